@@ -1,0 +1,23 @@
+# Small helpers so that each CMakeLists.txt is a list of sources.
+
+# controller_add_library(<name> SOURCES ... DEPS ...)
+function(controller_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# controller_add_test(<name> SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# One test binary, registered with CTest as one test. Tests run with the
+# offscreen platform and find the command stand-ins through
+# CONTROLLER_STAND_INS.
+function(controller_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} controller_test_support GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONTROLLER_STAND_INS=${PROJECT_SOURCE_DIR}/tools/stand-ins;${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,148 @@
+#include "data/configMgr.h"
+
+#include "storage/AtomicFile.h"
+#include "storage/JsonWriter.h"
+#include "storage/PathUtils.h"
+#include "storage/utilities.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+
+namespace {
+
+QJsonObject sectionOf(const QJsonObject& file, const QString& key)
+{
+    return file.value(key).toObject();  // missing or not an object: empty
+}
+
+}  // namespace
+
+configMgr::configMgr(QObject* parent)
+    : configMgr(load().object, parent)
+{
+}
+
+configMgr::configMgr(const QJsonObject& file, QObject* parent)
+    : QObject(parent)
+    , configuration(new configurationData(sectionOf(file, ConfigConstants::configurationKey), this))
+    , settings(new settingsData(sectionOf(file, ConfigConstants::settingsKey), this))
+    , diagnostics(new diagnosticsData(sectionOf(file, ConfigConstants::diagnosticsKey), this))
+{
+    // Connections come last, so loading and seeding rewrite nothing.
+    diagnostics->setPeriod(settings->getPeriod());
+    diagnostics->setZones(settings->getZones());
+    diagnostics->setRelayType(configuration->getRelay1Type());
+
+    initConnections();
+}
+
+void configMgr::initConnections()
+{
+    // The rewrite comes first, so a change is on disk before anything else
+    // hears of it.
+    connect(configuration, &configurationData::configurationUpdated, this, &configMgr::writeConfiguration);
+    connect(settings, &settingsData::settingsUpdated, this, &configMgr::writeConfiguration);
+    connect(diagnostics, qOverload<>(&diagnosticsData::diagnosticsUpdated), this, &configMgr::writeConfiguration);
+    connect(settings, &settingsData::settingsUpdated, this, qOverload<>(&configMgr::settingsUpdated));
+    connect(diagnostics, qOverload<QJsonObject>(&diagnosticsData::diagnosticsUpdated),
+            this, qOverload<QJsonObject>(&configMgr::diagnosticsUpdated));
+    connect(configuration, &configurationData::advancedFireModeUpdated, settings, &settingsData::setDefaultFireMode);
+}
+
+QJsonObject configMgr::getConfiguration()
+{
+    return load().object;
+}
+
+QJsonDocument configMgr::readConfiguration(const QString& path)
+{
+    bool opened = false;
+    const QByteArray text = readText(path, &opened);
+    if (!opened)
+        return QJsonDocument(QJsonObject());
+    return QJsonDocument::fromJson(text);
+}
+
+QByteArray configMgr::readText(const QString& path, bool* opened)
+{
+    QFile file(path);
+    *opened = file.open(QIODevice::ReadOnly);
+    if (!*opened) {
+        qWarning() << "Couldn't open config file.";
+        return {};
+    }
+    return file.readAll();
+}
+
+bool configMgr::isSound(const QJsonObject& object)
+{
+    return object.value(ConfigConstants::companyKey).isObject();
+}
+
+configMgr::LoadedFile configMgr::load()
+{
+    const QString path = PathUtils::configFilePath();
+    bool opened = false;
+    LoadedFile file;
+    file.text = readText(path, &opened);
+    file.object = QJsonDocument::fromJson(file.text).object();
+    file.sound = isSound(file.object);
+    if (file.sound)
+        return file;
+
+    // Damaged: put the backup in its place and read again.
+    bool backupOpened = false;
+    const QByteArray backup = readText(PathUtils::tempConfigFilePath(), &backupOpened);
+    if (backupOpened)
+        AtomicFile::write(path, backup);
+    else
+        QFile::remove(path);
+    file.text = readText(path, &opened);
+    file.object = QJsonDocument::fromJson(file.text).object();
+    file.sound = isSound(file.object);
+    if (!file.sound)
+        utilities::reinitDefaultTovikConfig();
+    return file;
+}
+
+void configMgr::writeConfiguration()
+{
+    QMutexLocker lock(&mutex);
+    LoadedFile file = load();
+    file.object.insert(ConfigConstants::configurationKey, configuration->getConfiguration());
+    file.object.insert(ConfigConstants::settingsKey, settings->getSettings());
+    file.object.insert(ConfigConstants::diagnosticsKey, diagnostics->getDiagnostics());
+
+    const QString path = PathUtils::configFilePath();
+    QDir().mkpath(PathUtils::configDirPath());
+    // Only a sound text becomes the backup, so a good backup is never
+    // replaced by a damaged file.
+    if (file.sound && !AtomicFile::write(PathUtils::tempConfigFilePath(), file.text)) {
+        qWarning() << "Couldn't open config file at " << PathUtils::tempConfigFilePath();
+        return;
+    }
+    if (!AtomicFile::write(path, JsonWriter::indented(file.object))) {
+        qWarning() << "Couldn't open config file at " << path;
+        return;
+    }
+    utilities::fsSync();
+}
+
+bool configMgr::clearDiagnostics(const QStringList& namesToClear)
+{
+    if (!diagnostics)
+        return false;
+    return diagnostics->clearDiagnostics(namesToClear);
+}
+
+void configMgr::requestConfig()
+{
+    emit configurationUpdated(configuration->getConfiguration());
+}
+
+void configMgr::requestSettings()
+{
+    emit settingsUpdated(settings->getSettings());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/configurationData.h"
+#include "data/diagnosticsData.h"
+#include "data/settingsData.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+// Owns the configuration file: loads and repairs it from its ".temp" backup,
+// builds the three sections, and rewrites the whole file each time a section
+// changes. A rewrite first makes the backup a copy of the current good text
+// and then replaces the file, each step atomically, so that at every instant
+// the file or its backup holds a complete configuration.
+class configMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit configMgr(QObject* parent = nullptr);
+
+    QJsonObject getConfiguration();
+    QJsonDocument readConfiguration(const QString& path);
+
+    void requestConfig();
+    void requestSettings();
+    void initConnections();
+
+    configurationData* const configuration;
+    settingsData* const settings;
+    diagnosticsData* const diagnostics;
+
+public slots:
+    void writeConfiguration();
+    bool clearDiagnostics(const QStringList& namesToClear);
+
+signals:
+    void configurationUpdated(QJsonObject configuration);
+    void settingsUpdated(QJsonObject settings);
+    void settingsUpdated();
+    void diagnosticsUpdated(QJsonObject diagnostics);
+
+private:
+    struct LoadedFile {
+        QJsonObject object;
+        QByteArray text;      // the file's exact text when it is sound
+        bool sound = false;
+    };
+
+    configMgr(const QJsonObject& file, QObject* parent);
+
+    // The file object with the repair rules applied; also its text, which a
+    // rewrite keeps as the backup.
+    static LoadedFile load();
+    static bool isSound(const QJsonObject& object);
+    static QByteArray readText(const QString& path, bool* opened);
+
+    QMutex mutex;
+};

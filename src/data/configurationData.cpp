@@ -1,0 +1,147 @@
+#include "data/configurationData.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+const QString ssrType = QStringLiteral("SSR");
+const QString mechanicalType = QStringLiteral("Mechanical");
+
+QString readText(const QJsonValue& v, const char* def)
+{
+    return SectionValue::isUnset(v) ? QString::fromLatin1(def) : SectionValue::text(v);
+}
+
+int readInteger(const QJsonValue& v, int def)
+{
+    return SectionValue::isUnset(v) ? def : SectionValue::wholeNumber(v);
+}
+
+bool readFlag(const QJsonValue& v, bool def)
+{
+    if (SectionValue::isUnset(v))
+        return def;
+    return v.isBool() && v.toBool();
+}
+
+ConfigConstants::tcType readTcType(const QJsonValue& v, int def)
+{
+    return ConfigConstants::tcType(readInteger(v, def));
+}
+
+ConfigConstants::advancedFireMode readAdvancedFireMode(const QJsonValue& v, int def)
+{
+    return ConfigConstants::advancedFireMode(readInteger(v, def));
+}
+
+int readDisplayBoard(const QJsonValue& v, int def)
+{
+    return SectionValue::isUnset(v) ? def : configurationData::decodeDisplayBoard(SectionValue::text(v));
+}
+
+int readMainBoard(const QJsonValue& v, int def)
+{
+    return SectionValue::isUnset(v) ? def : configurationData::decodeMainBoard(SectionValue::text(v));
+}
+
+}  // namespace
+
+configurationData::configurationData(const QJsonObject& section, QObject* parent)
+    : QObject(parent)
+    , section(section)
+{
+}
+
+QJsonObject configurationData::getConfiguration()
+{
+    QMutexLocker lock(&mutex);
+    return section;
+}
+
+QJsonValue configurationData::lookup(const QString& key)
+{
+    QMutexLocker lock(&mutex);
+    return section[key];  // adds a missing key as null, so the file shows it
+}
+
+void configurationData::store(const QString& key, const QJsonValue& value)
+{
+    {
+        QMutexLocker lock(&mutex);
+        section[key] = value;
+    }
+    emit configurationUpdated();
+}
+
+#define CONFIGURATION_DATA_GETTER(kind, stem, json, Accessor, def, setter) \
+    SECTION_TYPE_##kind configurationData::get##Accessor() \
+    { \
+        return read##kind(lookup(ConfigConstants::stem##Key), def); \
+    }
+CONFIGURATION_FIELDS(CONFIGURATION_DATA_GETTER)
+#undef CONFIGURATION_DATA_GETTER
+
+#define CONFIGURATION_DATA_SETTER(kind, stem, json, Accessor, def, setter) \
+    CONFIGURATION_DATA_SETTER_##setter(kind, stem, Accessor)
+#define CONFIGURATION_DATA_SETTER_Generated(kind, stem, Accessor) \
+    void configurationData::set##Accessor(SECTION_ARG_##kind value) \
+    { \
+        store(ConfigConstants::stem##Key, SectionValue::store(value)); \
+    }
+#define CONFIGURATION_DATA_SETTER_Own(kind, stem, Accessor)
+#define CONFIGURATION_DATA_SETTER_None(kind, stem, Accessor)
+CONFIGURATION_FIELDS(CONFIGURATION_DATA_SETTER)
+#undef CONFIGURATION_DATA_SETTER
+#undef CONFIGURATION_DATA_SETTER_Generated
+#undef CONFIGURATION_DATA_SETTER_Own
+#undef CONFIGURATION_DATA_SETTER_None
+
+void configurationData::setDualMode(bool value)
+{
+    store(ConfigConstants::dualModeKey, value);
+    emit dualModeUpdated(value);
+}
+
+void configurationData::setAdvancedFireMode(ConfigConstants::advancedFireMode value)
+{
+    store(ConfigConstants::advancedFireModeKey, int(value));
+    emit advancedFireModeUpdated(value);
+}
+
+bool configurationData::getSsr()
+{
+    const QJsonValue type = lookup(ConfigConstants::relay1TypeKey);
+    return !SectionValue::isUnset(type) && SectionValue::text(type) == ssrType;
+}
+
+void configurationData::setSsr(bool on)
+{
+    {
+        QMutexLocker lock(&mutex);
+        const QString type = on ? ssrType : mechanicalType;
+        for (const QString& key : {ConfigConstants::relay1TypeKey, ConfigConstants::relay2TypeKey,
+                                   ConfigConstants::relay3TypeKey, ConfigConstants::relay4TypeKey,
+                                   ConfigConstants::relay5TypeKey, ConfigConstants::relay6TypeKey})
+            section[key] = type;
+    }
+    emit configurationUpdated();
+}
+
+int configurationData::decodeDisplayBoard(const QString& text)
+{
+    if (text == QLatin1String("4720916-1 Rev C"))
+        return 1;
+    if (text == QLatin1String("4720916-1 Rev E"))
+        return 2;
+    return 0;  // "4720916-1 Rev A" and anything unknown
+}
+
+int configurationData::decodeMainBoard(const QString& text)
+{
+    static const QStringList revisions = {
+        QStringLiteral("Pre 4720917-1 Rev H"), QStringLiteral("4720917-1 Rev H"),
+        QStringLiteral("4720917-1 Rev J"), QStringLiteral("4720917-1 Rev L"),
+        QStringLiteral("4720917-1 Rev M"),
+    };
+    return qMax(0, revisions.indexOf(text));
+}

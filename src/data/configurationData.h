@@ -1,0 +1,55 @@
+#pragma once
+
+#include "constants/ConfigConstants.h"
+#include "data/SectionValue.h"
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+
+// The "configuration" section of the configuration file: what the
+// controller is, which kiln it drives and what the kiln is built from, plus
+// the relay type, dual mode, thermocouple types and offered fire modes.
+// One getter and one setter per key (SectionFields.h); the board texts are
+// read back as a revision index. Every setter emits configurationUpdated()
+// after unlocking, which rewrites the file. Safe to call from any thread.
+class configurationData : public QObject
+{
+    Q_OBJECT
+
+public:
+    configurationData(const QJsonObject& section, QObject* parent = nullptr);
+
+    QJsonObject getConfiguration();
+
+    CONFIGURATION_FIELDS(SECTION_DECLARE_GETTER)
+
+    // True when relay 1's type is "SSR"; the other five are not consulted.
+    bool getSsr();
+
+    // The board revision index of a display-module or main-board text;
+    // 0 for any text not in the table.
+    static int decodeDisplayBoard(const QString& text);
+    static int decodeMainBoard(const QString& text);
+
+public slots:
+    CONFIGURATION_FIELDS(SECTION_DECLARE_SETTER)
+
+    void setDualMode(bool value);
+    void setAdvancedFireMode(ConfigConstants::advancedFireMode value);
+
+    // Sets all six relay types to "SSR" or "Mechanical" with one change.
+    void setSsr(bool on);
+
+signals:
+    void configurationUpdated();
+    void advancedFireModeUpdated(ConfigConstants::advancedFireMode mask);
+    void dualModeUpdated(bool value);
+
+private:
+    QJsonValue lookup(const QString& key);
+    void store(const QString& key, const QJsonValue& value);
+
+    QJsonObject section;
+    QMutex mutex;
+};

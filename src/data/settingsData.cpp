@@ -1,0 +1,137 @@
+#include "data/settingsData.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+double readReal(const QJsonValue& v, double def)
+{
+    return SectionValue::isUnset(v) ? def : SectionValue::number(v);
+}
+
+int readInteger(const QJsonValue& v, int def)
+{
+    return SectionValue::isUnset(v) ? def : SectionValue::wholeNumber(v);
+}
+
+bool readFlag(const QJsonValue& v, bool def)
+{
+    if (SectionValue::isUnset(v))
+        return def;
+    if (v.isBool())
+        return v.toBool();
+    return SectionValue::isWholeNumber(v) && v.toDouble() != 0;
+}
+
+QString readText(const QJsonValue& v, const char* def)
+{
+    return SectionValue::isUnset(v) ? QString::fromLatin1(def) : SectionValue::text(v);
+}
+
+ConfigConstants::fireMode readFireMode(const QJsonValue& v, int def)
+{
+    return ConfigConstants::fireMode(readInteger(v, def));
+}
+
+}  // namespace
+
+settingsData::settingsData(const QJsonObject& section, QObject* parent)
+    : QObject(parent)
+    , section(section)
+{
+}
+
+QJsonObject settingsData::getSettings()
+{
+    QMutexLocker lock(&mutex);
+    return section;
+}
+
+void settingsData::writeSettings(const QJsonObject& settings)
+{
+    {
+        QMutexLocker lock(&mutex);
+        section = settings;
+    }
+    emit settingsUpdated();
+}
+
+QJsonValue settingsData::lookup(const QString& key)
+{
+    QMutexLocker lock(&mutex);
+    return section[key];  // adds a missing key as null, so the file shows it
+}
+
+void settingsData::store(const QString& key, const QJsonValue& value)
+{
+    {
+        QMutexLocker lock(&mutex);
+        section[key] = value;
+    }
+    emit settingsUpdated();
+}
+
+#define SETTINGS_DATA_GETTER(kind, stem, json, Accessor, def, setter) \
+    SECTION_TYPE_##kind settingsData::get##Accessor() \
+    { \
+        return read##kind(lookup(ConfigConstants::stem##Key), def); \
+    }
+SETTINGS_FIELDS(SETTINGS_DATA_GETTER)
+#undef SETTINGS_DATA_GETTER
+
+#define SETTINGS_DATA_SETTER(kind, stem, json, Accessor, def, setter) \
+    SETTINGS_DATA_SETTER_##setter(kind, stem, Accessor)
+#define SETTINGS_DATA_SETTER_Generated(kind, stem, Accessor) \
+    void settingsData::set##Accessor(SECTION_ARG_##kind value) \
+    { \
+        store(ConfigConstants::stem##Key, SectionValue::store(value)); \
+    }
+#define SETTINGS_DATA_SETTER_Own(kind, stem, Accessor)
+SETTINGS_FIELDS(SETTINGS_DATA_SETTER)
+#undef SETTINGS_DATA_SETTER
+#undef SETTINGS_DATA_SETTER_Generated
+#undef SETTINGS_DATA_SETTER_Own
+
+double settingsData::getCostPower()
+{
+    return getZone1Power();
+}
+
+void settingsData::setCostPower(double value)
+{
+    setZone1Power(value);
+}
+
+void settingsData::setZones(int zones)
+{
+    {
+        QMutexLocker lock(&mutex);
+        const bool saltBath = SectionValue::wholeNumber(section[ConfigConstants::fireModeKey])
+            == ConfigConstants::saltBathMode;
+        section[ConfigConstants::zonesKey] = saltBath ? 3 : zones;
+    }
+    emit settingsUpdated();
+}
+
+void settingsData::setFireMode(ConfigConstants::fireMode mode)
+{
+    {
+        QMutexLocker lock(&mutex);
+        section[ConfigConstants::fireModeKey] = int(mode);
+    }
+    if (mode == ConfigConstants::saltBathMode)
+        setZones(3);
+    emit settingsUpdated();
+}
+
+void settingsData::setDefaultFireMode(ConfigConstants::advancedFireMode mask)
+{
+    ConfigConstants::fireMode mode = ConfigConstants::glassMode;
+    for (int m = ConfigConstants::glassMode; m <= ConfigConstants::roasterMode; ++m) {
+        if (mask & (1 << m)) {
+            mode = ConfigConstants::fireMode(m);
+            break;
+        }
+    }
+    setFireMode(mode);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "constants/ConfigConstants.h"
+#include "data/SectionValue.h"
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+
+// The "settings" section of the configuration file: every value the user or
+// the cloud can change. One getter and one setter per key (SectionFields.h);
+// a null, missing or empty value reads as the key's default, a value of
+// another JSON type as 0, false or the empty text. Every setter stores even
+// an unchanged value and emits settingsUpdated() after unlocking, which
+// rewrites the file. Safe to call from any thread.
+class settingsData : public QObject
+{
+    Q_OBJECT
+
+public:
+    settingsData(const QJsonObject& section, QObject* parent = nullptr);
+
+    QJsonObject getSettings();
+    void writeSettings(const QJsonObject& settings);
+
+    SETTINGS_FIELDS(SECTION_DECLARE_GETTER)
+
+    // The cost page's power value is zone 1's power.
+    double getCostPower();
+
+public slots:
+    SETTINGS_FIELDS(SECTION_DECLARE_SETTER)
+
+    void setCostPower(double value);
+
+    // Salt bath always runs three zones.
+    void setZones(int zones);
+    void setFireMode(ConfigConstants::fireMode mode);
+
+    // The first offered mode of the mask becomes the fire mode (glass when
+    // none is offered).
+    void setDefaultFireMode(ConfigConstants::advancedFireMode mask);
+
+signals:
+    void settingsUpdated();
+
+private:
+    QJsonValue lookup(const QString& key);
+    void store(const QString& key, const QJsonValue& value);
+
+    QJsonObject section;
+    QMutex mutex;
+};

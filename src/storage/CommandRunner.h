@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs external commands: program plus argument list, never a shell string
+// unless running a script is the job. Absolute paths in the program and its
+// arguments are mapped under the system root, so a scratch tree stands in
+// for the board.
+class CommandRunner
+{
+public:
+    // Runs the command to its end without a time limit. Returns its exit
+    // code, -1 when it crashed and -2 when it could not be started.
+    static int execute(const QString& program, const QStringList& arguments = {});
+
+    static QStringList mappedArguments(const QStringList& arguments);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Values that belong to one installation rather than to the source: the
+// cloud's addresses and API key, the update server's folder and account,
+// the advanced-settings access codes, the USB stick marker and the mail
+// account. They live in configs/installation.json under the data root,
+// created with mode 0600 and the defaults below when missing. None of them
+// may be written to a log or the debug stream.
+class InstallationSettings
+{
+public:
+    QString cloudSocketUrl;        // wss://host, no path
+    QString cloudRestBaseUrl;      // https://host/api
+    QString cloudApiKey;           // UUID text; empty keeps the cloud link off
+    QString updateFolderUrl;       // https://host/softwareupdate/Varnel/
+    QString updateUser;
+    QString updatePassword;
+    QString limitedAccessCode = QStringLiteral("76093");
+    QString fullAccessCode = QStringLiteral("96042870");
+    QString usbStickMarker;        // 32 lowercase hexadecimal digits
+    QString mailServer;
+    QString mailUser;
+    QString mailPassword;
+
+    static QString filePath();
+
+    // Reads the installation file, creating it with the defaults when it
+    // does not exist. Missing or non-text members keep their defaults.
+    static InstallationSettings load();
+};

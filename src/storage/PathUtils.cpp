@@ -1,0 +1,46 @@
+#include "storage/PathUtils.h"
+
+#include "storage/SystemRoot.h"
+
+#include <QDir>
+
+#include <climits>
+
+QString PathUtils::homeDirPath() { return SystemRoot::map(QDir::rootPath() + QStringLiteral("usr/")); }
+QString PathUtils::configDirPath() { return homeDirPath() + QStringLiteral("configs/"); }
+QString PathUtils::configFilePath() { return homeDirPath() + QStringLiteral("configs/tovik.tovikconfig"); }
+QString PathUtils::tempConfigFilePath() { return homeDirPath() + QStringLiteral("configs/tovik.tovikconfig.temp"); }
+QString PathUtils::rev70RunOncePath() { return homeDirPath() + QStringLiteral("rev70RunOnce.txt"); }
+QString PathUtils::firingLogsDirPath() { return homeDirPath() + QStringLiteral("firingLogs"); }
+QString PathUtils::htmlLogsDirPath() { return homeDirPath() + QStringLiteral("html"); }
+QString PathUtils::errorLogFilePath() { return homeDirPath() + QStringLiteral("errorLog/errorLog.txt"); }
+QString PathUtils::generalLogFilePath() { return homeDirPath() + QStringLiteral("generalLog/generalLog.txt"); }
+QString PathUtils::scheduleLogFilePath() { return homeDirPath() + QStringLiteral("scheduleLog/scheduleLog.txt"); }
+QString PathUtils::tempOffloadLogsDirPath() { return homeDirPath() + QStringLiteral("tempOffloadLogs/"); }
+
+bool PathUtils::generateUniqueSubDir(const QString& base, QString& out)
+{
+    for (int n = 0; n < INT_MAX; ++n) {
+        const QString candidate = base + QString::number(n);
+        if (!QDir(candidate).exists()) {
+            out = candidate + QLatin1Char('/');
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PathUtils::isSafeTitle(const QString& title)
+{
+    if (title.isEmpty() || title.startsWith(QLatin1Char('.')))
+        return false;
+    if (title.toUtf8().size() > maxTitleBytes)
+        return false;
+    for (const QChar c : title) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+        if (c.category() == QChar::Other_Control)  // NUL, line breaks, DEL, C1 controls
+            return false;
+    }
+    return true;
+}

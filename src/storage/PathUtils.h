@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Absolute paths under the data root /usr/ (moved under the system root
+// when one is set), and the one check for titles that become file names.
+class PathUtils
+{
+public:
+    static QString homeDirPath();
+    static QString configDirPath();
+    static QString configFilePath();
+    static QString tempConfigFilePath();
+    static QString rev70RunOncePath();
+    static QString firingLogsDirPath();
+    static QString htmlLogsDirPath();
+    static QString errorLogFilePath();
+    static QString generalLogFilePath();
+    static QString scheduleLogFilePath();
+    static QString tempOffloadLogsDirPath();
+
+    // Sets out to base + N + "/" for the first N from 0 whose folder base + N
+    // does not exist; creates nothing. False when every N is taken.
+    static bool generateUniqueSubDir(const QString& base, QString& out);
+
+    // A schedule or firing-log title becomes a file name: refuse anything
+    // that could leave its folder or hide the file. Callers touch no file
+    // and report failure when this is false.
+    static bool isSafeTitle(const QString& title);
+
+    // Longest title, in UTF-8 bytes, that still leaves room for the longest
+    // suffix (".html") within a file name's 255 bytes.
+    static constexpr int maxTitleBytes = 200;
+};

@@ -1,0 +1,86 @@
+#include "SysrootFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+QString commandLogPath(const QString& root)
+{
+    return root + QStringLiteral("/var/log/commands.log");
+}
+
+}  // namespace
+
+void SysrootFixture::SetUp()
+{
+    root = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(root->isValid());
+    savedPath = qgetenv("PATH");
+    savedRoot = qgetenv("CONTROLLER_SYSROOT");
+    const QByteArray standIns = qgetenv("CONTROLLER_STAND_INS");
+    ASSERT_FALSE(standIns.isEmpty()) << "CONTROLLER_STAND_INS is not set";
+    qputenv("PATH", standIns + ':' + savedPath);
+    qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root->path()));
+}
+
+void SysrootFixture::TearDown()
+{
+    qputenv("PATH", savedPath);
+    if (savedRoot.isEmpty())
+        qunsetenv("CONTROLLER_SYSROOT");
+    else
+        qputenv("CONTROLLER_SYSROOT", savedRoot);
+    root.reset();
+}
+
+QString SysrootFixture::rooted(const QString& boardPath) const
+{
+    return root->path() + boardPath;
+}
+
+void SysrootFixture::writeFile(const QString& boardPath, const QByteArray& content) const
+{
+    const QString path = rooted(boardPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+}
+
+QByteArray SysrootFixture::readFile(const QString& boardPath) const
+{
+    QFile file(rooted(boardPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QList<QStringList> SysrootFixture::recordedCommands() const
+{
+    QList<QStringList> commands;
+    QFile log(commandLogPath(root->path()));
+    if (!log.open(QIODevice::ReadOnly))
+        return commands;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (!line.isEmpty())
+            commands << QString::fromUtf8(line).split(QLatin1Char('\t'));
+    }
+    return commands;
+}
+
+int SysrootFixture::countCommand(const QString& name) const
+{
+    int count = 0;
+    for (const QStringList& command : recordedCommands())
+        count += command.value(0) == name;
+    return count;
+}
+
+void SysrootFixture::clearRecordedCommands() const
+{
+    QFile::remove(commandLogPath(root->path()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A scratch system root for one test: CONTROLLER_SYSROOT points at a fresh
+// folder and the recording command stand-ins come first on PATH. Commands
+// the code runs can be read back from the stand-ins' log.
+class SysrootFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Absolute path under the scratch root, for a board path like "/usr/x".
+    QString rooted(const QString& boardPath) const;
+
+    void writeFile(const QString& boardPath, const QByteArray& content) const;
+    QByteArray readFile(const QString& boardPath) const;
+
+    // The recorded commands, each as its name followed by its arguments.
+    QList<QStringList> recordedCommands() const;
+    int countCommand(const QString& name) const;
+    void clearRecordedCommands() const;
+
+    std::unique_ptr<QTemporaryDir> root;
+
+private:
+    QByteArray savedPath;
+    QByteArray savedRoot;
+};
