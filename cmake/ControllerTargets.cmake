@@ -8,10 +8,13 @@ function(controller_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+add_custom_target(threaded_tests)
+
 # controller_add_test(<name> SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
-# One test binary, registered with CTest as one test. Tests run with the
-# offscreen platform and find the command stand-ins through
-# CONTROLLER_STAND_INS.
+# Tests labelled "threaded" also run under ThreadSanitizer; the target
+# threaded_tests builds just those.
+# One test binary, registered with CTest as one test, run with the offscreen
+# platform.
 function(controller_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -19,5 +22,8 @@ function(controller_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONTROLLER_STAND_INS=${PROJECT_SOURCE_DIR}/tools/stand-ins;${ARG_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  if("threaded" IN_LIST ARG_LABELS)
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()

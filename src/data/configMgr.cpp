@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 
 namespace {
 
@@ -109,7 +108,7 @@ configMgr::LoadedFile configMgr::load()
 
 void configMgr::writeConfiguration()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     LoadedFile file = load();
     file.object.insert(ConfigConstants::configurationKey, configuration->getConfiguration());
     file.object.insert(ConfigConstants::settingsKey, settings->getSettings());

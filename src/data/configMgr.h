@@ -6,7 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QStringList>
 
@@ -58,5 +58,5 @@ private:
     static bool isSound(const QJsonObject& object);
     static QByteArray readText(const QString& path, bool* opened);
 
-    QMutex mutex;
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
 };

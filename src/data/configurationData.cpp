@@ -1,6 +1,5 @@
 #include "data/configurationData.h"
 
-#include <QMutexLocker>
 
 namespace {
 
@@ -54,20 +53,20 @@ configurationData::configurationData(const QJsonObject& section, QObject* parent
 
 QJsonObject configurationData::getConfiguration()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section;
 }
 
 QJsonValue configurationData::lookup(const QString& key)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section[key];  // adds a missing key as null, so the file shows it
 }
 
 void configurationData::store(const QString& key, const QJsonValue& value)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         section[key] = value;
     }
     emit configurationUpdated();
@@ -117,7 +116,7 @@ bool configurationData::getSsr()
 void configurationData::setSsr(bool on)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         const QString type = on ? ssrType : mechanicalType;
         for (const QString& key : {ConfigConstants::relay1TypeKey, ConfigConstants::relay2TypeKey,
                                    ConfigConstants::relay3TypeKey, ConfigConstants::relay4TypeKey,

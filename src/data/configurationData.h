@@ -4,7 +4,7 @@
 #include "data/SectionValue.h"
 
 #include <QJsonObject>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 
 // The "configuration" section of the configuration file: what the
@@ -51,5 +51,5 @@ private:
     void store(const QString& key, const QJsonValue& value);
 
     QJsonObject section;
-    QMutex mutex;
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
 };

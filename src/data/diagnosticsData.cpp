@@ -1,6 +1,5 @@
 #include "data/diagnosticsData.h"
 
-#include <QMutexLocker>
 
 #include <cmath>
 
@@ -31,20 +30,20 @@ diagnosticsData::diagnosticsData(const QJsonObject& section, QObject* parent)
 
 QJsonObject diagnosticsData::getDiagnostics()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section;
 }
 
 QJsonValue diagnosticsData::lookup(const QString& key)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section[key];  // adds a missing key as null, so the file shows it
 }
 
 void diagnosticsData::store(const QString& key, const QJsonValue& value)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         section[key] = value;
     }
     announce();
@@ -76,7 +75,7 @@ bool diagnosticsData::clearDiagnostics(const QStringList& namesToClear)
 {
     int cleared = 0;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         if (section.isEmpty())
             return false;
         for (const QString& name : namesToClear) {
@@ -95,7 +94,7 @@ bool diagnosticsData::clearDiagnostics(const QStringList& namesToClear)
 
 void diagnosticsData::initFiringDiagnostics()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     relayOnTime = {0, 0, 0};
     elementOnTime = {0, 0, 0};
     relayActuations = {0, 0, 0};
@@ -105,7 +104,7 @@ void diagnosticsData::recordFiringDiagnostics()
 {
     QList<double> relayTimes, elementTimes, actuations;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         relayTimes = relayOnTime;
         elementTimes = elementOnTime;
         actuations = relayActuations;
@@ -131,7 +130,7 @@ void diagnosticsData::updateDiagnosticsData(const QList<double>& outputs)
 {
     QJsonObject cumulative;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         if (relayOnTime.size() < 3)
             return;  // no firing has started
         QList<double> zoneActuations{0, 0, 0};
@@ -164,18 +163,18 @@ void diagnosticsData::updateDiagnosticsData(const QList<double>& outputs)
 
 void diagnosticsData::setZones(int zones)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     this->zones = zones;
 }
 
 void diagnosticsData::setPeriod(double period)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     this->period = period;
 }
 
 void diagnosticsData::setRelayType(const QString& relayType)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     this->relayType = relayType;
 }

@@ -5,7 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QStringList>
 
@@ -60,7 +60,7 @@ private:
     void announce();
 
     QJsonObject section;
-    QMutex mutex;
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
     QList<double> relayOnTime;
     QList<double> elementOnTime;
     QList<double> relayActuations;

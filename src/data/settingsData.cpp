@@ -1,6 +1,5 @@
 #include "data/settingsData.h"
 
-#include <QMutexLocker>
 
 namespace {
 
@@ -43,14 +42,14 @@ settingsData::settingsData(const QJsonObject& section, QObject* parent)
 
 QJsonObject settingsData::getSettings()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section;
 }
 
 void settingsData::writeSettings(const QJsonObject& settings)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         section = settings;
     }
     emit settingsUpdated();
@@ -58,14 +57,14 @@ void settingsData::writeSettings(const QJsonObject& settings)
 
 QJsonValue settingsData::lookup(const QString& key)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return section[key];  // adds a missing key as null, so the file shows it
 }
 
 void settingsData::store(const QString& key, const QJsonValue& value)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         section[key] = value;
     }
     emit settingsUpdated();
@@ -105,8 +104,8 @@ void settingsData::setCostPower(double value)
 void settingsData::setZones(int zones)
 {
     {
-        QMutexLocker lock(&mutex);
-        const bool saltBath = SectionValue::wholeNumber(section[ConfigConstants::fireModeKey])
+        std::lock_guard<std::mutex> lock(mutex);
+        const bool saltBath = SectionValue::wholeNumber(section.value(ConfigConstants::fireModeKey))
             == ConfigConstants::saltBathMode;
         section[ConfigConstants::zonesKey] = saltBath ? 3 : zones;
     }
@@ -116,7 +115,7 @@ void settingsData::setZones(int zones)
 void settingsData::setFireMode(ConfigConstants::fireMode mode)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         section[ConfigConstants::fireModeKey] = int(mode);
     }
     if (mode == ConfigConstants::saltBathMode)

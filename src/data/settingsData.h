@@ -4,7 +4,7 @@
 #include "data/SectionValue.h"
 
 #include <QJsonObject>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 
 // The "settings" section of the configuration file: every value the user or
@@ -49,5 +49,5 @@ private:
     void store(const QString& key, const QJsonValue& value);
 
     QJsonObject section;
-    QMutex mutex;
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
 };

@@ -69,7 +69,10 @@ InstallationSettings InstallationSettings::load()
         qWarning() << "Cannot read the installation file" << path;
         return settings;
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        qWarning() << "The installation file" << path << "is damaged; using the default values";
+    const QJsonObject object = document.object();
     for (const Field& field : fields()) {
         const QJsonValue value = object.value(QLatin1String(field.first));
         if (value.isString())

@@ -39,7 +39,10 @@ bool PathUtils::isSafeTitle(const QString& title)
     for (const QChar c : title) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return false;
-        if (c.category() == QChar::Other_Control)  // NUL, line breaks, DEL, C1 controls
+        // NUL, line breaks, DEL, C1 controls, and the Unicode line separators.
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
             return false;
     }
     return true;

@@ -1,3 +1,342 @@
-#include <gtest/gtest.h>
+#include "SysrootFixture.h"
 
-TEST(Placeholder, Empty) {}
+#include "data/configMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString backupPath = QStringLiteral("/usr/configs/tovik.tovikconfig.temp");
+const QString markerPath = QStringLiteral("/usr/rev70RunOnce.txt");
+
+QByteArray resourceText()
+{
+    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray goldenText(const QString& name)
+{
+    QFile file(QStringLiteral(GOLDEN_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A sound file whose sections say which file they came from.
+QByteArray markedConfig(int maxTemp)
+{
+    QJsonObject settings{{QStringLiteral("maxTemp"), maxTemp}};
+    QJsonObject file{{QStringLiteral("company"), QJsonObject{{QStringLiteral("controllerMfg"), QStringLiteral("Kelvra Industries")}}},
+                     {QStringLiteral("settings"), settings},
+                     {QStringLiteral("configuration"), QJsonObject{}},
+                     {QStringLiteral("diagnostics"), QJsonObject{}}};
+    return QJsonDocument(file).toJson();
+}
+
+QStringList capturedWarnings;
+
+void captureMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings << text;
+}
+
+class ConfigMgrTest : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        capturedWarnings.clear();
+        previousHandler = qInstallMessageHandler(captureMessages);
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        SysrootFixture::TearDown();
+    }
+
+    void installDefault() { writeFile(configPath, resourceText()); }
+
+    bool warned(const QString& text) const
+    {
+        for (const QString& warning : capturedWarnings) {
+            if (warning.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    QtMessageHandler previousHandler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConfigMgrTest, OneSetterRewritesTheDefaultFileInTheSystemTextForm)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.settings->setMaxTemp(1800);
+
+    const QByteArray text = readFile(configPath);
+    EXPECT_EQ(text, goldenText(QStringLiteral("tovik.tovikconfig.afterSetMaxTemp")));
+    EXPECT_TRUE(text.contains("\"integralConstant\": 0.050000000000000003,\n"));
+    EXPECT_TRUE(text.contains("\"brightness\": 4400000,\n"));
+    EXPECT_FALSE(text.endsWith('\n'));
+    EXPECT_EQ(readFile(backupPath), resourceText()) << "the backup is the text before the rewrite";
+    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+}
+
+TEST_F(ConfigMgrTest, LoadingWritesNothing)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    EXPECT_EQ(manager.settings->getMaxTemp(), 1700);
+    EXPECT_EQ(readFile(configPath), resourceText());
+    EXPECT_FALSE(QFile::exists(rooted(backupPath)));
+    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+}
+
+TEST_F(ConfigMgrTest, EmptySectionIsWrittenAsBraceTwoNewlinesIndentBrace)
+{
+    writeFile(configPath, markedConfig(1500));
+    configMgr manager(nullptr);
+    manager.settings->setZones(2);
+    EXPECT_TRUE(readFile(configPath).contains("\"diagnostics\": {\n\n    },\n"));
+}
+
+struct DamagedFile {
+    const char* name;
+    QByteArray text;  // empty name: no file at all
+    bool exists;
+};
+
+class ConfigRepairTest : public ConfigMgrTest, public ::testing::WithParamInterface<DamagedFile>
+{
+};
+
+TEST_P(ConfigRepairTest, DamagedFileIsReplacedByTheBackupBeforeUse)
+{
+    if (GetParam().exists)
+        writeFile(configPath, GetParam().text);
+    writeFile(backupPath, markedConfig(1234));
+
+    configMgr manager(nullptr);
+    EXPECT_EQ(manager.settings->getMaxTemp(), 1234);
+    EXPECT_EQ(readFile(configPath), markedConfig(1234));
+    EXPECT_EQ(readFile(backupPath), markedConfig(1234));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ConfigRepairTest,
+    ::testing::Values(DamagedFile{"missing", {}, false},
+                      DamagedFile{"unparsable", "{\"company\": {", true},
+                      DamagedFile{"empty", "", true},
+                      DamagedFile{"noCompany", "{\"settings\": {\"maxTemp\": 1}}", true},
+                      DamagedFile{"companyArray", "{\"company\": [], \"settings\": {\"maxTemp\": 1}}", true}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigMgrTest, BothFilesUnusableDeletesTheFileAndTheInstallMarker)
+{
+    writeFile(configPath, "not json");
+    writeFile(markerPath, "DONE");
+
+    configMgr manager(nullptr);
+    EXPECT_FALSE(QFile::exists(rooted(configPath)));
+    EXPECT_FALSE(QFile::exists(rooted(markerPath)));
+    EXPECT_TRUE(warned(QStringLiteral("Couldn't open config file.")));
+    EXPECT_EQ(manager.settings->getMaxTemp(), 2300);
+    EXPECT_EQ(manager.configuration->getControllerModel(), QStringLiteral("Tovik"));
+    EXPECT_EQ(manager.diagnostics->getRelay1Actuations(), 0);
+}
+
+TEST_F(ConfigMgrTest, BackupWithoutCompanyStillGivesItsSections)
+{
+    writeFile(configPath, "{}");
+    writeFile(backupPath, "{\"settings\": {\"maxTemp\": 999}}");
+    writeFile(markerPath, "DONE");
+
+    configMgr manager(nullptr);
+    EXPECT_EQ(manager.settings->getMaxTemp(), 999);
+    EXPECT_FALSE(QFile::exists(rooted(markerPath))) << "the next start installs the default again";
+}
+
+TEST_F(ConfigMgrTest, RewriteKeepsCompanyAndUnknownMembersFromDiskAndSectionsFromMemory)
+{
+    writeFile(configPath, markedConfig(1500));
+    configMgr manager(nullptr);
+
+    QJsonObject onDisk = QJsonDocument::fromJson(readFile(configPath)).object();
+    onDisk.insert(QStringLiteral("extra"), QJsonArray{1, QStringLiteral("two")});
+    onDisk.insert(QStringLiteral("company"), QJsonObject{{QStringLiteral("controllerMfg"), QStringLiteral("Changed")}});
+    onDisk.insert(QStringLiteral("settings"), QJsonObject{{QStringLiteral("maxTemp"), 1}});
+    writeFile(configPath, QJsonDocument(onDisk).toJson());
+
+    manager.settings->setZones(3);
+    const QJsonObject written = QJsonDocument::fromJson(readFile(configPath)).object();
+    EXPECT_EQ(written.value(QStringLiteral("extra")).toArray(), (QJsonArray{1, QStringLiteral("two")}));
+    EXPECT_EQ(written.value(QStringLiteral("company")).toObject().value(QStringLiteral("controllerMfg")).toString(),
+              QStringLiteral("Changed"));
+    const QJsonObject settings = written.value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(settings.value(QStringLiteral("maxTemp")).toInt(), 1500);
+    EXPECT_EQ(settings.value(QStringLiteral("zones")).toInt(), 3);
+}
+
+TEST_F(ConfigMgrTest, BackupHoldsExactlyTheTextBeforeEachRewrite)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.settings->setMaxTemp(1801);
+    const QByteArray afterFirst = readFile(configPath);
+    manager.configuration->setSsr(true);
+    EXPECT_EQ(readFile(backupPath), afterFirst);
+}
+
+TEST_F(ConfigMgrTest, KeyReadBeforeARewriteIsWrittenAsNull)
+{
+    writeFile(configPath, markedConfig(1500));
+    configMgr manager(nullptr);
+    EXPECT_FALSE(manager.configuration->getDualMode());
+    manager.settings->setZones(1);
+    const QJsonObject written = QJsonDocument::fromJson(readFile(configPath)).object();
+    const QJsonObject configuration = written.value(QStringLiteral("configuration")).toObject();
+    ASSERT_TRUE(configuration.contains(QStringLiteral("dualMode")));
+    EXPECT_TRUE(configuration.value(QStringLiteral("dualMode")).isNull());
+}
+
+TEST_F(ConfigMgrTest, EverySectionChangeRewritesOnceAndSaltBathTwice)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.settings->setMaxTemp(1700);  // unchanged value still rewrites
+    manager.configuration->setSsr(false);
+    manager.diagnostics->setRelay1Actuations(3);
+    EXPECT_EQ(countCommand(QStringLiteral("sync")), 3);
+
+    clearRecordedCommands();
+    manager.settings->setFireMode(ConfigConstants::saltBathMode);
+    EXPECT_EQ(countCommand(QStringLiteral("sync")), 2);
+}
+
+TEST_F(ConfigMgrTest, OfferedModesChangeTheFireModeAfterTheFileIsWritten)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    QSignalSpy settingsChanged(&manager, qOverload<>(&configMgr::settingsUpdated));
+    manager.configuration->setAdvancedFireMode(ConfigConstants::advancedFireMode(0xC));
+    EXPECT_EQ(manager.settings->getFireMode(), ConfigConstants::knifeMode);
+    EXPECT_EQ(settingsChanged.count(), 1);
+    const QJsonObject written = QJsonDocument::fromJson(readFile(configPath)).object();
+    EXPECT_EQ(written.value(QStringLiteral("settings")).toObject().value(QStringLiteral("fireMode")).toInt(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("configuration")).toObject().value(QStringLiteral("advancedFireMode")).toInt(), 0xC);
+}
+
+TEST_F(ConfigMgrTest, DiagnosticsAreSeededOnceFromTheLoadedSettings)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.diagnostics->initFiringDiagnostics();
+    QSignalSpy cumulative(manager.diagnostics, &diagnosticsData::dataObjectUpdated);
+    // One zone, mechanical relays, 4 s period: a share of 0.5 counts as one
+    // actuation of zone 1's relay.
+    manager.diagnostics->updateDiagnosticsData({0.5, 0.9, 0.9});
+    ASSERT_EQ(cumulative.count(), 1);
+    const QJsonObject times = cumulative.at(0).at(0).toJsonObject();
+    EXPECT_DOUBLE_EQ(times.value(ConfigConstants::relay1CumOnKey).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(times.value(ConfigConstants::relay2CumOnKey).toDouble(), 0.0);
+}
+
+TEST_F(ConfigMgrTest, RequestsHandOutWholeCopies)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    QSignalSpy config(&manager, &configMgr::configurationUpdated);
+    QSignalSpy settings(&manager, qOverload<QJsonObject>(&configMgr::settingsUpdated));
+    manager.requestConfig();
+    manager.requestSettings();
+    ASSERT_EQ(config.count(), 1);
+    ASSERT_EQ(settings.count(), 1);
+    EXPECT_EQ(config.at(0).at(0).toJsonObject(), manager.configuration->getConfiguration());
+    EXPECT_EQ(settings.at(0).at(0).toJsonObject().value(QStringLiteral("maxTemp")).toInt(), 1700);
+    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+}
+
+TEST_F(ConfigMgrTest, ClearDiagnosticsIsSavedAndReported)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    QSignalSpy relayed(&manager, &configMgr::diagnosticsUpdated);
+    EXPECT_TRUE(manager.clearDiagnostics({QStringLiteral("relay1Actuations"), QStringLiteral("element2OnTime")}));
+    EXPECT_EQ(relayed.count(), 1);
+    const QJsonObject diagnostics =
+        QJsonDocument::fromJson(readFile(configPath)).object().value(QStringLiteral("diagnostics")).toObject();
+    EXPECT_TRUE(diagnostics.value(QStringLiteral("relay1Actuations")).isNull());
+    EXPECT_TRUE(diagnostics.value(QStringLiteral("element2OnTime")).isNull());
+    EXPECT_FALSE(manager.clearDiagnostics({QStringLiteral("firingCount")}));
+}
+
+TEST_F(ConfigMgrTest, UnwritableFileKeepsItsContentAndWarns)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.settings->setMaxTemp(1750);
+    const QByteArray before = readFile(backupPath);
+
+    // A folder where the temporary file must go makes the write fail even
+    // for root.
+    QFile::remove(rooted(configPath));
+    QDir().mkpath(rooted(configPath));
+    manager.settings->setMaxTemp(1760);
+    EXPECT_TRUE(warned(QStringLiteral("Couldn't open config file at ")));
+    EXPECT_EQ(readFile(backupPath), before) << "the last good text stays as the backup";
+    EXPECT_EQ(manager.settings->getMaxTemp(), 1760) << "the change stays in memory";
+}
+
+// A rewriting process killed at random moments never leaves a configuration
+// that loses a setting: the file or its backup is always whole.
+TEST_F(ConfigMgrTest, KilledRewritesNeverLoseASetting)
+{
+    installDefault();
+    const QJsonObject original = QJsonDocument::fromJson(resourceText()).object();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    int committed = 1700;
+    for (int round = 0; round < 40; ++round) {
+        QProcess rewriter;
+        rewriter.setProcessEnvironment(environment);
+        rewriter.start(QStringLiteral(CONFIG_REWRITER), QStringList());
+        ASSERT_TRUE(rewriter.waitForStarted());
+        ASSERT_TRUE(rewriter.waitForReadyRead(10000));
+        QThread::usleep(QRandomGenerator::global()->bounded(1000, 120000));
+        ::kill(pid_t(rewriter.processId()), SIGKILL);
+        rewriter.waitForFinished();
+        const QList<QByteArray> lines = rewriter.readAllStandardOutput().trimmed().split('\n');
+        for (const QByteArray& line : lines) {
+            bool number = false;
+            const int value = line.toInt(&number);
+            if (number)
+                committed = value;
+        }
+
+        configMgr loaded(nullptr);
+        const int maxTemp = loaded.settings->getMaxTemp();
+        ASSERT_TRUE(maxTemp == committed || maxTemp == committed + 1)
+            << "round " << round << ": loaded " << maxTemp << " after committing " << committed;
+        QJsonObject settings = loaded.settings->getSettings();
+        settings.insert(QStringLiteral("maxTemp"), original.value(QStringLiteral("settings")).toObject().value(QStringLiteral("maxTemp")));
+        ASSERT_EQ(settings, original.value(QStringLiteral("settings")).toObject()) << "round " << round;
+        ASSERT_EQ(loaded.configuration->getConfiguration(), original.value(QStringLiteral("configuration")).toObject());
+        ASSERT_EQ(loaded.diagnostics->getDiagnostics(), original.value(QStringLiteral("diagnostics")).toObject());
+        committed = maxTemp;
+    }
+}

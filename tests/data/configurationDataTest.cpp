@@ -1,3 +1,506 @@
+#include "data/configurationData.h"
+
+#include "JsonTestSupport.h"
+
 #include <gtest/gtest.h>
 
-TEST(Placeholder, Empty) {}
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Every key's getter and setter, reached by key, with values carried as JSON
+// so one table serves all kinds. A key without a setter has none here.
+
+using Setter = std::function<void(configurationData&, const QJsonValue&)>;
+
+struct Accessor
+{
+    QString key;
+    std::function<QJsonValue(configurationData&)> get;
+    Setter set;
+};
+
+#define CONFIGURATION_TEST_SETTER_Generated(kind, Name) \
+    Setter([](configurationData& c, const QJsonValue& v) { c.set##Name(fromJson<SECTION_ARG_##kind>(v)); })
+#define CONFIGURATION_TEST_SETTER_Own CONFIGURATION_TEST_SETTER_Generated
+#define CONFIGURATION_TEST_SETTER_None(kind, Name) Setter()
+#define CONFIGURATION_TEST_ACCESSOR(kind, stem, json, Name, def, setter) \
+    Accessor{ConfigConstants::stem##Key, \
+             [](configurationData& c) { return asJson(c.get##Name()); }, \
+             CONFIGURATION_TEST_SETTER_##setter(kind, Name)},
+
+const std::vector<Accessor>& accessors()
+{
+    static const std::vector<Accessor> rows{CONFIGURATION_FIELDS(CONFIGURATION_TEST_ACCESSOR)};
+    return rows;
+}
+#undef CONFIGURATION_TEST_ACCESSOR
+#undef CONFIGURATION_TEST_SETTER_Generated
+#undef CONFIGURATION_TEST_SETTER_Own
+#undef CONFIGURATION_TEST_SETTER_None
+
+const Accessor* accessorFor(const QString& key)
+{
+    for (const Accessor& a : accessors())
+        if (a.key == key)
+            return &a;
+    return nullptr;
+}
+
+QJsonObject sectionWith(const QString& key, const QJsonValue& value)
+{
+    QJsonObject section;
+    if (!value.isUndefined())
+        section.insert(key, value);
+    return section;
+}
+
+const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
+const QJsonValue null = QJsonValue(QJsonValue::Null);
+const QString empty = QStringLiteral("");
+
+const QStringList relayTypeKeys = {"relay1Type", "relay2Type", "relay3Type",
+                                   "relay4Type", "relay5Type", "relay6Type"};
+
+// ---------------------------------------------------------------------------
+// The configuration keys in the order of their constants, with kind and
+// default.
+
+enum class Kind { Text, Integer, Flag, DisplayBoard, MainBoard };
+
+struct KeyRow
+{
+    QString key;
+    Kind kind;
+    QJsonValue def;
+    bool hasSetter = true;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.key.toStdString(); }
+
+std::vector<KeyRow> configurationKeyTable()
+{
+    const auto text = [](const QString& k, const char* d = "0") {
+        return KeyRow{k, Kind::Text, QString::fromLatin1(d)};
+    };
+    const auto integer = [](const QString& k, int d = 0) { return KeyRow{k, Kind::Integer, d}; };
+    std::vector<KeyRow> rows{
+        text("kilnName"),
+        KeyRow{"controllerModel", Kind::Text, QStringLiteral("Tovik"), false},
+        text("cmConfig"),
+        KeyRow{"dmConfig", Kind::DisplayBoard, 0},
+        KeyRow{"mbConfig", Kind::MainBoard, 0},
+        text("controllerMfgDate"), text("controllerSerial"), text("uid"),
+        text("kilnMfgName"), text("kilnMfgInfo"), text("kilnSerial"), text("kilnModel"),
+        text("kilnMfgDate"), text("kilnVoltage"), text("kilnPower"), text("kilnManualUrl"),
+        integer("numRelays"), integer("numAuxRelays"), integer("numSafetyRelays"),
+        integer("numElements"), integer("numThermocouples"),
+        KeyRow{"dualMode", Kind::Flag, false},
+    };
+    for (int n = 1; n <= 6; ++n) {
+        const QString relay = QStringLiteral("relay%1").arg(n);
+        rows.push_back(text(relay + "Type", "Mechanical"));
+        rows.push_back(text(relay + "Mfg"));
+        rows.push_back(text(relay + "Model"));
+        rows.push_back(text(relay + "InstallDate"));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const QString element = QStringLiteral("element%1").arg(n);
+        for (const char* field : {"Mfg", "Model", "Voltage", "Resistance", "InstallDate"})
+            rows.push_back(text(element + field));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const QString tc = QStringLiteral("tc%1").arg(n);
+        rows.push_back(text(tc + "Mfg"));
+        rows.push_back(text(tc + "Model"));
+        rows.push_back(integer(tc + "Type"));
+        rows.push_back(text(tc + "InstallDate"));
+    }
+    for (const char* key : {"zone1Config", "zone2Config", "zone3Config", "doorLatchPresent",
+                            "doorLatchMfg", "doorLatchModel", "lidSwitchPresent", "lidSwitchMfg",
+                            "lidSwitchModel", "powerMonitorPresent", "powerMonitorMfg",
+                            "powerMonitorModel"})
+        rows.push_back(text(key));
+    rows.push_back(integer("maxSchedules", 16));
+    rows.push_back(integer("maxSegments", 16));
+    rows.push_back(integer("advancedFireMode", 1));
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Key constants
+
+TEST(ConfigurationKeys, ConstantsFollowTheKeyTableInOrder)
+{
+    const std::vector<KeyRow> expected = configurationKeyTable();
+    ASSERT_EQ(expected.size(), 88u);
+    ASSERT_EQ(accessors().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(accessors()[i].key, expected[i].key) << "position " << i;
+}
+
+// Constants whose JSON key is not their name without "Key"; the live
+// objects, the file and the cloud bodies depend on these texts.
+TEST(ConfigurationKeys, IrregularConstantTexts)
+{
+    using namespace ConfigConstants;
+    const std::pair<const QString&, const char*> rows[] = {
+        {internalIpKey, "internalIP"},
+        {scheduleTitleKey, "currentFiringSchedule"},
+        {currentStepKey, "currentFiringStep"},
+        {delayStartRemainingKey, "currentFiringDelayStartTime"},
+        {isDelayStartCompleteKey, "delayStartComplete"},
+        {rampRateKey, "currentRampRate"},
+        {setpointKey, "currentSetPoint"},
+        {holdTimeKey, "currentHoldTime"},
+        {setpointAlertKey, "currentSetpointAlert"},
+        {holdTimeAlertKey, "currentHoldTimeAlert"},
+        {elapsedTimeKey, "currentFiringElapsedTime"},
+        {zone1TempKey, "tc1Temp"},
+        {zone2TempKey, "tc2Temp"},
+        {zone3TempKey, "tc3Temp"},
+        {previousZone1TempKey, "previousTc1Temp"},
+        {previousZone2TempKey, "previousTc2Temp"},
+        {previousZone3TempKey, "previousTc3Temp"},
+        {relay1PositionKey, "relay1Position"},
+        {relay2PositionKey, "relay2Position"},
+        {relay3PositionKey, "relay3Position"},
+        {relay4PositionKey, "currentAux1Enable"},
+        {relay5PositionKey, "currentAux2Enable"},
+        {relay6PositionKey, "relay6Position"},
+        {relay1CumOnKey, "relay1CumOnTime"},
+        {relay6CumOnKey, "relay6CumOnTime"},
+        {cumCostKey, "currentFiringCumCost"},
+        {zone1DeltaTKey, "zone1DeltaTemp"},
+        {zone2DeltaTKey, "zone2DeltaTemp"},
+        {zone3DeltaTKey, "zone3DeltaTemp"},
+        {numFiringsKey, "firingCount"},
+        {controllerUidKey, "uid"},
+    };
+    for (const auto& [constant, text] : rows)
+        EXPECT_EQ(constant, QLatin1String(text));
+}
+
+// ---------------------------------------------------------------------------
+// Every key: default, kind, setter
+
+class ConfigurationKeyTest : public ::testing::TestWithParam<KeyRow>
+{
+};
+
+TEST_P(ConfigurationKeyTest, MissingKeyReadsTheDefaultAndIsAddedAsNull)
+{
+    const Accessor* a = accessorFor(GetParam().key);
+    ASSERT_NE(a, nullptr);
+    configurationData c(QJsonObject{});
+    EXPECT_EQ(a->get(c), GetParam().def);
+    const QJsonObject after = c.getConfiguration();
+    ASSERT_TRUE(after.contains(GetParam().key));
+    EXPECT_TRUE(after.value(GetParam().key).isNull());
+    EXPECT_EQ(after.size(), 1);
+}
+
+// The number 1 tells the kinds apart: an integer keeps it; a flag, a text
+// and a board text do not take a number.
+TEST_P(ConfigurationKeyTest, NumberReadsByKind)
+{
+    const Accessor* a = accessorFor(GetParam().key);
+    ASSERT_NE(a, nullptr);
+    configurationData c(QJsonObject{{GetParam().key, 1}});
+    const QJsonValue expected[] = {QString(), 1, false, 0, 0};
+    EXPECT_EQ(a->get(c), expected[int(GetParam().kind)]);
+}
+
+TEST_P(ConfigurationKeyTest, SetterStoresTheKindsJsonTypeAndSignalsOnce)
+{
+    const Accessor* a = accessorFor(GetParam().key);
+    ASSERT_NE(a, nullptr);
+    if (!GetParam().hasSetter) {
+        EXPECT_FALSE(a->set) << "nothing sets this key";
+        return;
+    }
+    ASSERT_TRUE(a->set);
+    struct Sample { QJsonValue stored; QJsonValue read; };
+    const Sample samples[] = {
+        {QStringLiteral("x7"), QStringLiteral("x7")},
+        {7, 7},
+        {true, true},
+        {QStringLiteral("4720916-1 Rev C"), 1},
+        {QStringLiteral("4720917-1 Rev J"), 2},
+    };
+    const Sample& sample = samples[int(GetParam().kind)];
+    configurationData c(QJsonObject{});
+    QSignalSpy spy(&c, &configurationData::configurationUpdated);
+
+    a->set(c, sample.stored);
+
+    EXPECT_EQ(c.getConfiguration().value(GetParam().key), sample.stored);
+    EXPECT_EQ(a->get(c), sample.read);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, ConfigurationKeyTest, ::testing::ValuesIn(configurationKeyTable()),
+                         [](const ::testing::TestParamInfo<KeyRow>& info) {
+                             return info.param.key.toStdString();
+                         });
+
+// ---------------------------------------------------------------------------
+// Typed reads per kind, and the board revision tables
+
+struct ReadRow
+{
+    const char* label;
+    QString key;
+    QJsonValue stored;  // undefined: the key is missing
+    QJsonValue expected;
+};
+
+void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.label; }
+
+const ReadRow readRows[] = {
+    {"TextNull", "kilnVoltage", null, QStringLiteral("0")},
+    {"TextMissing", "kilnVoltage", missing, QStringLiteral("0")},
+    {"TextEmptyText", "kilnVoltage", empty, QStringLiteral("0")},
+    {"TextNumber", "kilnVoltage", 240, empty},
+    {"TextBoolean", "kilnVoltage", true, empty},
+    {"TextText", "kilnVoltage", QStringLiteral("240"), QStringLiteral("240")},
+    {"RelayTypeNull", "relay1Type", null, QStringLiteral("Mechanical")},
+    {"UidEmptyText", "uid", empty, QStringLiteral("0")},
+    {"UidNull", "uid", null, QStringLiteral("0")},
+    {"UidText", "uid", QStringLiteral("a1b2-c3"), QStringLiteral("a1b2-c3")},
+
+    {"IntegerNull", "maxSchedules", null, 16},
+    {"IntegerMissing", "maxSchedules", missing, 16},
+    {"IntegerEmptyText", "maxSchedules", empty, 16},
+    {"IntegerWhole", "maxSchedules", 32, 32},
+    {"IntegerText", "numRelays", QStringLiteral("3"), 0},
+    {"IntegerNumber", "numRelays", 3, 3},
+    {"IntegerFraction", "numRelays", 3.5, 0},
+    {"IntegerBoolean", "numRelays", true, 0},
+    {"FireModeMaskNull", "advancedFireMode", null, 1},
+    {"FireModeMaskText", "advancedFireMode", QStringLiteral("3"), 0},
+    {"FireModeMaskNumber", "advancedFireMode", 3, 3},
+    {"TcTypeLetter", "tc1Type", QStringLiteral("K"), 0},
+    {"TcTypeNumber", "tc1Type", 4, 4},
+    {"TcTypeFraction", "tc2Type", 4.5, 0},
+    {"TcTypeOutsideTheEnum", "tc3Type", 9, 9},
+
+    {"FlagMissing", "dualMode", missing, false},
+    {"FlagNull", "dualMode", null, false},
+    {"FlagEmptyText", "dualMode", empty, false},
+    {"FlagTrue", "dualMode", true, true},
+    {"FlagFalse", "dualMode", false, false},
+    {"FlagNumber", "dualMode", 1, false},
+    {"FlagText", "dualMode", QStringLiteral("true"), false},
+
+    {"DisplayRevA", "dmConfig", QStringLiteral("4720916-1 Rev A"), 0},
+    {"DisplayRevC", "dmConfig", QStringLiteral("4720916-1 Rev C"), 1},
+    {"DisplayRevE", "dmConfig", QStringLiteral("4720916-1 Rev E"), 2},
+    {"DisplayLowerCase", "dmConfig", QStringLiteral("4720916-1 rev E"), 0},
+    {"DisplayUnknownLetter", "dmConfig", QStringLiteral("4720916-1 Rev D"), 0},
+    {"DisplayTrailingSpace", "dmConfig", QStringLiteral("4720916-1 Rev E "), 0},
+    {"DisplayNull", "dmConfig", null, 0},
+    {"DisplayNumber", "dmConfig", 2, 0},
+
+    {"MainPreRevH", "mbConfig", QStringLiteral("Pre 4720917-1 Rev H"), 0},
+    {"MainRevH", "mbConfig", QStringLiteral("4720917-1 Rev H"), 1},
+    {"MainRevJ", "mbConfig", QStringLiteral("4720917-1 Rev J"), 2},
+    {"MainRevL", "mbConfig", QStringLiteral("4720917-1 Rev L"), 3},
+    {"MainRevM", "mbConfig", QStringLiteral("4720917-1 Rev M"), 4},
+    {"MainDefaultFileText", "mbConfig", QStringLiteral("7207613-1 Rev -"), 0},
+    {"MainUnknownLetter", "mbConfig", QStringLiteral("4720917-1 Rev K"), 0},
+    {"MainLowerCase", "mbConfig", QStringLiteral("4720917-1 rev M"), 0},
+    {"MainEmptyText", "mbConfig", empty, 0},
+    {"MainNumber", "mbConfig", 4, 0},
+};
+
+class ConfigurationReadTest : public ::testing::TestWithParam<ReadRow>
+{
+};
+
+TEST_P(ConfigurationReadTest, ConvertsByKindAndLeavesTheStoredValue)
+{
+    const ReadRow& row = GetParam();
+    const Accessor* a = accessorFor(row.key);
+    ASSERT_NE(a, nullptr);
+    configurationData c(sectionWith(row.key, row.stored));
+
+    EXPECT_EQ(a->get(c), row.expected);
+
+    // Reading never repairs a value; a missing key is added as null.
+    EXPECT_EQ(c.getConfiguration().value(row.key), row.stored.isUndefined() ? null : row.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationReadTest, ::testing::ValuesIn(readRows),
+                         [](const ::testing::TestParamInfo<ReadRow>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// ---------------------------------------------------------------------------
+// Relay type
+
+struct SsrRow
+{
+    const char* label;
+    QJsonValue relay1;
+    QJsonValue relay2;
+    bool ssr;
+};
+
+void PrintTo(const SsrRow& row, std::ostream* os) { *os << row.label; }
+
+const SsrRow ssrRows[] = {
+    {"RelayOneSsr", QStringLiteral("SSR"), QStringLiteral("Mechanical"), true},
+    {"RelayOneMechanical", QStringLiteral("Mechanical"), QStringLiteral("SSR"), false},
+    {"RelayOneNull", null, QStringLiteral("SSR"), false},
+    {"RelayOneMissing", missing, QStringLiteral("SSR"), false},
+    {"RelayOneEmptyText", empty, QStringLiteral("SSR"), false},
+    {"RelayOneLowerCase", QStringLiteral("ssr"), QStringLiteral("SSR"), false},
+    {"RelayOneNumber", 1, QStringLiteral("SSR"), false},
+};
+
+class ConfigurationSsrTest : public ::testing::TestWithParam<SsrRow>
+{
+};
+
+TEST_P(ConfigurationSsrTest, OnlyRelayOneCounts)
+{
+    const SsrRow& row = GetParam();
+    QJsonObject section = sectionWith("relay1Type", row.relay1);
+    section.insert("relay2Type", row.relay2);
+    configurationData c(section);
+    EXPECT_EQ(c.getSsr(), row.ssr);
+}
+
+INSTANTIATE_TEST_SUITE_P(RelayTypes, ConfigurationSsrTest, ::testing::ValuesIn(ssrRows),
+                         [](const ::testing::TestParamInfo<SsrRow>& info) {
+                             return std::string(info.param.label);
+                         });
+
+TEST(ConfigurationSsr, NullRelayTypeReadsMechanicalAndNotSsr)
+{
+    configurationData c(QJsonObject{{"relay1Type", null}});
+    EXPECT_FALSE(c.getSsr());
+    EXPECT_EQ(c.getRelay1Type(), QStringLiteral("Mechanical"));
+}
+
+TEST(ConfigurationSsr, SetSsrWritesAllSixTypesWithOneSignal)
+{
+    const QJsonObject start{{"relay1Type", "Mechanical"}, {"relay3Type", "SSR"}, {"relay5Type", null},
+                            {"kilnName", "Studio"}};
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "SSR" : "Mechanical");
+        configurationData c(start);
+        std::vector<bool> seen;
+        QObject::connect(&c, &configurationData::configurationUpdated, &c,
+                         [&] { seen.push_back(c.getSsr()); }, Qt::DirectConnection);
+
+        c.setSsr(on);
+
+        EXPECT_EQ(seen, std::vector<bool>{on});
+        QJsonObject expected = start;
+        for (const QString& key : relayTypeKeys)
+            expected[key] = on ? "SSR" : "Mechanical";
+        EXPECT_EQ(c.getConfiguration(), expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Signals: configurationUpdated() once per setter call, after the mutex is
+// released; the two announcing setters follow it with their own signal.
+
+struct SignalRow
+{
+    const char* label;
+    std::function<void(configurationData&)> action;
+    QStringList events;
+};
+
+void PrintTo(const SignalRow& row, std::ostream* os) { *os << row.label; }
+
+const SignalRow signalRows[] = {
+    {"Text", [](configurationData& c) { c.setKilnName("Studio"); }, {"configurationUpdated"}},
+    {"UnchangedText", [](configurationData& c) { c.setKilnName("Kiln A"); }, {"configurationUpdated"}},
+    {"TcType", [](configurationData& c) { c.setTc1Type(ConfigConstants::typeS); },
+     {"configurationUpdated"}},
+    {"BoardText", [](configurationData& c) { c.setMbConfig("4720917-1 Rev L"); },
+     {"configurationUpdated"}},
+    {"Ssr", [](configurationData& c) { c.setSsr(true); }, {"configurationUpdated"}},
+    {"AdvancedFireMode",
+     [](configurationData& c) {
+         c.setAdvancedFireMode(ConfigConstants::advancedFireMode(ConfigConstants::glassBit
+                                                                 | ConfigConstants::knifeBit));
+     },
+     {"configurationUpdated", "advancedFireModeUpdated 5 stored 5"}},
+    {"DualModeOn", [](configurationData& c) { c.setDualMode(true); },
+     {"configurationUpdated", "dualModeUpdated 1 stored 1"}},
+    {"DualModeOff", [](configurationData& c) { c.setDualMode(false); },
+     {"configurationUpdated", "dualModeUpdated 0 stored 0"}},
+};
+
+class ConfigurationSignalTest : public ::testing::TestWithParam<SignalRow>
+{
+};
+
+TEST_P(ConfigurationSignalTest, OrderAndReentrantReads)
+{
+    configurationData c(QJsonObject{{"kilnName", "Kiln A"}, {"dualMode", true}, {"advancedFireMode", 3}});
+    QStringList events;
+    // Receivers read back at once, as the file rewrite does; this would
+    // deadlock if a setter still held the non-recursive mutex.
+    QObject::connect(&c, &configurationData::configurationUpdated, &c, [&] {
+        c.getConfiguration();
+        c.getSsr();
+        events << "configurationUpdated";
+    }, Qt::DirectConnection);
+    QObject::connect(&c, &configurationData::advancedFireModeUpdated, &c,
+                     [&](ConfigConstants::advancedFireMode mask) {
+                         events << QStringLiteral("advancedFireModeUpdated %1 stored %2")
+                                       .arg(int(mask)).arg(int(c.getAdvancedFireMode()));
+                     }, Qt::DirectConnection);
+    QObject::connect(&c, &configurationData::dualModeUpdated, &c, [&](bool value) {
+        events << QStringLiteral("dualModeUpdated %1 stored %2").arg(int(value)).arg(int(c.getDualMode()));
+    }, Qt::DirectConnection);
+
+    GetParam().action(c);
+
+    EXPECT_EQ(events, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, ConfigurationSignalTest, ::testing::ValuesIn(signalRows),
+                         [](const ::testing::TestParamInfo<SignalRow>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// ---------------------------------------------------------------------------
+// Copies
+
+TEST(ConfigurationWhole, CopiesAreIndependentOfTheSection)
+{
+    QJsonObject given{{"kilnName", "Studio"}, {"numRelays", 3}};
+    configurationData c(given);
+    given["kilnName"] = "changed by the loader";
+
+    QJsonObject copy = c.getConfiguration();
+    copy["kilnName"] = "changed by a page";
+    copy.remove("numRelays");
+    copy["swVersion"] = "7.2";
+
+    EXPECT_EQ(c.getKilnName(), QStringLiteral("Studio"));
+    EXPECT_EQ(c.getConfiguration(), (QJsonObject{{"kilnName", "Studio"}, {"numRelays", 3}}));
+
+    const QJsonObject before = c.getConfiguration();
+    c.setNumRelays(5);
+    EXPECT_EQ(before.value("numRelays"), QJsonValue(3));
+}
+
+}  // namespace

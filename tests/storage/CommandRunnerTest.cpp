@@ -1,3 +1,117 @@
-#include <gtest/gtest.h>
+#include "SysrootFixture.h"
 
-TEST(Placeholder, Empty) {}
+#include "storage/CommandRunner.h"
+
+#include <QFile>
+#include <QPair>
+
+#include <string>
+
+namespace {
+
+class CommandRunnerTest : public SysrootFixture
+{
+protected:
+    // An executable shell script at a board path under the scratch root.
+    void script(const QString& boardPath, const QByteArray& body) const
+    {
+        writeFile(boardPath, "#!/bin/sh\n" + body + "\n");
+        ASSERT_TRUE(QFile::setPermissions(rooted(boardPath),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+};
+
+TEST_F(CommandRunnerTest, MapsAbsoluteProgramAndArgumentsUnderTheSystemRoot)
+{
+    script(QStringLiteral("/opt/controller/bin/show"),
+           "printf '%s\\n' \"$0\" \"$@\" > \"$CONTROLLER_SYSROOT/args.txt\"");
+
+    const int code = CommandRunner::execute(
+        QStringLiteral("/opt/controller/bin/show"),
+        {QStringLiteral("/etc/wpa_supplicant.conf"), QStringLiteral("-i"), QStringLiteral("wlan0"),
+         rooted(QStringLiteral("/media/usb")), QStringLiteral("a b"), QStringLiteral("$HOME;true")});
+
+    EXPECT_EQ(code, 0);
+    // Each argument arrives as one word, untouched by any shell.
+    EXPECT_EQ(QString::fromUtf8(readFile(QStringLiteral("/args.txt"))).split(QLatin1Char('\n')),
+              (QStringList{rooted(QStringLiteral("/opt/controller/bin/show")),
+                           rooted(QStringLiteral("/etc/wpa_supplicant.conf")), QStringLiteral("-i"),
+                           QStringLiteral("wlan0"), rooted(QStringLiteral("/media/usb")),
+                           QStringLiteral("a b"), QStringLiteral("$HOME;true"), QString()}));
+}
+
+TEST_F(CommandRunnerTest, FindsBareProgramNamesOnThePath)
+{
+    EXPECT_EQ(CommandRunner::execute(QStringLiteral("sync")), 0);
+    EXPECT_EQ(CommandRunner::execute(QStringLiteral("ifdown"), {QStringLiteral("wlan0")}), 0);
+    EXPECT_EQ(recordedCommands(), (QList<QStringList>{{QStringLiteral("sync")},
+                                                      {QStringLiteral("ifdown"), QStringLiteral("wlan0")}}));
+}
+
+TEST_F(CommandRunnerTest, WaitsForTheCommandToEnd)
+{
+    script(QStringLiteral("/bin/slow"), "sleep 1; echo done > \"$CONTROLLER_SYSROOT/done.txt\"");
+    EXPECT_EQ(CommandRunner::execute(QStringLiteral("/bin/slow")), 0);
+    EXPECT_EQ(readFile(QStringLiteral("/done.txt")), QByteArray("done\n"));
+}
+
+struct ExitCase {
+    const char* name;
+    const char* program;
+    QByteArray body;  // empty: no such program
+    int expected;
+};
+
+class CommandRunnerExit : public CommandRunnerTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(CommandRunnerExit, ReportsHowTheCommandEnded)
+{
+    if (!GetParam().body.isEmpty())
+        script(QLatin1String(GetParam().program), GetParam().body);
+    EXPECT_EQ(CommandRunner::execute(QLatin1String(GetParam().program)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandRunnerExit,
+    ::testing::Values(
+        ExitCase{"Success", "/bin/ok", "exit 0", 0},
+        ExitCase{"ExitCode", "/bin/fail", "exit 3", 3},
+        ExitCase{"Crash", "/bin/crash", "kill -SEGV $$", -1},
+        ExitCase{"MissingAbsolute", "/bin/none", {}, -2},
+        ExitCase{"MissingOnPath", "no-such-command-here", {}, -2}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandRunnerTest, FileThatIsNotExecutableCannotStart)
+{
+    writeFile(QStringLiteral("/bin/plain"), "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(rooted(QStringLiteral("/bin/plain")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    // Root may read and write anything but still needs an execute bit.
+    EXPECT_EQ(CommandRunner::execute(QStringLiteral("/bin/plain")), -2);
+}
+
+// Only absolute paths not yet under the root move; order and count stay.
+TEST_F(CommandRunnerTest, MappedArgumentsMoveOnlyAbsolutePaths)
+{
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("-o"), QStringLiteral("-o")},
+        {QStringLiteral("/media/usb"), rooted(QStringLiteral("/media/usb"))},
+        {QStringLiteral("/"), rooted(QStringLiteral("/"))},
+        {rooted(QStringLiteral("/etc/x")), rooted(QStringLiteral("/etc/x"))},
+        {root->path(), root->path()},
+        {QStringLiteral("wlan0"), QStringLiteral("wlan0")},
+        {QStringLiteral("usr/x"), QStringLiteral("usr/x")},
+        {QStringLiteral(":/qss/dark.qss"), QStringLiteral(":/qss/dark.qss")},
+        {QString(), QString()},
+        {QStringLiteral("/dev/sda1"), rooted(QStringLiteral("/dev/sda1"))},
+    };
+    QStringList arguments;
+    QStringList expected;
+    for (const auto& row : rows) {
+        arguments << row.first;
+        expected << row.second;
+    }
+    EXPECT_EQ(CommandRunner::mappedArguments(arguments), expected);
+}
+
+}  // namespace

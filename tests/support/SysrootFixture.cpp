@@ -21,8 +21,7 @@ void SysrootFixture::SetUp()
     ASSERT_TRUE(root->isValid());
     savedPath = qgetenv("PATH");
     savedRoot = qgetenv("CONTROLLER_SYSROOT");
-    const QByteArray standIns = qgetenv("CONTROLLER_STAND_INS");
-    ASSERT_FALSE(standIns.isEmpty()) << "CONTROLLER_STAND_INS is not set";
+    const QByteArray standIns = QByteArrayLiteral(CONTROLLER_STAND_INS_DIR);
     qputenv("PATH", standIns + ':' + savedPath);
     qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root->path()));
 }

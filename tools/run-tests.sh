@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the project and runs every test:
+#   1. the normal build and all its tests;
+#   2. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the threaded tests under ThreadSanitizer.
+# Exits non-zero on any build failure, failed test or sanitizer report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+
+tools/install-dependencies.sh
+
+jobs=$(nproc)
+build() {  # build <folder> <target> <cmake options...>
+  local dir=$1 target=$2; shift 2
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  ninja -C "$dir" "$target"
+}
+
+echo "== Build and test"
+build build/release all -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+build build/asan all -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=address,undefined \
+  -DCONTROLLER_BUILD_BENCHMARKS=OFF
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== Threaded tests under ThreadSanitizer"
+build build/tsan threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=thread \
+  -DCONTROLLER_BUILD_BENCHMARKS=OFF
+TSAN_OPTIONS="suppressions=$top/tools/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir build/tsan --output-on-failure -L threaded -j "$jobs"
