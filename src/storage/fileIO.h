@@ -1,6 +1,9 @@
 #pragma once
 
+#include "constants/ConfigConstants.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -40,6 +43,68 @@ public:
     bool fileExists(const QString& file) const;
     bool dirExists(const QString& dir) const;
     void createDir(const QString& dir) const;
+
+    // Schedules and favourites (fileIOSchedules.cpp). Titles go through
+    // PathUtils::isSafeTitle: an unsafe title touches no file and fails.
+    QStringList readScheduleTitles() const;
+    QStringList readSchedule(const QString& title) const;
+    bool writeSchedule(const QStringList& record) const;
+    bool deleteSchedule(const QString& fileName) const;
+    void deleteAllSchedules() const;
+    QStringList readFavorites() const;
+    bool writeFavorites(const QStringList& titles) const;
+
+    // Text logs, firing logs and their chart pages (fileIOLogs.cpp).
+    bool writeErrorLog(const QString& line, bool fresh = false) const;
+    bool writeGeneralLog(const QString& line, bool fresh = false) const;
+    bool writeScheduleLog(const QString& line, bool fresh = false) const;
+    bool clearErrorLog() const;
+    bool clearGeneralLog() const;
+    bool clearScheduleLog() const;
+    QStringList readErrorLog() const;
+    QStringList readGeneralLog() const;
+    QStringList readScheduleLog() const;
+    QStringList readFiringLogList() const;
+    QStringList readFiringLog(const QString& title) const;
+    bool writeFiringLog(const QString& title, const QStringList& lines) const;
+    bool deleteFiringLog(const QString& title) const;
+    bool clearFiringLog(int index) const;
+    bool writeHtmlFiringLog(const QString& file, const QStringList& lines) const;
+    QString readHtmlFiringLogAsString(const QString& title) const;
+    QString readHtmlFiringLogAsString(const QString& file, bool* ok) const;
+    QStringList readDefaultFiringLog() const;
+
+    // Legacy settings, calibration offsets and thermocouple tables
+    // (fileIOLegacy.cpp).
+    QMap<QString, QString> readSettings() const;
+    bool writeSettings(const QMap<QString, QString>& settings) const;
+    QStringList readAdvancedSettings() const;
+    QString readSerial() const;
+    QString readUID() const;
+    QStringList readDiagnostics() const;
+    int readTcOffset(int thermocouple, ConfigConstants::tcType type) const;
+    QString readAmbientOffset() const;
+    QStringList readTcLut(ConfigConstants::tcType type) const;
+    QStringList readAmbientLut() const;
+
+    // Network status, Wi-Fi configuration, update and system files
+    // (fileIONetwork.cpp).
+    double readQualityLink() const;
+    QString readConnectedBssid() const;
+    QStringList readNetworkList() const;
+    bool writeNetworkConfig(const QString& ssid, const QString& passphrase, const QString& cipher) const;
+    bool writeNetworkConfig(const QString& ssid, const QString& key, int keyIndex) const;
+    bool writeNetworkConfig(const QString& ssid) const;
+    QStringList readSoftwareTitles() const;
+    QString readHashFile() const;
+    QByteArray readUpdateFile(const QString& name) const;
+    QByteArray readSoftwareUpdate(const QString& file) const;
+    bool deleteDownload(const QString& name) const;
+    int incrementRecoveryCount() const;
+    bool resetRecoveryCount() const;
+    QStringList readLastDate() const;
+    bool writeLastDate(const QString& text) const;
+    void deletePointerCal() const;
 
 private:
     QString absolutePath(const QString& relative) const;
