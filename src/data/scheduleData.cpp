@@ -1,1 +1,129 @@
 #include "data/scheduleData.h"
+
+#include "storage/fileIO.h"
+#include "storage/utilities.h"
+
+namespace {
+
+constexpr int headerEntries = 2;
+constexpr int entriesPerStep = 7;
+
+// Offsets from entry 7n, where n is the step number.
+constexpr int rampRateOffset = -5;
+constexpr int setpointOffset = -4;
+constexpr int holdTimeOffset = -3;
+constexpr int setpointAlertOffset = -2;
+constexpr int holdTimeAlertOffset = -1;
+constexpr int aux1Offset = 0;
+constexpr int aux2Offset = 1;
+
+// Positions within a step, counted from the ramp rate.
+constexpr int rampRatePosition = 0;
+constexpr int setpointPosition = 1;
+
+const QString afap = QStringLiteral("AFAP");
+const QString storedAfap = QStringLiteral("9999");
+
+QString storedRampRate(const QString& rampRate, bool celsius)
+{
+    if (rampRate == afap)
+        return storedAfap;
+    return celsius ? utilities::convertRampToF(rampRate) : rampRate;
+}
+
+}  // namespace
+
+scheduleData::scheduleData(const QString& title, QObject* parent)
+    : QObject(parent)
+{
+    updateSchedule(title);
+}
+
+int scheduleData::getStepCount() const
+{
+    return (record.size() - headerEntries) / entriesPerStep;
+}
+
+QString scheduleData::getScheduleTitle() const
+{
+    return record.value(0);
+}
+
+QString scheduleData::getRampRate(int step) const
+{
+    return stepEntry(step, rampRateOffset);
+}
+
+QString scheduleData::getSetpoint(int step) const
+{
+    return stepEntry(step, setpointOffset);
+}
+
+QString scheduleData::getHoldTime(int step) const
+{
+    return stepEntry(step, holdTimeOffset);
+}
+
+bool scheduleData::getSetpointAlert(int step) const
+{
+    return stepFlag(step, setpointAlertOffset);
+}
+
+bool scheduleData::getHoldTimeAlert(int step) const
+{
+    return stepFlag(step, holdTimeAlertOffset);
+}
+
+bool scheduleData::getAux1Output(int step) const
+{
+    return stepFlag(step, aux1Offset);
+}
+
+bool scheduleData::getAux2Output(int step) const
+{
+    return stepFlag(step, aux2Offset);
+}
+
+bool scheduleData::validateSchedule(const QStringList& candidate)
+{
+    return candidate.size() > 3 && !candidate.contains(QString());
+}
+
+void scheduleData::updateSchedule(const QString& title)
+{
+    record = fileIO().readSchedule(title);
+}
+
+bool scheduleData::writeSchedule(const QStringList& edited, bool celsius)
+{
+    if (!fileIO().writeSchedule(formatSchedule(edited, celsius)))
+        return false;
+    const QString title = edited.first();
+    updateSchedule(title);
+    emit scheduleUpdated(title);
+    return true;
+}
+
+QStringList scheduleData::formatSchedule(QStringList edited, bool celsius)
+{
+    for (int i = headerEntries; i < edited.size(); ++i) {
+        const int position = (i - headerEntries) % entriesPerStep;
+        if (position == rampRatePosition)
+            edited[i] = storedRampRate(edited[i], celsius);
+        else if (position == setpointPosition && celsius)
+            edited[i] = utilities::convertToF(edited[i]);
+    }
+    return edited;
+}
+
+QString scheduleData::stepEntry(int step, int offset) const
+{
+    if (step < 1 || step > getStepCount())
+        return QString();
+    return record.at(entriesPerStep * step + offset);
+}
+
+bool scheduleData::stepFlag(int step, int offset) const
+{
+    return stepEntry(step, offset) == QStringLiteral("Yes");
+}

@@ -1,1 +1,53 @@
 #pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// One firing schedule as its record: entry 0 the title, entry 1 "0", then
+// seven entries per step (ramp rate, setpoint, hold time, setpoint alert,
+// hold alert, aux 1, aux 2), temperatures in °F. Steps count from 1. Owned
+// by one firing or one editor page; it takes no lock.
+class scheduleData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A missing or unsafe title gives the record ["Read Error"]: no steps.
+    explicit scheduleData(const QString& title, QObject* parent = nullptr);
+
+    int getStepCount() const;
+    QString getScheduleTitle() const;
+
+    // Steps outside 1..getStepCount() answer "" and false.
+    QString getRampRate(int step) const;
+    QString getSetpoint(int step) const;
+    QString getHoldTime(int step) const;
+    bool getSetpointAlert(int step) const;
+    bool getHoldTimeAlert(int step) const;
+    bool getAux1Output(int step) const;
+    bool getAux2Output(int step) const;
+
+    // More than three entries, none empty; the values are not checked.
+    static bool validateSchedule(const QStringList& candidate);
+
+    void updateSchedule(const QString& title);
+
+    // Saves the edited record in its stored form, re-reads it from the file
+    // and emits scheduleUpdated. False, with nothing re-read or emitted,
+    // when the title is unsafe or the file could not be written.
+    bool writeSchedule(const QStringList& edited, bool celsius);
+
+    // The stored form: "AFAP" ramps become "9999"; with celsius, the other
+    // ramps and the setpoints are converted to °F. Everything else is kept.
+    static QStringList formatSchedule(QStringList edited, bool celsius);
+
+signals:
+    void scheduleUpdated(QString title);
+
+private:
+    QString stepEntry(int step, int offset) const;
+    bool stepFlag(int step, int offset) const;
+
+    QStringList record;
+};

@@ -14,5 +14,12 @@ public:
     // code, -1 when it crashed and -2 when it could not be started.
     static int execute(const QString& program, const QStringList& arguments = {});
 
+    // Runs the command but waits at most timeoutMs for it to start and end.
+    // Returns as execute does, or timedOut after killing a command that
+    // overran.
+    static int run(const QString& program, const QStringList& arguments, int timeoutMs);
+
+    static constexpr int timedOut = -3;
+
     static QStringList mappedArguments(const QStringList& arguments);
 };

@@ -1,6 +1,7 @@
 #include "SysrootFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,4 +83,20 @@ int SysrootFixture::countCommand(const QString& name) const
 void SysrootFixture::clearRecordedCommands() const
 {
     QFile::remove(commandLogPath(root->path()));
+}
+
+QMap<QString, QByteArray> SysrootFixture::snapshot() const
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root->path()).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            entries.insert(relative + QLatin1Char('/'), QByteArray());
+        else
+            entries.insert(relative, readFile(QLatin1Char('/') + relative));
+    }
+    return entries;
 }

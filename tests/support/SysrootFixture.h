@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ protected:
     QList<QStringList> recordedCommands() const;
     int countCommand(const QString& name) const;
     void clearRecordedCommands() const;
+
+    // Every entry under the scratch root with its content, folders marked by
+    // a trailing "/": equal snapshots mean no file or folder was touched.
+    QMap<QString, QByteArray> snapshot() const;
 
     std::unique_ptr<QTemporaryDir> root;
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The one place that touches sysfs files (GPIO, PWM, IIO, RTC). Each call
+// opens the file, reads or writes one value and closes it again. Paths are
+// the board's ("/sys/class/gpio/export"); they are moved under the system
+// root, so the board simulator's tree stands in for the real one.
+class SysfsFile
+{
+public:
+    // Writes the text without a line end. The file is also truncated: real
+    // sysfs ignores that, and it keeps a shorter value written over a longer
+    // one right on the simulator's regular files.
+    static bool write(const QString& path, const QString& text);
+
+    // Appends the text without a line end (the export files). False when the
+    // file cannot be opened (*opened false) or the write fails.
+    static bool append(const QString& path, const QString& text, bool* opened = nullptr);
+
+    // The first line without its line end; *ok false when the file cannot
+    // be opened.
+    static QString readLine(const QString& path, bool* ok = nullptr);
+};

@@ -1,0 +1,46 @@
+#include "SysrootFixture.h"
+
+#include "hardware/SysfsFile.h"
+
+namespace {
+
+class SysfsFileTest : public SysrootFixture
+{
+};
+
+const QString valuePath = QStringLiteral("/sys/class/gpio/pioB19/value");
+
+}  // namespace
+
+TEST_F(SysfsFileTest, WriteReplacesTheWholeValueUnderTheSystemRoot)
+{
+    writeFile(valuePath, "1234\n");
+    EXPECT_TRUE(SysfsFile::write(valuePath, QStringLiteral("0")));
+    EXPECT_EQ(readFile(valuePath), QByteArray("0")) << "a shorter value must not leave the old tail";
+}
+
+TEST_F(SysfsFileTest, WriteNeedsAnExistingFile)
+{
+    EXPECT_FALSE(SysfsFile::write(QStringLiteral("/sys/class/gpio/pioZ9/value"), QStringLiteral("1")));
+}
+
+TEST_F(SysfsFileTest, AppendAddsWithoutALineEnd)
+{
+    writeFile(QStringLiteral("/sys/class/gpio/export"), "51");
+    bool opened = false;
+    EXPECT_TRUE(SysfsFile::append(QStringLiteral("/sys/class/gpio/export"), QStringLiteral("52"), &opened));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(readFile(QStringLiteral("/sys/class/gpio/export")), QByteArray("5152"));
+    EXPECT_FALSE(SysfsFile::append(QStringLiteral("/sys/class/nothing/export"), QStringLiteral("1"), &opened));
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(SysfsFileTest, ReadLineGivesTheFirstLineWithoutItsEnd)
+{
+    writeFile(valuePath, "1\n0\n");
+    bool ok = false;
+    EXPECT_EQ(SysfsFile::readLine(valuePath, &ok), QStringLiteral("1"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(SysfsFile::readLine(QStringLiteral("/sys/missing"), &ok), QString());
+    EXPECT_FALSE(ok);
+}
