@@ -10,6 +10,12 @@ endfunction()
 
 add_custom_target(threaded_tests)
 
+# Scratch system roots go to a RAM disk where there is one: the tests flush
+# thousands of small files, which on a real disk costs minutes.
+if(EXISTS /dev/shm)
+  set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
+endif()
+
 # controller_add_test(<name> SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # Tests labelled "threaded" also run under ThreadSanitizer; the target
 # threaded_tests builds just those.
@@ -22,7 +28,7 @@ function(controller_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CONTROLLER_TEST_TMPDIR};${ARG_ENVIRONMENT}")
   if("threaded" IN_LIST ARG_LABELS)
     add_dependencies(threaded_tests ${name})
   endif()

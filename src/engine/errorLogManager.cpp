@@ -1,1 +1,77 @@
 #include "engine/errorLogManager.h"
+
+#include "storage/fileIO.h"
+#include "storage/utilities.h"
+
+namespace {
+
+const QString stampFormat = QStringLiteral("yyyy-MMMM-dd hh:mm");
+const QString errorLogsKey = QStringLiteral("errorLogs");
+const QString lineSeparator = QStringLiteral(";");
+
+}  // namespace
+
+errorLogManager::errorLogManager(QObject* parent)
+    : QObject(parent)
+{
+    initializeErrorLog();
+}
+
+void errorLogManager::initializeErrorLog()
+{
+    std::lock_guard<std::mutex> fileLock(fileMutex);
+    const QStringList fromFile = fileIO().readErrorLog();
+    std::lock_guard<std::mutex> lock(mutex);
+    lines = fromFile;
+}
+
+void errorLogManager::updateErrorLog(const QString& message)
+{
+    const QString line = QStringLiteral("[") + utilities::dateTimeText(now(), stampFormat) + QStringLiteral("] ") + message;
+    {
+        std::lock_guard<std::mutex> fileLock(fileMutex);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines << line;
+        }
+        // A failed write goes unreported: the line stays in the list.
+        fileIO().writeErrorLog(line, false);
+    }
+    announce();
+}
+
+QJsonObject errorLogManager::getErrorLog()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return QJsonObject{{errorLogsKey, lines.join(lineSeparator)}};
+}
+
+QStringList errorLogManager::getLines()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lines;
+}
+
+void errorLogManager::clearErrorLog()
+{
+    {
+        std::lock_guard<std::mutex> fileLock(fileMutex);
+        const fileIO io;
+        io.clearErrorLog();
+        const QStringList fromFile = io.readErrorLog();
+        std::lock_guard<std::mutex> lock(mutex);
+        lines = fromFile;
+    }
+    announce();
+}
+
+QDateTime errorLogManager::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void errorLogManager::announce()
+{
+    emit errorLogUpdated(getLines());
+    emit errorLogUpdated();
+}

@@ -1,1 +1,53 @@
 #pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+// The system's error log: time-stamped lines held in memory and written to
+// the error log file. Appends come from the firing's thread, clears and
+// re-reads from the backend thread, copies from the network thread.
+class errorLogManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit errorLogManager(QObject* parent = nullptr);
+
+    // Re-reads the lines from the file; emits nothing.
+    void initializeErrorLog();
+
+    // Appends "[yyyy-MMMM-dd hh:mm] " + message to the list and the file.
+    void updateErrorLog(const QString& message);
+
+    // {"errorLogs": the lines joined by ";"}.
+    QJsonObject getErrorLog();
+
+    // A copy of the current lines.
+    QStringList getLines();
+
+public slots:
+    void clearErrorLog();
+
+signals:
+    void errorLogUpdated(QStringList lines);
+    void errorLogUpdated();
+
+protected:
+    // The moment that stamps an appended line; tests pin it.
+    virtual QDateTime now() const;
+
+private:
+    void announce();
+
+    QStringList lines;
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
+    // Keeps the file's line order that of the list when an append from the
+    // firing thread meets a clear from the backend thread. Taken before, and
+    // never inside, mutex.
+    std::mutex fileMutex;
+};

@@ -1,1 +1,796 @@
 #include "engine/firingData.h"
+
+#include "constants/ConfigConstants.h"
+#include "data/configMgr.h"
+#include "data/scheduleData.h"
+#include "engine/errorMgr.h"
+#include "storage/utilities.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+constexpr int zoneCount = 3;
+constexpr double noReading = -9999.0;  // failure value of every temperature reading
+constexpr int celsiusDisplay = 1;
+
+// "9999" in a ramp text is as fast as possible, in a hold text endless.
+const QString unlimitedText = QStringLiteral("9999");
+constexpr double afapRate = 9999.0;  // degrees per hour, never converted
+constexpr int endlessHold = -1;
+
+// A zone latches when its distance from the setpoint, cut to whole
+// degrees, is within this many degrees: strictly within 3.
+constexpr double latchBandDegrees = 2.0;
+
+constexpr double holdAlertShare = 0.2;         // of the hold, left when the alert fires
+constexpr int shortHoldAlertSeconds = 120;     // knife and salt bath warn two minutes ahead
+
+constexpr double secondsPerMinute = 60.0;
+constexpr double minutesPerHour = 60.0;
+constexpr double secondsPerHour = 3600.0;
+constexpr double wattsPerKilowatt = 1000.0;
+
+// Below this the control period would run the checks and outputs several
+// times a tick, and at 0 never.
+constexpr double minimumControlPeriodSeconds = 1.0;
+// The longest ramp a schedule may ask for; beyond it the entry is taken for
+// a typing slip (at the 1 s period the stairs would fill 20 MB as a list).
+constexpr double maximumRampDays = 30.0;
+constexpr double maximumRampSeconds = maximumRampDays * 24 * secondsPerHour;
+// Stair numbers past 2^53 are no longer exact as doubles; no firing lives
+// long enough to reach them.
+constexpr qint64 maximumStairs = qint64(1) << 53;
+
+const QString shortPeriodText = QStringLiteral(
+    "This firing will fail. The control period is below 1 second. Adjust the period setting.");
+const QString noStepsText = QStringLiteral(
+    "This firing will fail. The schedule has no steps to run. Check the schedule.");
+const QString slowRampText = QStringLiteral(
+    "This firing will fail. The ramp of step %1 would take longer than 30 days. Adjust the ramp rate.");
+
+// The keys inserted empty at construction, in the order of the firing data
+// table; the schedule title follows at initialisation.
+QStringList constructionKeys()
+{
+    using namespace ConfigConstants;
+    return {firingCompleteKey, currentStepKey, totalStepsKey, delayStartKey, delayStartRemainingKey,
+            isDelayStartCompleteKey, rampRateKey, setpointKey, holdTimeKey, holdTimeRemainingKey,
+            isHoldActiveKey, setpointAlertKey, holdTimeAlertKey, elapsedTimeKey,
+            zone1TempKey, zone2TempKey, zone3TempKey,
+            previousZone1TempKey, previousZone2TempKey, previousZone3TempKey,
+            boardTempKey, interimSetpointKey,
+            relay1PositionKey, relay2PositionKey, relay3PositionKey,
+            relay4PositionKey, relay5PositionKey, relay6PositionKey,
+            relay1ActualPositionKey, relay2ActualPositionKey, relay3ActualPositionKey,
+            relay4ActualPositionKey, relay5ActualPositionKey, relay6ActualPositionKey,
+            relay1CumOnKey, relay2CumOnKey, relay3CumOnKey, relay4CumOnKey, relay5CumOnKey, relay6CumOnKey,
+            zone1CostKey, zone2CostKey, zone3CostKey, cumCostKey,
+            kpKey, kiKey, kdKey, periodKey, antiWindupHighKey, antiWindupLowKey,
+            zone1DeltaTKey, zone2DeltaTKey, zone3DeltaTKey,
+            zone1OutputKey, zone2OutputKey, zone3OutputKey,
+            zone1IntegralKey, zone2IntegralKey, zone3IntegralKey,
+            zone1DerivativeKey, zone2DerivativeKey, zone3DerivativeKey,
+            currentFiringLogTitleKey};
+}
+
+// The engine's debug line for a collaborator that is not there.
+void logMissing(const char* collaborator, const char* function)
+{
+    qDebug().noquote() << QLatin1String(collaborator) + QStringLiteral(" is nullptr in ") + QLatin1String(function);
+}
+
+QList<double> withAllZones(QList<double> kilnTemps)
+{
+    while (kilnTemps.size() < zoneCount)
+        kilnTemps.append(noReading);
+    return kilnTemps;
+}
+
+bool withinLatchBand(double temperature, double setpoint)
+{
+    const double wholeDegrees = std::trunc(temperature - setpoint);
+    return wholeDegrees >= -latchBandDegrees && wholeDegrees <= latchBandDegrees;
+}
+
+QString wholeDegreesText(double temperature)
+{
+    const double whole = std::trunc(temperature);
+    return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);  // no "-0"
+}
+
+double rampSeconds(double from, double to, double rampRate)
+{
+    if (rampRate == 0)
+        return 0;
+    return std::abs(to - from) / std::abs(rampRate) * secondsPerHour;
+}
+
+}  // namespace
+
+firingData::firingData(scheduleData* schedule, configMgr* config, int delayStartSeconds,
+                       const QList<double>& kilnTemps, QObject* parent)
+    : QObject(parent)
+    , schedule(schedule)
+    , config(config)
+    , errorManager(new errorMgr(config, this))
+{
+    if (schedule)
+        connect(schedule, &scheduleData::scheduleUpdated, this, &firingData::updateFiringSchedule);
+    for (const QString& key : constructionKeys())
+        firingDataObject.insert(key, QString());
+    updateKilnTemps(kilnTemps);
+    initDelayStart(delayStartSeconds);
+    initFiring();
+}
+
+// ---------------------------------------------------------------- the run
+
+bool firingData::update()
+{
+    std::lock_guard<std::mutex> lock(tickMutex);
+    return tick();
+}
+
+bool firingData::advanceStep()
+{
+    std::lock_guard<std::mutex> lock(tickMutex);
+    return advance();
+}
+
+void firingData::skipDelay()
+{
+    std::lock_guard<std::mutex> lock(tickMutex);
+    if (isDelayComplete())
+        return;
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        delaySecondsLeft = 0;
+    }
+    updateDelayStart();
+}
+
+bool firingData::validateControl()
+{
+    std::lock_guard<std::mutex> lock(tickMutex);
+    if (!(settings()->getPeriod() >= minimumControlPeriodSeconds)) {
+        reportRefusal(shortPeriodText);
+        return false;
+    }
+    // An unreadable schedule would run at a setpoint of 0 until aborted.
+    if (stepCount() < 1) {
+        reportRefusal(noStepsText);
+        return false;
+    }
+    // Each later ramp starts where the step before it ended.
+    double from = zone1Temp();
+    for (int n = 1; n <= stepCount(); ++n) {
+        const double target = displaySetpoint(n);
+        // Without a reading the thermocouple check refuses the firing.
+        if (from != noReading && rampSeconds(from, target, displayRampRate(n)) > maximumRampSeconds) {
+            reportRefusal(slowRampText.arg(n));
+            return false;
+        }
+        from = target;
+    }
+    return true;
+}
+
+bool firingData::tick()
+{
+    if (!isDelayComplete()) {
+        updateDelayStart();
+        postFiringData();
+        return false;
+    }
+    if (isControlPeriod()) {
+        updateInterimSetpoint();
+        if (!safetyChecksPass()) {
+            postFiringData();
+            return true;
+        }
+    }
+    testZoneLatches();
+    if (!allZonesLatched()) {
+        calcAccumulatedCost();
+        postFiringData();
+        return false;
+    }
+    if (setpointAlertPending)
+        raiseSetpointAlert();
+    processHold();
+    const bool finished = holdDone && advance();
+    calcAccumulatedCost();
+    postFiringData();
+    return finished;
+}
+
+bool firingData::advance()
+{
+    initializeZoneLatches();
+    const int steps = stepCount();
+    bool hasNextStep = false;
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        holdDone = false;
+        hasNextStep = step < steps;
+        if (hasNextStep) {
+            ++step;
+            firingDataObject.insert(ConfigConstants::currentStepKey, step);
+        }
+    }
+    if (!hasNextStep) {
+        emit pushNotification(scheduleTitle() + QStringLiteral(" firing has completed"));
+        updateFiringDataObject(ConfigConstants::firingCompleteKey, true);
+        return true;
+    }
+    loadStep();
+    setInterimSetpoints();
+    postFiringData();
+    emit pushNotification(QStringLiteral("Schedule ") + scheduleTitle() + QStringLiteral(" has moved to step ")
+                          + QString::number(step) + QStringLiteral(" at ") + wholeDegreesText(zone1Temp())
+                          + QStringLiteral(" degrees"));
+    updateFiringDataObject(ConfigConstants::firingCompleteKey, false);
+    emit updateFiringLog(getFiringData());
+    return false;
+}
+
+bool firingData::isControlPeriod()
+{
+    const double period = settings()->getPeriod();
+    return std::fmod(double(getTotalElapsedSeconds()), period) == 0;
+}
+
+bool firingData::safetyChecksPass()
+{
+    if (!errorManager) {
+        logMissing("errorMgr", "update");
+        return true;
+    }
+    return errorManager->validateFiring(getFiringData());
+}
+
+// ---------------------------------------------------------------- set-up
+
+void firingData::initDelayStart(int delayStartSeconds)
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    delaySecondsLeft = delayStartSeconds;
+    delayComplete = false;
+    firingDataObject.insert(ConfigConstants::delayStartKey, delayStartSeconds);
+    firingDataObject.insert(ConfigConstants::delayStartRemainingKey, delayStartSeconds);
+    firingDataObject.insert(ConfigConstants::isDelayStartCompleteKey, false);
+}
+
+void firingData::initFiring()
+{
+    step = 1;
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        elapsedSeconds = 0;
+    }
+    loadSetpoint();
+    loadRampRate();
+    loadHoldTime();
+    holdDone = false;
+    loadAuxFlags();
+    loadAlerts();
+    setInterimSetpoints();
+
+    const QString firstHold = holdText(step);
+    const QString title = scheduleTitle();
+    const int steps = stepCount();
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        elementOnTime.fill(0);
+        firingDataObject.insert(ConfigConstants::firingCompleteKey, false);
+        firingDataObject.insert(ConfigConstants::currentStepKey, step);
+        firingDataObject.insert(ConfigConstants::scheduleTitleKey, title);
+        firingDataObject.insert(ConfigConstants::totalStepsKey, steps);
+        firingDataObject.insert(ConfigConstants::holdTimeKey,
+                                firstHold == unlimitedText ? endlessHold : utilities::programTimeToSec(firstHold));
+        firingDataObject.insert(ConfigConstants::elapsedTimeKey, 0);
+        firingDataObject.insert(ConfigConstants::zone1CostKey, 0.0);
+    }
+    initializeZoneLatches();
+    postFiringData();
+}
+
+// ---------------------------------------------------------------- step loading
+
+void firingData::loadStep()
+{
+    loadSetpoint();
+    loadRampRate();
+    loadHoldTime();
+    loadAuxFlags();
+    loadAlerts();
+}
+
+// A step beyond the record (a record without steps) keeps the values in
+// force; the loaders then only republish them.
+void firingData::loadSetpoint()
+{
+    if (step <= stepCount())
+        setpoint = displaySetpoint(step);
+    updateFiringDataObject(ConfigConstants::setpointKey, setpoint);
+}
+
+void firingData::loadRampRate()
+{
+    if (step <= stepCount())
+        rampRate = displayRampRate(step);
+    // The sign follows the direction alone, so a step that must cool never
+    // gets a staircase that climbs away from its setpoint.
+    rampRate = zone1Temp() > setpoint ? -std::abs(rampRate) : std::abs(rampRate);
+    if (errorManager)
+        errorManager->setRampDirection(rampRate);
+    else
+        logMissing("errorMgr", "loadRampRate");
+    updateFiringDataObject(ConfigConstants::rampRateKey, std::abs(rampRate));
+}
+
+void firingData::loadHoldTime()
+{
+    if (step > stepCount())
+        return;
+    const QString text = holdText(step);
+    if (text == unlimitedText) {
+        holdSecondsLeft = endlessHold;
+        holdAlertPoint = 0;
+        updateFiringDataObject(ConfigConstants::holdTimeKey, endlessHold);
+        updateFiringDataObject(ConfigConstants::holdTimeRemainingKey, 0);
+        return;
+    }
+    const int seconds = utilities::programTimeToSec(text);
+    const ConfigConstants::fireMode mode = settings()->getFireMode();
+    const bool warnTwoMinutesAhead = mode == ConfigConstants::knifeMode || mode == ConfigConstants::saltBathMode;
+    holdSecondsLeft = seconds;
+    holdAlertPoint = warnTwoMinutesAhead ? shortHoldAlertSeconds : int(seconds * holdAlertShare);
+    updateFiringDataObject(ConfigConstants::holdTimeKey, seconds);
+    updateFiringDataObject(ConfigConstants::holdTimeRemainingKey, seconds);
+}
+
+void firingData::loadAuxFlags()
+{
+    const bool loaded = step <= stepCount();
+    const bool stepAux1 = loaded && schedule->getAux1Output(step);
+    const bool stepAux2 = loaded && schedule->getAux2Output(step);
+    std::lock_guard<std::mutex> data(dataMutex);
+    if (loaded) {
+        aux1 = stepAux1;
+        aux2 = stepAux2;
+    }
+    firingDataObject.insert(ConfigConstants::relay4PositionKey, aux1);
+    firingDataObject.insert(ConfigConstants::relay5PositionKey, aux2);
+}
+
+void firingData::loadAlerts()
+{
+    if (step <= stepCount()) {
+        const bool alertsEnabled = settings()->getAlertsEnable();
+        setpointAlertPending = alertsEnabled && schedule->getSetpointAlert(step);
+        holdAlertPending = alertsEnabled && schedule->getHoldTimeAlert(step);
+    }
+    updateFiringDataObject(ConfigConstants::setpointAlertKey, setpointAlertPending);
+    updateFiringDataObject(ConfigConstants::holdTimeAlertKey, holdAlertPending);
+}
+
+// ---------------------------------------------------------------- staircase
+
+firingData::Staircase firingData::buildStaircase(double origin, double setpoint, double rampRate, double period)
+{
+    Staircase built;
+    built.origin = origin;
+    built.stairHeight = (rampRate / secondsPerMinute) / (minutesPerHour / period);
+    if (rampRate == afapRate || rampRate == 0)
+        return built;
+    // One stair for each whole i with i <= bound; a bound that is not a
+    // number gives none, an endless one the most that can be counted.
+    const double bound = std::abs(setpoint - origin) / std::abs(rampRate) * secondsPerMinute * minutesPerHour / period;
+    if (bound >= 0)
+        built.stairs = bound < double(maximumStairs) ? qint64(std::floor(bound)) + 1 : maximumStairs;
+    return built;
+}
+
+void firingData::setInterimSetpoints()
+{
+    const double period = settings()->getPeriod();
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        staircase = buildStaircase(temps.first(), setpoint, rampRate, period);
+        staircaseIndex = 0;
+    }
+    updateInterimSetpoint();
+}
+
+void firingData::updateInterimSetpoint()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    if (staircaseIndex < staircase.stairs) {
+        interimSetpoint = staircase.origin + double(staircaseIndex) * staircase.stairHeight;
+        ++staircaseIndex;
+    } else {
+        interimSetpoint = setpoint;
+    }
+    firingDataObject.insert(ConfigConstants::interimSetpointKey, interimSetpoint);
+}
+
+// ---------------------------------------------------------------- delay start
+
+void firingData::updateDelayStart()
+{
+    bool ends = false;
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        ends = delaySecondsLeft < 1;
+        if (!ends) {
+            --delaySecondsLeft;
+            firingDataObject.insert(ConfigConstants::delayStartRemainingKey, delaySecondsLeft);
+        }
+    }
+    if (ends)
+        endDelay();
+}
+
+// The kiln may have changed during the delay: the ramp starts from now.
+void firingData::endDelay()
+{
+    loadRampRate();
+    setInterimSetpoints();
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        delayComplete = true;
+        elapsedSeconds = 0;
+        firingDataObject.insert(ConfigConstants::isDelayStartCompleteKey, true);
+        firingDataObject.insert(ConfigConstants::elapsedTimeKey, 0);
+    }
+    postFiringData();
+}
+
+// ---------------------------------------------------------------- zone latches
+
+// Zones not in use count as latched.
+void firingData::initializeZoneLatches()
+{
+    const int zones = settings()->getZones();
+    std::lock_guard<std::mutex> data(dataMutex);
+    zone1Latched = false;
+    zone2Latched = zones != 2 && zones != 3;
+    zone3Latched = zones != 3;
+}
+
+void firingData::testZoneLatches()
+{
+    const int zones = settings()->getZones();
+    if (zones < 1 || zones > zoneCount)
+        return;
+    const QList<double> reading = getKilnTemps();
+    if (zones >= 3)
+        zone3Latched = zone3Latched || withinLatchBand(reading.at(2), setpoint);
+    if (zones >= 2)
+        zone2Latched = zone2Latched || withinLatchBand(reading.at(1), setpoint);
+    zone1Latched = zone1Latched || withinLatchBand(reading.at(0), setpoint);
+}
+
+bool firingData::allZonesLatched()
+{
+    return zone1Latched && zone2Latched && zone3Latched;
+}
+
+// ---------------------------------------------------------------- hold and alerts
+
+void firingData::processHold()
+{
+    if (holdSecondsLeft > 0) {
+        --holdSecondsLeft;
+        updateFiringDataObject(ConfigConstants::holdTimeRemainingKey, holdSecondsLeft);
+        if (!holdDone)
+            startHold();
+        if (holdAlertPending && holdSecondsLeft == holdAlertPoint)
+            raiseHoldAlert();
+    } else if (holdSecondsLeft == 0) {
+        updateFiringDataObject(ConfigConstants::isHoldActiveKey, false);
+        holdDone = true;
+    } else {
+        if (!holdDone)
+            startHold();
+        --holdSecondsLeft;
+        updateFiringDataObject(ConfigConstants::holdTimeRemainingKey, -holdSecondsLeft);
+    }
+}
+
+void firingData::startHold()
+{
+    if (errorManager)
+        errorManager->setRampDirection(0);
+    else
+        logMissing("errorMgr", "processHold");
+    std::lock_guard<std::mutex> data(dataMutex);
+    interimSetpoint = setpoint;
+    firingDataObject.insert(ConfigConstants::isHoldActiveKey, true);
+    firingDataObject.insert(ConfigConstants::interimSetpointKey, interimSetpoint);
+}
+
+void firingData::stopHold()
+{
+    updateFiringDataObject(ConfigConstants::isHoldActiveKey, false);
+}
+
+void firingData::raiseSetpointAlert()
+{
+    const QString stepText = QString::number(step);
+    const QString setpointText = QString::number(setpoint, 'g', 6);
+    emit setpointReached(stepText, setpointText);
+    emit pushNotification(QStringLiteral("Schedule ") + scheduleTitle() + QStringLiteral(", Step ") + stepText
+                          + QStringLiteral(" setpoint has been reached at ") + setpointText
+                          + QStringLiteral(" degrees"));
+    setpointAlertPending = false;
+}
+
+void firingData::raiseHoldAlert()
+{
+    holdAlertPending = false;
+    if (!schedule) {
+        logMissing("schedule", "processHold");
+        return;
+    }
+    const QString stepText = QString::number(step);
+    emit holdTimeReached(stepText);
+    emit pushNotification(QStringLiteral("Schedule ") + scheduleTitle() + QStringLiteral(", Step ") + stepText
+                          + QStringLiteral(" hold time has nearly passed"));
+}
+
+// ---------------------------------------------------------------- schedule edit
+
+void firingData::updateFiringSchedule(const QString& title)
+{
+    qDebug() << "updateFiringSchedule";
+    if (!schedule) {
+        logMissing("schedule", "updateFiringSchedule");
+        return;
+    }
+    bool renamed = false;
+    {
+        std::lock_guard<std::mutex> lock(tickMutex);
+        renamed = applyScheduleChange(title);
+    }
+    if (renamed)
+        emit renameFiringLogRequested(title);
+}
+
+// True when the title changed. Only what differs from the values in force is
+// taken over; the step number, the latches and the hold's end stay.
+bool firingData::applyScheduleChange(const QString& title)
+{
+    const int oldHoldSeconds = utilities::programTimeToSec(holdText(step));
+    schedule->updateSchedule(title);
+    const bool renamed = getFiringData().value(ConfigConstants::scheduleTitleKey).toString() != title;
+    updateFiringDataObject(ConfigConstants::scheduleTitleKey, title);
+    updateFiringDataObject(ConfigConstants::totalStepsKey, stepCount());
+    // The edit removed the running step: it runs on as it was, and the
+    // firing ends when it is done.
+    if (step > stepCount())
+        return renamed;
+
+    bool changed = false;
+    if (displaySetpoint(step) != setpoint) {
+        loadSetpoint();
+        stopHold();
+        changed = true;
+    }
+    if (std::abs(displayRampRate(step)) != std::abs(rampRate)) {
+        loadRampRate();
+        changed = true;
+    }
+    if (utilities::programTimeToSec(holdText(step)) != oldHoldSeconds) {
+        loadHoldTime();
+        changed = true;
+    }
+    if (changed)
+        setInterimSetpoints();
+    return renamed;
+}
+
+// ---------------------------------------------------------------- cost and publishing
+
+// Only zone 1 is costed: watts times seconds, as kilowatt-hours.
+void firingData::calcAccumulatedCost()
+{
+    const double cost = settings()->getZone1Power() * settings()->getCostKWh() * getElementOnTime(1)
+        / secondsPerHour / wattsPerKilowatt;
+    std::lock_guard<std::mutex> data(dataMutex);
+    firingDataObject.insert(ConfigConstants::zone1CostKey, cost);
+    firingDataObject.insert(ConfigConstants::cumCostKey, cost);
+}
+
+void firingData::postFiringData()
+{
+    const QJsonObject copy = getFiringData();
+    if (errorManager)
+        errorManager->setFiringData(copy);
+    else
+        logMissing("errorMgr", "postFiringData");
+    emit firingDataUpdate(copy);
+}
+
+void firingData::reportRefusal(const QString& text)
+{
+    if (errorManager)
+        errorManager->setError(text);
+    else
+        logMissing("errorMgr", "validateControl");
+}
+
+void firingData::finalizeFiringData()
+{
+    std::lock_guard<std::mutex> lock(tickMutex);
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        for (auto it = firingDataObject.begin(); it != firingDataObject.end(); ++it) {
+            if (it.value().isString())
+                it.value() = QString();
+            else if (it.value().isDouble())
+                it.value() = 0;
+        }
+    }
+    postFiringData();
+}
+
+// ---------------------------------------------------------------- accessors
+
+void firingData::incrementTotalElapsedSeconds()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    ++elapsedSeconds;
+    firingDataObject.insert(ConfigConstants::elapsedTimeKey, elapsedSeconds);
+}
+
+int firingData::getTotalElapsedSeconds()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return elapsedSeconds;
+}
+
+QJsonObject firingData::getFiringData()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return firingDataObject;
+}
+
+QList<double> firingData::getKilnTemps()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return temps;
+}
+
+double firingData::getInterimSetpoint()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return interimSetpoint;
+}
+
+bool firingData::isDelayComplete()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return delayComplete;
+}
+
+double firingData::getElementOnTime(int zone)
+{
+    const int index = zone == 2 ? 1 : zone == 3 ? 2 : 0;
+    std::lock_guard<std::mutex> data(dataMutex);
+    return elementOnTime.at(index);
+}
+
+bool firingData::getAux1Position()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return aux1;
+}
+
+bool firingData::getAux2Position()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return aux2;
+}
+
+errorMgr* firingData::getErrorMgr() const
+{
+    return errorManager;
+}
+
+void firingData::updateElementOnTime(const QList<double>& outputs)
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    for (int i = 0; i < zoneCount && i < outputs.size(); ++i)
+        elementOnTime[i] += outputs.at(i);
+}
+
+void firingData::updateKilnTemps(const QList<double>& kilnTemps)
+{
+    const QList<double> reading = withAllZones(kilnTemps);
+    std::lock_guard<std::mutex> data(dataMutex);
+    previousTemps = temps.isEmpty() ? reading : temps;
+    temps = reading;
+    firingDataObject.insert(ConfigConstants::zone1TempKey, temps.at(0));
+    firingDataObject.insert(ConfigConstants::zone2TempKey, temps.at(1));
+    firingDataObject.insert(ConfigConstants::zone3TempKey, temps.at(2));
+    firingDataObject.insert(ConfigConstants::previousZone1TempKey, previousTemps.at(0));
+    firingDataObject.insert(ConfigConstants::previousZone2TempKey, previousTemps.at(1));
+    firingDataObject.insert(ConfigConstants::previousZone3TempKey, previousTemps.at(2));
+}
+
+void firingData::updateInputData(const QJsonObject& inputData)
+{
+    updateFiringDataObject(inputData);
+}
+
+void firingData::updateFiringDataObject(const QString& key, const QJsonValue& value)
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    firingDataObject.insert(key, value);
+}
+
+void firingData::updateFiringDataObject(const QJsonObject& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        updateFiringDataObject(it.key(), it.value());
+}
+
+void firingData::updateFiringLogTitle(const QString& title)
+{
+    updateFiringDataObject(ConfigConstants::currentFiringLogTitleKey, title);
+}
+
+// ---------------------------------------------------------------- helpers
+
+settingsData* firingData::settings() const
+{
+    return config->settings;
+}
+
+bool firingData::celsius() const
+{
+    return settings()->getTempDisplayFormat() == celsiusDisplay;
+}
+
+int firingData::stepCount() const
+{
+    return schedule ? schedule->getStepCount() : 0;
+}
+
+QString firingData::scheduleTitle() const
+{
+    return schedule ? schedule->getScheduleTitle() : QString();
+}
+
+QString firingData::holdText(int stepNumber) const
+{
+    return schedule ? schedule->getHoldTime(stepNumber) : QString();
+}
+
+double firingData::displaySetpoint(int stepNumber) const
+{
+    const QString text = schedule->getSetpoint(stepNumber);
+    return (celsius() ? utilities::convertToC(text) : text).toDouble();
+}
+
+// The record's rate in the display unit, before the loader gives it its
+// sign; as fast as possible is never converted.
+double firingData::displayRampRate(int stepNumber) const
+{
+    const QString text = schedule->getRampRate(stepNumber);
+    if (text == unlimitedText)
+        return afapRate;
+    return (celsius() ? utilities::convertRampToC(text) : text).toDouble();
+}
+
+double firingData::zone1Temp()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return temps.first();
+}

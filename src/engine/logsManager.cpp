@@ -1,1 +1,273 @@
 #include "engine/logsManager.h"
+
+#include "constants/ConfigConstants.h"
+#include "storage/CommandRunner.h"
+#include "storage/PathUtils.h"
+#include "storage/fileIO.h"
+#include "storage/utilities.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString firingLogsKey = QStringLiteral("firingLogs");
+const QString firingLogsSubDir = QStringLiteral("firingLogs/");
+const QString txtSuffix = QStringLiteral(".txt");
+const QString contentFileName = QStringLiteral("content.txt");
+const QString archiveStampFormat = QStringLiteral("yyyy-MM-dd_hh-mm-ss");
+const QString archiveSuffix = QStringLiteral("_Tovik_Logs.tar");
+const QString archiver = QStringLiteral("tar");
+constexpr int archiverTimeoutMs = 30000;
+
+const QString createFolderError = QStringLiteral("Could not create a temp Offload Logs folder");
+const QString noSubfolderError = QStringLiteral("Could not generate a temp subfolder for copying log files");
+const QString noLogsError = QStringLiteral("There is no one log file");
+const QString contentFileError = QStringLiteral("Could not create a content file for Offload Logs");
+const QString archiverError = QStringLiteral("An error occurred when zipping log files");
+
+bool fail(QString& error, const QString& text)
+{
+    error = text;
+    return false;
+}
+
+// A firing-log file name goes into the archiver's name list, one per line:
+// its title must pass the same check as every title made into a path, so a
+// line break cannot split it into a second line that tar would read.
+bool isArchivableFiringLog(const QString& name)
+{
+    const QString title = name.endsWith(txtSuffix) ? name.chopped(txtSuffix.size()) : name;
+    return PathUtils::isSafeTitle(title);
+}
+
+}  // namespace
+
+logsManager::logsManager(QObject* parent)
+    : QObject(parent)
+    , errorLog(std::make_unique<errorLogManager>())
+{
+    connect(errorLog.get(), qOverload<QStringList>(&errorLogManager::errorLogUpdated), this,
+            qOverload<QStringList>(&logsManager::errorLogUpdated));
+    connect(errorLog.get(), qOverload<>(&errorLogManager::errorLogUpdated), this,
+            qOverload<>(&logsManager::errorLogUpdated));
+    connect(this, &logsManager::clearErrorLog, errorLog.get(), &errorLogManager::clearErrorLog);
+}
+
+logsManager::~logsManager() = default;
+
+errorLogManager* logsManager::getErrorLogManager() const
+{
+    return errorLog.get();
+}
+
+QJsonObject logsManager::getData()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    const QString title = currentFiringLog ? currentFiringLog->getCurrentFiringLogTitle() : QString();
+    return {{ConfigConstants::currentFiringLogTitleKey, title}};
+}
+
+QJsonObject logsManager::getFiringLogTitles()
+{
+    const QStringList titles = fileIO().readFiringLogList();
+    emit firingLogTitlesUpdated(titles);
+    return {{firingLogsKey, titles.join(QLatin1Char(';'))}};
+}
+
+// The list is announced after the lock is released: its receivers may call
+// back into this manager.
+void logsManager::initializeFiringLog(const QJsonObject& data)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        currentFiringLog = std::make_unique<firingLogManager>();
+        connect(currentFiringLog.get(), &firingLogManager::firingScheduleLogTitleGenerated, this,
+                &logsManager::firingScheduleLogTitleGenerated, Qt::DirectConnection);
+        currentFiringLog->initializeFiringLog(data);
+    }
+    announceFiringLogs();
+}
+
+void logsManager::updateFiringLog(const QJsonObject& data)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (currentFiringLog)
+        currentFiringLog->updateFiringLog(data);
+}
+
+// The firing log manager is deleted at once: nothing else holds it, and a
+// row queued before the end finds no log under the lock.
+void logsManager::finalizeFiringLog(const QJsonObject& data)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!currentFiringLog)
+        return;
+    currentFiringLog->finalizeTxtLog(data);
+    currentFiringLog.reset();
+}
+
+void logsManager::renameFiringLog(const QString& newSchedule)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (currentFiringLog)
+        currentFiringLog->renameFiringLog(newSchedule);
+}
+
+void logsManager::clearFiringLog(int index)
+{
+    fileIO().clearFiringLog(index);
+    announceFiringLogs();
+}
+
+void logsManager::deleteFiringLog(const QString& title)
+{
+    fileIO().deleteFiringLog(title);
+    announceFiringLogs();
+}
+
+void logsManager::deleteAllLogs()
+{
+    fileIO().clearFiringLog(-1);
+    announceFiringLogs();
+    emit clearErrorLog();
+}
+
+void logsManager::firingLogsUpdatedFromNetwork()
+{
+    announceFiringLogs();
+}
+
+void logsManager::errorLogUpdatedFromNetwork()
+{
+    errorLog->initializeErrorLog();
+    emit errorLogUpdated(errorLog->getLines());
+    emit errorLogUpdated();
+}
+
+void logsManager::updateErrorLog(const QString& message, int elapsedSeconds)
+{
+    errorLog->updateErrorLog(message.arg(utilities::formatTime(elapsedSeconds)));
+}
+
+bool logsManager::zipOffloadLogs(QString& archivePath, QString& error)
+{
+    qDebug() << "zipOffloadLogs";
+    QString subDir;
+    if (!makeOffloadSubDir(subDir, error))
+        return false;
+    QStringList copies;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        copyOffloadLogsToTempDir(subDir, copies, error);
+    }
+    if (copies.isEmpty()) {
+        removeDir(subDir);
+        return fail(error, noLogsError);
+    }
+    if (!writeContentFile(subDir, copies)) {
+        removeDir(subDir);
+        return fail(error, contentFileError);
+    }
+    const bool archived = archive(subDir, archivePath);
+    removeDir(subDir);
+    if (!archived)
+        return fail(error, archiverError);
+    return true;
+}
+
+// The error and general logs are listed even when their copy failed, so that
+// the archiver reports the missing member; a firing log only once copied.
+bool logsManager::copyOffloadLogsToTempDir(const QString& subDir, QStringList& copies, [[maybe_unused]] QString& error)
+{
+    for (const QString& log : {PathUtils::errorLogFilePath(), PathUtils::generalLogFilePath()}) {
+        if (!QFileInfo::exists(log))
+            continue;
+        const QString copy = subDir + QFileInfo(log).fileName();
+        QFile::copy(log, copy);
+        copies << copy;
+    }
+    const QString firingCopies = subDir + firingLogsSubDir;
+    QDir().mkdir(firingCopies);
+    const QDir firingLogs(PathUtils::firingLogsDirPath());
+    for (const QString& name : firingLogs.entryList(QDir::Files, QDir::Name)) {
+        if (!isArchivableFiringLog(name)) {
+            qWarning() << "zipOffloadLogs: left out the firing log" << name;
+            continue;
+        }
+        const QString copy = firingCopies + name;
+        if (QFile::copy(firingLogs.filePath(name), copy))
+            copies << copy;
+    }
+    return true;
+}
+
+// Symbolic links are removed as links: their targets lie outside the folder.
+bool logsManager::removeDir(const QString& path) const
+{
+    const QDir dir(path);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        const bool removed = entry.isDir() && !entry.isSymLink() ? removeDir(entry.absoluteFilePath())
+                                                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+    }
+    return QDir().rmdir(path);
+}
+
+void logsManager::announceFiringLogs()
+{
+    emit firingLogTitlesUpdated(fileIO().readFiringLogList());
+    emit firingLogListUpdated();
+}
+
+bool logsManager::makeOffloadSubDir(QString& subDir, QString& error) const
+{
+    const QString base = PathUtils::tempOffloadLogsDirPath();
+    if (!QDir(base).exists() && !QDir().mkdir(base))
+        return fail(error, createFolderError);
+    if (!PathUtils::generateUniqueSubDir(base, subDir))
+        return fail(error, noSubfolderError);
+    if (!QDir().mkdir(subDir))
+        return fail(error, createFolderError);
+    return true;
+}
+
+bool logsManager::writeContentFile(const QString& subDir, const QStringList& copies) const
+{
+    QFile content(subDir + contentFileName);
+    if (!content.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&content);
+    out.setCodec("UTF-8");
+    const QDir root(subDir);
+    for (const QString& copy : copies)
+        out << root.relativeFilePath(copy) << '\n';
+    return true;
+}
+
+// --verbatim-files-from makes every line of the name list a name, even one
+// that starts with "-": a log title can never become an option of tar.
+// A run that fails or overruns leaves no archive behind.
+bool logsManager::archive(const QString& subDir, QString& archivePath) const
+{
+    const QString path = PathUtils::tempOffloadLogsDirPath()
+        + utilities::dateTimeText(QDateTime::currentDateTime(), archiveStampFormat) + archiveSuffix;
+    const QStringList arguments{QStringLiteral("-C"), subDir, QStringLiteral("-cf"), path,
+                                QStringLiteral("--verbatim-files-from"), QStringLiteral("-T"),
+                                subDir + contentFileName};
+    if (CommandRunner::run(archiver, arguments, archiverTimeoutMs) != 0) {
+        QFile::remove(path);
+        return false;
+    }
+    archivePath = path;
+    return true;
+}

@@ -1,1 +1,80 @@
 #pragma once
+
+#include "engine/errorLogManager.h"
+#include "engine/firingLogManager.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+// The firing engine's one entry to its logs: the running firing's log, the
+// stored firing logs, the error log manager it owns, and the offload archive
+// sent to the cloud. Lives on the backend thread; the firing's thread calls
+// the start, first row and end directly, the socket.io thread the archive.
+class logsManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit logsManager(QObject* parent = nullptr);
+    ~logsManager() override;
+
+    // Owned for the life of the log manager; the safety checks append to it
+    // and the cloud client reads it.
+    errorLogManager* getErrorLogManager() const;
+
+    // {"currentFiringLogTitle": the running firing's log title, or ""}.
+    QJsonObject getData();
+
+    // Emits firingLogTitlesUpdated with the stored logs and returns
+    // {"firingLogs": their file names joined by ";"}.
+    QJsonObject getFiringLogTitles();
+
+    // Builds tempOffloadLogs/{date-time}_Tovik_Logs.tar of the error, general
+    // and firing logs. True with its absolute path in archivePath, else false
+    // with the reason in error.
+    bool zipOffloadLogs(QString& archivePath, QString& error);
+    // Copies the logs into subDir and lists the copies' absolute paths.
+    bool copyOffloadLogsToTempDir(const QString& subDir, QStringList& copies, QString& error);
+    // Removes a folder with everything in it; a missing folder counts as removed.
+    bool removeDir(const QString& path) const;
+
+public slots:
+    void initializeFiringLog(const QJsonObject& data);
+    void updateFiringLog(const QJsonObject& data);
+    void finalizeFiringLog(const QJsonObject& data);
+    void renameFiringLog(const QString& newSchedule);
+
+    // index is a row of the firing-log list, or -1 for every log.
+    void clearFiringLog(int index);
+    void deleteFiringLog(const QString& title);
+    void deleteAllLogs();
+    void firingLogsUpdatedFromNetwork();
+    void errorLogUpdatedFromNetwork();
+    // message's lowest place marker takes the elapsed time as text.
+    void updateErrorLog(const QString& message, int elapsedSeconds);
+
+signals:
+    void firingLogTitlesUpdated(QStringList titles);
+    void firingLogListUpdated();
+    void errorLogUpdated(QStringList lines);
+    void errorLogUpdated();
+    void clearErrorLog();
+    // Relayed from the running firing's log after a rename, on the renaming
+    // thread, with this manager's mutex held.
+    void firingScheduleLogTitleGenerated(const QString& title);
+
+private:
+    void announceFiringLogs();
+    bool makeOffloadSubDir(QString& subDir, QString& error) const;
+    bool writeContentFile(const QString& subDir, const QStringList& copies) const;
+    bool archive(const QString& subDir, QString& archivePath) const;
+
+    std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
+    std::unique_ptr<firingLogManager> currentFiringLog;
+    std::unique_ptr<errorLogManager> errorLog;
+};

@@ -1,1 +1,157 @@
 #include "hardware/adc.h"
+
+#include "hardware/SysfsFile.h"
+#include "hardware/gpioControl.h"
+#include "storage/fileIO.h"
+
+#include <QChar>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const QString rawPathPattern = QStringLiteral("/sys/bus/iio/devices/iio:device%1/in_voltage%2_raw");
+const QString readErrorTitle = QStringLiteral("File Read Error");
+
+// The amplifier's gain network: one pin per group of thermocouple types.
+const QString gainPinJk = QStringLiteral("87");
+const QString gainPinN = QStringLiteral("88");
+const QString gainPinRst = QStringLiteral("89");
+
+// Channel 12 - n is thermocouple n's channel.
+constexpr int tcNumberBase = 12;
+
+// The sign bit and the five low bits, which carry only noise, are cleared.
+constexpr int codeMask = 0x7FFFFFE0;
+
+// The table line at a whole-valued index; failedTemp outside the table and
+// for a line that is not a number ("undefined", or the file layer's
+// "Read Error" for a type without a table).
+double lookup(const QStringList& table, double index)
+{
+    if (index < 0 || index >= table.size())
+        return adc::failedTemp;
+    bool isNumber = false;
+    const double value = table.at(static_cast<int>(index)).toDouble(&isNumber);
+    return isNumber ? value : adc::failedTemp;
+}
+
+}  // namespace
+
+adc::adc(const QString& device, const QString& channel, QObject* parent)
+    : QObject(parent)
+    , rawPath(rawPathPattern.arg(device, channel))
+    , tcNumber(std::abs(channel.toInt() - tcNumberBase))
+{
+    initGainNetwork();
+}
+
+// Every converter builds its own objects on the same three pins, so they
+// all start from a network with no gain selected.
+void adc::initGainNetwork()
+{
+    gainJk = addGainPin(gainPinJk);
+    gainN = addGainPin(gainPinN);
+    gainRst = addGainPin(gainPinRst);
+}
+
+gpioControl* adc::addGainPin(const QString& pin)
+{
+    auto* gpio = new gpioControl(pin, this);
+    connect(gpio, &gpioControl::error, this, &adc::error);
+    gpio->gpioExport();
+    gpio->setDirection(QStringLiteral("out"));
+    gpio->setValue(QStringLiteral("0"));
+    return gpio;
+}
+
+void adc::loadAmbientData()
+{
+    const fileIO files;
+    ambientTable = files.readAmbientLut();
+    bool isNumber = false;
+    const double offset = files.readAmbientOffset().trimmed().toDouble(&isNumber);
+    ambientOffset = isNumber && std::isfinite(offset) ? offset : 0.0;
+}
+
+void adc::updateTcType(ConfigConstants::tcType newType)
+{
+    type = newType;
+    const fileIO files;
+    tcTable = files.readTcLut(newType);
+    tableOffset = files.readTcOffset(tcNumber, newType);
+    selectGain(newType);
+}
+
+gpioControl* adc::gainPinFor(int tcType) const
+{
+    switch (tcType) {
+    case ConfigConstants::typeK:
+    case ConfigConstants::typeJ:
+        return gainJk;
+    case ConfigConstants::typeN:
+        return gainN;
+    case ConfigConstants::typeT:
+    case ConfigConstants::typeR:
+    case ConfigConstants::typeS:
+        return gainRst;
+    }
+    return nullptr;
+}
+
+// The other pins go low before the chosen one goes high, so two gains are
+// never selected at once.
+void adc::selectGain(int tcType)
+{
+    gpioControl* selected = gainPinFor(tcType);
+    if (!selected)
+        return;
+    for (gpioControl* pin : {gainJk, gainN, gainRst}) {
+        if (pin != selected)
+            pin->setValue(QStringLiteral("0"));
+    }
+    selected->setValue(QStringLiteral("1"));
+}
+
+int adc::getRaw()
+{
+    bool opened = false;
+    const QString line = SysfsFile::readLine(rawPath, &opened);
+    if (!opened) {
+        emit error(readErrorTitle, QStringLiteral("Cannot open ADC Raw file ") + rawPath
+                                       + QStringLiteral(":\n\nPlease contact Kelvra Industries."));
+        return failedRead;
+    }
+    bool isNumber = false;
+    const int code = line.left(line.indexOf(QChar(0))).trimmed().toInt(&isNumber);
+    return isNumber ? (code & codeMask) : failedRead;
+}
+
+int adc::getAverage()
+{
+    qint64 sum = 0;
+    for (int i = 0; i < samplesPerReading; ++i) {
+        const int code = getRaw();
+        if (code == failedRead)
+            return failedRead;
+        sum += code;
+    }
+    return static_cast<int>(sum / samplesPerReading);
+}
+
+double adc::getTemp()
+{
+    const int mean = getAverage();
+    if (mean == failedRead)
+        return failedTemp;
+    return lookup(tcTable, static_cast<double>(mean) + tableOffset);
+}
+
+double adc::getAmbientTemp()
+{
+    const int mean = getAverage();
+    if (mean == failedRead)
+        return failedTemp;
+    return lookup(ambientTable, std::trunc(mean + ambientOffset));
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 // One GPIO pin through sysfs (export, direction, value), and the burst
 // machine that switches a solid-state relay in 200 ms slots. A failed file
 // access is reported by error() and otherwise ignored.
@@ -24,10 +26,13 @@ public:
     void enableOutput(bool on);
     bool getEnable();
 
-    // Ends a running burst and switches the pin off.
+    // Ends a running burst and switches the pin off. Callable from any
+    // thread: the value file is written at once, the burst ends in the
+    // pin's thread.
     void disable();
 
-    // The burst machine: built and started once, stopped by clearStates.
+    // The burst machine: built and started once, stopped by clearStates,
+    // started again by a later initStates. Callable from any thread.
     void initStates();
     void clearStates();
 
@@ -50,11 +55,20 @@ private slots:
     void cycleTimeout();
 
 private:
+    // Runs the call at once in the pin's own thread, else queued into it:
+    // the burst timer and the machine may only be touched there.
+    void runInOwnThread(const std::function<void()>& call);
+    void buildStates();
+    void planDuty(double duty, int periodSeconds);
+    void endBurst();
+    void report(const QString& leadIn, const QString& path);
+
     QString pin;
     QString exportPath;
     QString directionPath;
     QString valuePath;
     QStateMachine stateMachine;
+    bool statesBuilt = false;
     int slotCount = 0;
     int onSlots = 0;
     int offSlots = 0;

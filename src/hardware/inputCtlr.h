@@ -1,1 +1,113 @@
 #pragma once
+
+#include "constants/ConfigConstants.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class ad7799;
+class adc;
+class configMgr;
+class gpioControl;
+
+// The cold-junction term of the on-chip boards. Until a firing starts it
+// holds the first ambient reading, so the board warming itself up does not
+// drag the idle readings along. Once fired, it moves from that value towards
+// the live ambient in step with TC1's mean raw code, and follows the live
+// ambient for good once the code reaches blendEndCode.
+class ColdJunction
+{
+public:
+    static constexpr int blendEndCode = 100;
+
+    void setFired(bool isFired) { fired = isFired; }
+
+    // tc1MeanCode is asked only while blending. A failed code (negative)
+    // says nothing about the kiln, so the previous term is kept.
+    double term(double ambient, const std::function<int()>& tc1MeanCode);
+
+private:
+    double blend(double ambient, int code);
+
+    bool fired = false;
+    bool latched = false;
+    bool blending = true;
+    double value = 0.0;
+    double latchValue = 0.0;
+};
+
+// Reads the kiln once per tick: up to three thermocouples, the board's
+// ambient (cold-junction) sensor and, on the latest main boards, six relay
+// feedback inputs. The main-board revision chooses the converters: the
+// on-chip converter with lookup tables before revision J, the AD7799 with
+// polynomials from J on. Each reading publishes the kiln temperature list
+// (zones 1 to 3 from the TC1, TC3 and TC2 connectors, in the display unit,
+// failedTemp for a failed or unused zone) and the input data object. Lives
+// and works on the backend thread; only readCount is shared.
+class inputCtlr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double failedTemp = -9999.0;
+
+    inputCtlr(configMgr* config, QObject* parent = nullptr);
+    ~inputCtlr() override;
+
+    // Readings so far. The watchdogs on other threads sample it and raise an
+    // alarm when it stops moving.
+    std::atomic<int> readCount{0};
+
+public slots:
+    void readInputs();
+    void setFiredStatus(bool fired);
+
+signals:
+    void kilnTempsUpdated(QList<double> kilnTemps);
+    void inputDataUpdated(QJsonObject inputData);
+    // A converter or feedback input could not be read.
+    void error(QString title, QString text);
+
+private:
+    enum Connector { tc1, tc2, tc3, connectorCount };
+    static constexpr int zoneCount = 3;
+    static constexpr int feedbackInputCount = 6;
+
+    // The connector of a zone's entry in the kiln temperature list: zone 2
+    // is wired to TC3 and zone 3 to TC2.
+    static Connector connectorOf(int entry);
+
+    bool hasOnChipConverters() const;
+    bool hasFeedbackInputs() const;
+    void createOnChipConverters();
+    void createAd7799Converters();
+    void createFeedbackInputs();
+
+    void readTemp();
+    QList<double> readKilnTemps();
+    void readInputData();
+    void checkAndUpdateTcType();
+    ConfigConstants::tcType configuredType(Connector connector) const;
+
+    double readConnector(Connector connector);
+    double readWithRetry(Connector connector);
+    double corrected(int entry, double reading);
+    double coldJunctionTerm();
+    double offsetOf(int entry) const;
+
+    configMgr* config;
+    // Read once: the converters are built for this board and no other.
+    const int mainBoard;
+    std::array<std::unique_ptr<adc>, connectorCount> onChipTcs;
+    std::array<std::unique_ptr<ad7799>, connectorCount> ad7799Tcs;
+    std::unique_ptr<adc> ambientAdc;
+    std::array<std::unique_ptr<gpioControl>, feedbackInputCount> feedbackInputs;
+    double ambientTemp = failedTemp;
+    ColdJunction coldJunction;
+};

@@ -24,6 +24,9 @@ signals:
     void error(QString title, QString text);
 
 private:
+    void writeChannelFile(const QString& pathPattern, const QString& text, const QString& leadIn);
+    void report(const QString& leadIn, const QString& path);
+
     QString channel;
     QString exportPath;
     QString periodPath;

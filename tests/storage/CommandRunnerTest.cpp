@@ -2,6 +2,7 @@
 
 #include "storage/CommandRunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPair>
 
@@ -112,6 +113,52 @@ TEST_F(CommandRunnerTest, MappedArgumentsMoveOnlyAbsolutePaths)
         expected << row.second;
     }
     EXPECT_EQ(CommandRunner::mappedArguments(arguments), expected);
+}
+
+struct RunCase {
+    const char* name;
+    const char* program;
+    QByteArray body;  // empty: no such program
+    int timeoutMs;
+    int expected;
+};
+
+class CommandRunnerRun : public CommandRunnerTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(CommandRunnerRun, ReportsHowTheCommandEndedWithinTheLimit)
+{
+    if (!GetParam().body.isEmpty())
+        script(QLatin1String(GetParam().program), GetParam().body);
+    EXPECT_EQ(CommandRunner::run(QLatin1String(GetParam().program), {}, GetParam().timeoutMs),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandRunnerRun,
+    ::testing::Values(
+        RunCase{"Success", "/bin/ok", "exit 0", 5000, 0},
+        RunCase{"ExitCode", "/bin/fail", "exit 3", 5000, 3},
+        RunCase{"Crash", "/bin/crash", "kill -SEGV $$", 5000, -1},
+        RunCase{"Missing", "/bin/none", {}, 5000, -2},
+        RunCase{"SlowButInTime", "/bin/slow", "sleep 0.3; exit 4", 5000, 4}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandRunnerTest, RunKillsAnOverrunInsteadOfWaitingForItsEnd)
+{
+    script(QStringLiteral("/bin/hang"), "exec sleep 30");
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    EXPECT_EQ(CommandRunner::run(QStringLiteral("/bin/hang"), {}, 200), CommandRunner::timedOut);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+TEST_F(CommandRunnerTest, RunPassesTheArgumentsAsGiven)
+{
+    EXPECT_EQ(CommandRunner::run(QStringLiteral("date"),
+                                 {QStringLiteral("-s"), QStringLiteral("2022-09-01  08:15:30")}, 5000), 0);
+    EXPECT_EQ(recordedCommands(), (QList<QStringList>{{QStringLiteral("date"), QStringLiteral("-s"),
+                                                       QStringLiteral("2022-09-01  08:15:30")}}));
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+#include "engine/firingLogManager.h"
+
+#include "constants/ConfigConstants.h"
+#include "storage/PathUtils.h"
+#include "storage/fileIO.h"
+#include "storage/utilities.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+const QString htmlDir = QStringLiteral("html");
+const QString htmlSuffix = QStringLiteral(".html");
+const QString firingLogsDir = QStringLiteral("firingLogs");
+const QString txtSuffix = QStringLiteral(".txt");
+const QString titleStampFormat = QStringLiteral("yyyyMMdd_hhmmss");
+
+// The points of the "Actual" series go right after its opening line.
+const QString markerText = QStringLiteral("dataPoints:");
+constexpr int noMarker = -1;
+
+constexpr int significantDigits = 6;
+constexpr int secondsPerHour = 3600;
+constexpr int secondsPerMinute = 60;
+constexpr int minutesPerHour = 60;
+
+const QString columnSeparator = QStringLiteral(",");
+
+QString htmlPathOf(const QString& title)
+{
+    return htmlDir + QLatin1Char('/') + title + htmlSuffix;
+}
+
+QString txtFileOf(const QString& title)
+{
+    return firingLogsDir + QLatin1Char('/') + title + txtSuffix;
+}
+
+QString txtLocationOf(const QString& title)
+{
+    return PathUtils::firingLogsDirPath() + QLatin1Char('/') + title + txtSuffix;
+}
+
+QString scheduleOf(const QJsonObject& data)
+{
+    return data.value(ConfigConstants::scheduleTitleKey).toString();
+}
+
+// Whole seconds; a fraction would only come from a hand-made object.
+int elapsedSecondsOf(const QJsonObject& data)
+{
+    return static_cast<int>(data.value(ConfigConstants::elapsedTimeKey).toDouble());
+}
+
+QString pointLine(int hours, int minutes, int seconds, const QJsonValue& temperature)
+{
+    return QStringLiteral("{ x: new Date(0,0,0,%1,%2,%3), y: %4 },")
+        .arg(hours)
+        .arg(minutes)
+        .arg(seconds)
+        .arg(firingLogManager::valueText(temperature));
+}
+
+QString pointLineOf(const QJsonObject& data)
+{
+    const int elapsed = elapsedSecondsOf(data);
+    return pointLine(elapsed / secondsPerHour, (elapsed / secondsPerMinute) % minutesPerHour,
+                     elapsed % secondsPerMinute, data.value(ConfigConstants::zone1TempKey));
+}
+
+int markerLineOf(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(markerText, Qt::CaseInsensitive))
+            return i;
+    }
+    return noMarker;
+}
+
+}  // namespace
+
+firingLogManager::firingLogManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void firingLogManager::initializeFiringLog(const QJsonObject& data)
+{
+    firingLogTitle = formatLogTitle(scheduleOf(data));
+    initializeHtmlFiringLog(data);
+    initializeTxtFiringLog(data);
+}
+
+void firingLogManager::updateFiringLog(const QJsonObject& data)
+{
+    updateHtmlFiringLog(data);
+    updateTxtFiringLog(data);
+}
+
+void firingLogManager::finalizeTxtLog(const QJsonObject& data)
+{
+    appendToTxtLog({getObjectValues(data).join(columnSeparator),
+                    utilities::formatTime(elapsedSecondsOf(data)),
+                    utilities::formatCost(data.value(ConfigConstants::cumCostKey).toDouble())});
+}
+
+// Each step stops at the first failed copy, so a file is never left without
+// its content; the new title is announced only when both files have moved.
+void firingLogManager::renameFiringLog(const QString& newSchedule)
+{
+    const QString datePrefix = firingLogTitle.left(firingLogTitle.size() - scheduleTitle.size());
+    const QString newTitle = datePrefix + newSchedule;
+    if (!PathUtils::isSafeTitle(firingLogTitle) || !PathUtils::isSafeTitle(newTitle))
+        return;
+    if (!QFile::copy(htmlLocation, PathUtils::homeDirPath() + htmlPathOf(newTitle)))
+        return;
+    const fileIO io;
+    io.deleteFile(htmlDir, firingLogTitle + htmlSuffix);
+    replaceScheduleLine(newSchedule);
+    if (!QFile::copy(txtLocationOf(firingLogTitle), txtLocationOf(newTitle)))
+        return;
+    io.deleteFile(firingLogsDir, firingLogTitle + txtSuffix);
+    adoptTitle(newSchedule, newTitle);
+    emit firingScheduleLogTitleGenerated(firingLogTitle);
+}
+
+QString firingLogManager::getCurrentFiringLogTitle() const
+{
+    return firingLogTitle;
+}
+
+// One reading of the clock, so that a start at midnight cannot mix two days.
+QString firingLogManager::formatLogTitle(const QString& scheduleTitle)
+{
+    return utilities::dateTimeText(QDateTime::currentDateTime(), titleStampFormat) + QLatin1Char('_')
+        + scheduleTitle;
+}
+
+// A JSON object keeps its keys in ascending order, so the values follow the
+// header's columns.
+QStringList firingLogManager::getObjectValues(const QJsonObject& data)
+{
+    QStringList values;
+    values.reserve(data.size());
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+        values << valueText(it.value());
+    return values;
+}
+
+QString firingLogManager::valueText(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', significantDigits);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QJsonValue::String:
+        return value.toString();
+    default:
+        return QStringLiteral("Null");
+    }
+}
+
+void firingLogManager::initializeHtmlFiringLog(const QJsonObject& data)
+{
+    scheduleTitle = scheduleOf(data);
+    htmlPath = htmlPathOf(firingLogTitle);
+    htmlLocation = PathUtils::homeDirPath() + htmlPath;
+    htmlLines = fileIO().readDefaultFiringLog();
+    pointCount = 0;
+    insertPoint(pointLine(0, 0, 0, data.value(ConfigConstants::zone1TempKey)));
+    writePage();
+}
+
+void firingLogManager::initializeTxtFiringLog(const QJsonObject& data)
+{
+    appendToTxtLog({scheduleTitle, data.keys().join(columnSeparator)});
+}
+
+void firingLogManager::updateHtmlFiringLog(const QJsonObject& data)
+{
+    insertPoint(pointLineOf(data));
+    writePage();
+}
+
+void firingLogManager::updateTxtFiringLog(const QJsonObject& data)
+{
+    appendToTxtLog({getObjectValues(data).join(columnSeparator)});
+}
+
+// Without a marker line the points stand at the top of the page.
+void firingLogManager::insertPoint(const QString& line)
+{
+    htmlLines.insert(markerLineOf(htmlLines) + 1 + pointCount, line);
+    ++pointCount;
+}
+
+// The file layer writes any relative path it is given: the title is checked here.
+void firingLogManager::writePage() const
+{
+    if (PathUtils::isSafeTitle(firingLogTitle))
+        fileIO().writeHtmlFiringLog(htmlPath, htmlLines);
+}
+
+void firingLogManager::appendToTxtLog(const QStringList& lines) const
+{
+    fileIO().writeFiringLog(firingLogTitle, lines);
+}
+
+// A missing log keeps its absence (the copy that follows then stops the
+// rename); an empty one gets the title as its only line.
+void firingLogManager::replaceScheduleLine(const QString& newSchedule) const
+{
+    const fileIO io;
+    QStringList lines = io.readFiringLog(firingLogTitle);
+    if (lines == QStringList{fileIO::readError})
+        return;
+    if (lines.isEmpty())
+        lines << newSchedule;
+    else
+        lines[0] = newSchedule;
+    io.writeFile(txtFileOf(firingLogTitle), lines);
+}
+
+void firingLogManager::adoptTitle(const QString& newSchedule, const QString& newTitle)
+{
+    scheduleTitle = newSchedule;
+    htmlPath = htmlPathOf(newTitle);
+    firingLogTitle = newTitle;
+    htmlLocation = PathUtils::homeDirPath() + htmlPath;
+}

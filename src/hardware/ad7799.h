@@ -1,0 +1,69 @@
+#pragma once
+
+#include "constants/ConfigConstants.h"
+
+#include <QObject>
+#include <QString>
+
+// One channel of the AD7799 24-bit converter of the later main boards, read
+// through IIO sysfs
+// ("/sys/bus/iio/devices/iio:device<d>/in_voltage<c>-voltage<c>_raw").
+// A code is the thermocouple voltage (8388608 at 0 V); the NIST ITS-90
+// inverse polynomial of the type turns it into degrees F above the cold
+// junction. Types K, R and S have a code range and polynomials; any other
+// type, a failed read and a code outside the range read as failedTemp.
+class ad7799 : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double failedTemp = -9999.0;
+    static constexpr int failedRead = -1;
+
+    // The code range, the codes where the polynomial changes, the gain and
+    // the polynomials of one thermocouple type.
+    struct Curve;
+
+    ad7799(const QString& device, const QString& channel, QObject* parent = nullptr);
+
+    // Writes the scale file for the gain; a gain the driver does not offer
+    // falls back to 1.
+    void setGain(int newGain);
+
+    // Writes the sampling frequency file and picks the code mask: the faster
+    // the rate, the more low bits are noise.
+    void setSamplingRate(int hertz);
+
+    // The code at the start of the value file, or failedRead.
+    int getRaw();
+
+    double getTemp();
+
+    // What a masked code (fractional codes allowed) reads as for a type, at
+    // that type's gain: degrees F above the cold junction, or failedTemp
+    // for a type without a curve or a code outside its range. The board
+    // simulator inverts this to write the codes the controller expects.
+    static double convert(ConfigConstants::tcType type, double code);
+
+    // The valid codes of a type; false for a type without a curve.
+    static bool codeRange(ConfigConstants::tcType type, int* minimum, int* maximum);
+
+    int getType() const { return type; }
+    int getGain() const { return gain; }
+
+public slots:
+    void updateTcType(ConfigConstants::tcType newType);
+
+signals:
+    void error(QString title, QString text);
+
+private:
+    void reportOpenFailure(const QString& path);
+
+    const Curve* curve;
+    QString device;
+    QString rawPath;
+    int codeMask;
+    int gain = 1;
+    int type = ConfigConstants::typeK;
+};

@@ -1,0 +1,576 @@
+#include "SysrootFixture.h"
+
+#include "constants/ConfigConstants.h"
+#include "data/configMgr.h"
+#include "data/scheduleData.h"
+#include "engine/errorLogManager.h"
+#include "engine/errorMgr.h"
+#include "storage/fileIO.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace ConfigConstants;
+
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString errorLogPath = QStringLiteral("/usr/errorLog/errorLog.txt");
+
+constexpr double heatingRate = 300;
+constexpr double holdRate = 0;
+constexpr double coolingRate = -100;
+
+// Every firing data copy below is 3723 s into this schedule.
+const QString scheduleTitle = QStringLiteral("Cone 6 Glaze");
+constexpr int elapsedSeconds = 3723;
+
+const QString maxTempMessage = QStringLiteral("Kiln Maximum Temperature has been exceeded! Firing is aborted...");
+const QString maxTempLog = QStringLiteral("Kiln Maximum Temperature has been exceeded! Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString coolMessage = QStringLiteral("Kiln is failing to cool! Firing is aborted...");
+const QString coolLog = QStringLiteral("Kiln is failing to cool! Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString highDeviationMessage = QStringLiteral("A high temperature deviation from the hold temp has occurred! Firing is aborted...");
+const QString highDeviationLog = QStringLiteral("A high temperature deviation from the hold temp has occurred! Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString heatMessage = QStringLiteral("Kiln is failing to heat for too long. Firing is aborted...");
+const QString heatLog = QStringLiteral("Kiln is failing to heat for too long. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString fasterMessage = QStringLiteral("Kiln is heating faster than ramp rate. This could be a latched relay. Firing is aborted...");
+const QString fasterLog = QStringLiteral("Kiln is heating significantly faster than ramp rate. This could be a latched relay. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString lowDeviationMessage = QStringLiteral("A low temperature deviation from the setpoint has occurred! Firing is aborted...");
+const QString lowDeviationLog = QStringLiteral("A low temperature deviation from the setpoint has occurred! Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString noChangeMessage = QStringLiteral("The temperature has not changed in the last 5 minutes, something is wrong. Firing is aborted...");
+const QString noChangeLog = QStringLiteral("The temperature has not changed in the last 5 minutes, something is wrong. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze");
+const QString setpointAboveMaxMessage = QStringLiteral("This firing will fail. Programmed setpoint is above Max Temp setting. Adjust setpoint or max temp.");
+
+QString tcMessage(int zone)
+{
+    return QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple %1. Firing is aborted...").arg(zone);
+}
+
+QString tcLog(int zone)
+{
+    return QStringLiteral("Kiln Thermocouple Failure. The controller could not detect %1 thermocouple. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze").arg(zone);
+}
+
+// The three actions of one abort, in their order.
+QStringList abortEvents(const QString& message, const QString& logLine)
+{
+    return {QStringLiteral("error: ") + message, QStringLiteral("push: ") + message, QStringLiteral("log: ") + logLine};
+}
+
+// A kiln holding steady at the given temperature in every zone; changes
+// override single values.
+QJsonObject period(const QJsonObject& changes = {}, double temp = 1000)
+{
+    QJsonObject data{{zone1TempKey, temp},         {zone2TempKey, temp},         {zone3TempKey, temp},
+                     {previousZone1TempKey, temp}, {previousZone2TempKey, temp}, {previousZone3TempKey, temp},
+                     {interimSetpointKey, temp},   {setpointKey, temp},          {rampRateKey, heatingRate},
+                     {elapsedTimeKey, elapsedSeconds}, {scheduleTitleKey, scheduleTitle}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        data[it.key()] = it.value();
+    return data;
+}
+
+// The shipped configuration as a one-zone kiln with a maximum of 2300 °F in
+// °F display.
+QByteArray configText()
+{
+    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject settings = root.value(settingsKey).toObject();
+    settings[zonesKey] = 1;
+    settings[maxTempKey] = 2300;
+    settings[tempFormatKey] = 0;
+    root[settingsKey] = settings;
+    return QJsonDocument(root).toJson();
+}
+
+QStringList debugLines;
+
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg)
+        debugLines << text;
+}
+
+class ErrorMgrTest : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        writeFile(configPath, configText());
+        writeFile(errorLogPath, QByteArray());
+        config = std::make_unique<configMgr>(nullptr);
+        errorLog = std::make_unique<errorLogManager>();
+        checks = std::make_unique<errorMgr>(config.get());
+        checks->setErrorLogMgr(errorLog.get());
+        record(*checks);
+        QObject::connect(errorLog.get(), QOverload<>::of(&errorLogManager::errorLogUpdated), [this] {
+            const QString line = errorLog->getLines().last();
+            events << QStringLiteral("log: ") + line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+        });
+    }
+
+    // Each change rewrites the configuration file; only real changes are made.
+    void configure(int zones, int maxTemp, bool celsius)
+    {
+        settingsData& settings = *config->settings;
+        if (settings.getZones() != zones)
+            settings.setZones(zones);
+        if (settings.getMaxTemp() != maxTemp)
+            settings.setMaxTemp(maxTemp);
+        if (settings.getTempDisplayFormat() != int(celsius))
+            settings.setTempDisplayFormat(celsius ? 1 : 0);
+    }
+
+    void record(errorMgr& subject)
+    {
+        QObject::connect(&subject, &errorMgr::firingError, [this](const QString& message, bool aborted) {
+            events << (aborted ? QStringLiteral("error: ") : QStringLiteral("error, not aborting: ")) + message;
+        });
+        QObject::connect(&subject, &errorMgr::pushNotification,
+                         [this](const QString& message) { events << QStringLiteral("push: ") + message; });
+    }
+
+    std::unique_ptr<configMgr> config;
+    std::unique_ptr<errorLogManager> errorLog;
+    std::unique_ptr<errorMgr> checks;
+    QStringList events;
+};
+
+// ------------------------------------------------------- one control period
+
+struct PeriodCase {
+    const char* name;
+    bool celsius;
+    int maxTemp;
+    double rate;
+    QJsonObject changes;
+    QString message;  // empty: the period passes
+    QString log;
+};
+
+class ErrorMgrPeriodTest : public ErrorMgrTest, public ::testing::WithParamInterface<PeriodCase>
+{
+};
+
+TEST_P(ErrorMgrPeriodTest, OnePeriodAbortsWithItsTextsOrPasses)
+{
+    const PeriodCase& c = GetParam();
+    configure(1, c.maxTemp, c.celsius);
+    checks->setRampDirection(c.rate);
+
+    const bool goOn = checks->validateFiring(period(c.changes));
+
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(goOn);
+        EXPECT_EQ(events, QStringList());
+    } else {
+        EXPECT_FALSE(goOn);
+        EXPECT_EQ(events, abortEvents(c.message, c.log));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, ErrorMgrPeriodTest,
+    ::testing::Values(
+        PeriodCase{"MaxTempExceeded", false, 2300, heatingRate,
+                   {{zone1TempKey, 2300.5}, {interimSetpointKey, 2300}, {setpointKey, 2300}}, maxTempMessage, maxTempLog},
+        PeriodCase{"AtMaxTempPasses", false, 2300, heatingRate,
+                   {{zone1TempKey, 2300}, {interimSetpointKey, 2300}, {setpointKey, 2300}}, {}, {}},
+        PeriodCase{"HighDeviationFromHold", false, 2300, holdRate,
+                   {{zone1TempKey, 1150}, {interimSetpointKey, 1100}, {setpointKey, 1000}}, highDeviationMessage, highDeviationLog},
+        PeriodCase{"HundredAboveSetpointPasses", false, 2300, holdRate,
+                   {{zone1TempKey, 1100}, {interimSetpointKey, 1100}, {setpointKey, 1000}}, {}, {}},
+        PeriodCase{"HeatingFasterThanRamp", false, 2300, heatingRate,
+                   {{zone1TempKey, 1050}, {interimSetpointKey, 900}, {setpointKey, 1100}}, fasterMessage, fasterLog},
+        PeriodCase{"HundredAboveInterimPasses", false, 2300, heatingRate,
+                   {{zone1TempKey, 1000}, {interimSetpointKey, 900}, {setpointKey, 1100}}, {}, {}},
+        PeriodCase{"HoldComparesWithThisPeriodsInterim", false, 2300, holdRate,
+                   {{zone1TempKey, 1101}, {interimSetpointKey, 1000}, {setpointKey, 1050}}, fasterMessage, fasterLog},
+        PeriodCase{"LowDeviation", false, 2300, heatingRate, {{zone1TempKey, 699.9}}, lowDeviationMessage, lowDeviationLog},
+        PeriodCase{"ThreeHundredBelowInterimPasses", false, 2300, heatingRate, {{zone1TempKey, 700}}, {}, {}},
+        PeriodCase{"AfapRampSkipsLowDeviation", false, 2300, heatingRate,
+                   {{zone1TempKey, 650}, {rampRateKey, 9999}}, {}, {}},
+        PeriodCase{"AfapRampStillChecksFasterThanRamp", false, 2300, heatingRate,
+                   {{zone1TempKey, 1150}, {setpointKey, 1100}, {rampRateKey, 9999}}, fasterMessage, fasterLog},
+        PeriodCase{"CoolingSkipsTheHighChecks", false, 2300, coolingRate,
+                   {{zone1TempKey, 1500}, {previousZone1TempKey, 1600}}, {}, {}},
+        PeriodCase{"CoolingSkipsLowDeviation", false, 2300, coolingRate,
+                   {{zone1TempKey, 600}, {previousZone1TempKey, 650}}, {}, {}},
+        PeriodCase{"ThermocoupleAbove4500", false, 5000, heatingRate,
+                   {{zone1TempKey, 4500.1}, {interimSetpointKey, 4500}, {setpointKey, 4500}}, tcMessage(1), tcLog(1)},
+        PeriodCase{"ThermocoupleAt4500Passes", false, 5000, heatingRate,
+                   {{zone1TempKey, 4500}, {interimSetpointKey, 4500}, {setpointKey, 4500}}, {}, {}},
+        PeriodCase{"ThermocoupleBelowMinus4500", false, 2300, coolingRate,
+                   {{zone1TempKey, -4500.1}, {previousZone1TempKey, 0}}, tcMessage(1), tcLog(1)},
+        PeriodCase{"ThermocoupleAtMinus4500Passes", false, 2300, coolingRate,
+                   {{zone1TempKey, -4500}, {previousZone1TempKey, 0}}, {}, {}},
+        // 2300 °F is 1260 °C; the margins 100, 300 become 55.56, 166.67.
+        PeriodCase{"CelsiusMaxTempExceeded", true, 2300, heatingRate,
+                   {{zone1TempKey, 1260.1}, {interimSetpointKey, 1260}, {setpointKey, 1260}}, maxTempMessage, maxTempLog},
+        PeriodCase{"CelsiusAtMaxTempPasses", true, 2300, heatingRate,
+                   {{zone1TempKey, 1260}, {interimSetpointKey, 1260}, {setpointKey, 1260}}, {}, {}},
+        PeriodCase{"CelsiusHighDeviation", true, 2300, holdRate,
+                   {{zone1TempKey, 555.6}, {interimSetpointKey, 600}, {setpointKey, 500}}, highDeviationMessage, highDeviationLog},
+        PeriodCase{"CelsiusHighDeviationMarginPasses", true, 2300, holdRate,
+                   {{zone1TempKey, 555.5}, {interimSetpointKey, 600}, {setpointKey, 500}}, {}, {}},
+        PeriodCase{"CelsiusFasterThanRamp", true, 2300, heatingRate,
+                   {{zone1TempKey, 555.6}, {interimSetpointKey, 500}, {setpointKey, 700}}, fasterMessage, fasterLog},
+        PeriodCase{"CelsiusFasterThanRampMarginPasses", true, 2300, heatingRate,
+                   {{zone1TempKey, 555.5}, {interimSetpointKey, 500}, {setpointKey, 700}}, {}, {}},
+        PeriodCase{"CelsiusLowDeviation", true, 2300, heatingRate,
+                   {{zone1TempKey, 333.3}, {interimSetpointKey, 500}, {setpointKey, 500}}, lowDeviationMessage, lowDeviationLog},
+        PeriodCase{"CelsiusLowDeviationMarginPasses", true, 2300, heatingRate,
+                   {{zone1TempKey, 333.4}, {interimSetpointKey, 500}, {setpointKey, 500}}, {}, {}}),
+    [](const ::testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorMgrTest, OneZoneReportsEachFaultItSeesInCheckOrder)
+{
+    checks->setRampDirection(heatingRate);
+
+    EXPECT_FALSE(checks->validateFiring(period({{zone1TempKey, 2500}})));
+
+    EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog) + abortEvents(highDeviationMessage, highDeviationLog)
+                          + abortEvents(fasterMessage, fasterLog));
+}
+
+TEST_F(ErrorMgrTest, ThreeZoneKilnWithZones3And1OverMaxTempAbortsTwiceInOnePeriod)
+{
+    configure(3, 2300, false);
+    checks->setRampDirection(heatingRate);
+
+    EXPECT_FALSE(checks->validateFiring(period({{zone3TempKey, 2400}, {zone1TempKey, 2400}}, 2300)));
+
+    EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog) + abortEvents(maxTempMessage, maxTempLog));
+    EXPECT_EQ(errorLog->getLines().size(), 2);
+}
+
+TEST_F(ErrorMgrTest, ZonesAreTestedFromTheHighestDown)
+{
+    configure(3, 5000, false);
+    checks->setRampDirection(heatingRate);
+
+    EXPECT_FALSE(checks->validateFiring(period({{zone3TempKey, 4600}, {zone2TempKey, 4600}}, 4500)));
+
+    EXPECT_EQ(events, abortEvents(tcMessage(3), tcLog(3)) + abortEvents(tcMessage(2), tcLog(2)));
+}
+
+TEST_F(ErrorMgrTest, ZoneCountOutsideOneToThreeTestsNothing)
+{
+    for (int zones : {0, 4}) {
+        configure(zones, 2300, false);
+        EXPECT_TRUE(checks->validateFiring(period({}, -9999)));
+        EXPECT_TRUE(checks->validateKilnTemps({-9999, -9999, -9999}));
+    }
+    EXPECT_EQ(events, QStringList());
+}
+
+// --------------------------------------------------------- counted checks
+
+struct CountedCase {
+    const char* name;
+    int zones;
+    double rate;
+    // The firing data of the n-th period (from 1) in which the kiln fails;
+    // zone 1's reading drifts so that the no-change check stays quiet.
+    QJsonObject (*failing)(int n);
+    QJsonObject (*healthy)(int n);
+    int periodsToFire;
+    // Each zone tested past the count fires.
+    int aborts;
+    QString message;
+    QString log;
+};
+
+QJsonObject notHeating(int n)
+{
+    const double temp = 980 - 0.01 * n;  // below interim − 10, not rising
+    return period({{zone1TempKey, temp}, {zone2TempKey, temp}, {zone3TempKey, temp}, {previousZone1TempKey, temp},
+                   {previousZone2TempKey, temp}, {previousZone3TempKey, temp}, {interimSetpointKey, 1000}, {setpointKey, 1000}});
+}
+
+QJsonObject heatingWithin10(int n)
+{
+    return period({{zone1TempKey, 995}, {previousZone1TempKey, 980 - 0.01 * n}}, 995);
+}
+
+// Rising above zone 1's previous reading and more than 100 over the interim
+// setpoint; zones 2 and 3 fall against their own previous readings.
+QJsonObject notCooling(int n)
+{
+    const double previous = 900 + 0.01 * n;
+    return period({{zone1TempKey, previous + 50}, {zone2TempKey, previous + 50}, {zone3TempKey, previous + 50},
+                   {previousZone1TempKey, previous}, {previousZone2TempKey, 2000}, {previousZone3TempKey, 2000},
+                   {interimSetpointKey, 800}, {setpointKey, 800}});
+}
+
+QJsonObject coolingDown(int n)
+{
+    const double previous = 900 + 0.01 * n;
+    return period({{zone1TempKey, previous - 1}, {previousZone1TempKey, previous}, {interimSetpointKey, 800}, {setpointKey, 800}}, previous - 1);
+}
+
+class ErrorMgrCountedTest : public ErrorMgrTest, public ::testing::WithParamInterface<CountedCase>
+{
+protected:
+    void SetUp() override
+    {
+        ErrorMgrTest::SetUp();
+        configure(GetParam().zones, 2300, false);
+        checks->setRampDirection(GetParam().rate);
+    }
+
+    // Runs the periods [from, to] and says whether all of them passed.
+    bool run(QJsonObject (*data)(int), int from, int to)
+    {
+        bool allPassed = true;
+        for (int n = from; n <= to; ++n)
+            allPassed = checks->validateFiring(data(n)) && allPassed;
+        return allPassed;
+    }
+};
+
+TEST_P(ErrorMgrCountedTest, FiresOnTheFirstPeriodPastTheCount)
+{
+    const CountedCase& c = GetParam();
+    ASSERT_TRUE(run(c.failing, 1, c.periodsToFire - 1));
+    EXPECT_EQ(events, QStringList());
+
+    EXPECT_FALSE(checks->validateFiring(c.failing(c.periodsToFire)));
+    QStringList expected;
+    for (int i = 0; i < c.aborts; ++i)
+        expected += abortEvents(c.message, c.log);
+    EXPECT_EQ(events, expected);
+}
+
+TEST_P(ErrorMgrCountedTest, OneGoodPeriodRestartsTheCount)
+{
+    const CountedCase& c = GetParam();
+    EXPECT_TRUE(run(c.failing, 1, c.periodsToFire - 1));
+    EXPECT_TRUE(run(c.healthy, c.periodsToFire, c.periodsToFire));
+    EXPECT_TRUE(run(c.failing, c.periodsToFire + 1, 2 * c.periodsToFire - 1));
+    EXPECT_EQ(events, QStringList());
+
+    EXPECT_FALSE(checks->validateFiring(c.failing(2 * c.periodsToFire)));
+}
+
+// 120 failing zone tests in a row are allowed: one zone fires on its 121st
+// period; three zones, three tests a period, on their 41st, where the count
+// passes 120 at zone 3 and every zone reports.
+INSTANTIATE_TEST_SUITE_P(
+    Counters, ErrorMgrCountedTest,
+    ::testing::Values(CountedCase{"FailureToHeat", 1, heatingRate, notHeating, heatingWithin10, 121, 1, heatMessage, heatLog},
+                      CountedCase{"FailureToHeatDuringHold", 1, holdRate, notHeating, heatingWithin10, 121, 1, heatMessage, heatLog},
+                      CountedCase{"FailureToHeatThreeZones", 3, heatingRate, notHeating, heatingWithin10, 41, 3, heatMessage, heatLog},
+                      CountedCase{"FailureToCool", 1, coolingRate, notCooling, coolingDown, 121, 1, coolMessage, coolLog},
+                      CountedCase{"FailureToCoolAgainstZone1sPreviousReading", 3, coolingRate, notCooling, coolingDown, 41, 3,
+                                  coolMessage, coolLog}),
+    [](const ::testing::TestParamInfo<CountedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorMgrTest, AnyZoneThatIsFineResetsTheSharedCounter)
+{
+    configure(3, 2300, false);
+    checks->setRampDirection(heatingRate);
+    for (int n = 1; n <= 200; ++n) {
+        QJsonObject data = notHeating(n);
+        data[zone3TempKey] = 995;
+        ASSERT_TRUE(checks->validateFiring(data)) << "period " << n;
+    }
+}
+
+TEST_F(ErrorMgrTest, CounterHoldsStillWhileItsCheckIsOutOfDirection)
+{
+    checks->setRampDirection(heatingRate);
+    for (int n = 1; n <= 100; ++n)
+        ASSERT_TRUE(checks->validateFiring(notHeating(n)));
+
+    checks->setRampDirection(coolingRate);
+    for (int n = 101; n <= 150; ++n)
+        ASSERT_TRUE(checks->validateFiring(heatingWithin10(n)));
+
+    checks->setRampDirection(heatingRate);
+    for (int n = 151; n <= 170; ++n)
+        ASSERT_TRUE(checks->validateFiring(notHeating(n)));
+    EXPECT_FALSE(checks->validateFiring(notHeating(171)));
+    EXPECT_EQ(events, abortEvents(heatMessage, heatLog));
+}
+
+// -------------------------------------------------------------- no change
+
+struct NoChangeCase {
+    const char* name;
+    int zones;
+    bool celsius;
+    double temp;
+    bool fires;
+};
+
+class ErrorMgrNoChangeTest : public ErrorMgrTest, public ::testing::WithParamInterface<NoChangeCase>
+{
+};
+
+TEST_P(ErrorMgrNoChangeTest, SteadyZone1ReadingFiresOnThe75thCheckAboveTheFloor)
+{
+    const NoChangeCase& c = GetParam();
+    configure(c.zones, 2300, c.celsius);
+    checks->setRampDirection(holdRate);
+    for (int n = 1; n < 75; ++n)
+        ASSERT_TRUE(checks->validateFiring(period({}, c.temp))) << "check " << n;
+    EXPECT_EQ(events, QStringList());
+
+    EXPECT_EQ(checks->validateFiring(period({}, c.temp)), !c.fires);
+    EXPECT_EQ(events, c.fires ? abortEvents(noChangeMessage, noChangeLog) : QStringList());
+}
+
+// 150 °F is 65.56 °C.
+INSTANTIATE_TEST_SUITE_P(
+    NoChange, ErrorMgrNoChangeTest,
+    ::testing::Values(NoChangeCase{"Steady1000", 1, false, 1000, true},
+                      NoChangeCase{"ThreeZonesReportItOnce", 3, false, 1000, true},
+                      NoChangeCase{"JustAboveTheFloor", 1, false, 150.1, true},
+                      NoChangeCase{"AtTheFloor", 1, false, 150, false},
+                      NoChangeCase{"CelsiusAboveTheFloor", 1, true, 65.6, true},
+                      NoChangeCase{"CelsiusAtTheFloor", 1, true, 65.5, false}),
+    [](const ::testing::TestParamInfo<NoChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorMgrTest, OneDifferentReadingKeepsTheNoChangeCheckQuietFor75Checks)
+{
+    constexpr int different = 40;
+    checks->setRampDirection(holdRate);
+    for (int n = 1; n < different + 75; ++n) {
+        const QJsonObject data = n == different ? period({{previousZone1TempKey, 999}}) : period();
+        ASSERT_TRUE(checks->validateFiring(data)) << "check " << n;
+    }
+
+    EXPECT_FALSE(checks->validateFiring(period()));
+    EXPECT_EQ(events, abortEvents(noChangeMessage, noChangeLog));
+}
+
+// ------------------------------------------------ thermocouple readings
+
+struct ReadingCase {
+    const char* name;
+    int zones;
+    QList<double> temps;
+    int failedZone;  // 0: the reading passes
+};
+
+class ErrorMgrReadingTest : public ErrorMgrTest, public ::testing::WithParamInterface<ReadingCase>
+{
+};
+
+TEST_P(ErrorMgrReadingTest, FirstFailedZoneInUseAborts)
+{
+    const ReadingCase& c = GetParam();
+    configure(c.zones, 2300, false);
+    checks->setFiringData(period());
+
+    const bool passed = checks->validateKilnTemps(c.temps);
+
+    EXPECT_EQ(passed, c.failedZone == 0);
+    EXPECT_EQ(events, c.failedZone == 0 ? QStringList() : abortEvents(tcMessage(c.failedZone), tcLog(c.failedZone)));
+}
+
+// The list holds zone 1, zone 2, zone 3 in this order.
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ErrorMgrReadingTest,
+    ::testing::Values(ReadingCase{"TwoZonesZone2Failed", 2, {1000, -9999, -9999}, 2},
+                      ReadingCase{"OneZoneIgnoresUnusedEntries", 1, {1000, -9999, -9999}, 0},
+                      ReadingCase{"ThreeZonesReportZone3First", 3, {-9999, -9999, -9999}, 3},
+                      ReadingCase{"ThreeZonesZone1Failed", 3, {-9999, 1000, 1000}, 1},
+                      ReadingCase{"OnlyExactlyMinus9999Fails", 3, {-9998.9, -9999.1, 5000}, 0},
+                      ReadingCase{"MissingEntryCountsAsFailed", 2, {1000}, 2}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ start of a firing
+
+struct SetpointsCase {
+    const char* name;
+    QStringList setpoints;
+    bool passes;
+};
+
+class ErrorMgrSetpointsTest : public ErrorMgrTest, public ::testing::WithParamInterface<SetpointsCase>
+{
+};
+
+TEST_P(ErrorMgrSetpointsTest, SetpointAboveMaxTempFailsWithoutPushOrLogLine)
+{
+    const SetpointsCase& c = GetParam();
+    QStringList record{QStringLiteral("Start"), QStringLiteral("0")};
+    for (const QString& setpoint : c.setpoints)
+        record << QStringLiteral("300") << setpoint << QStringLiteral("10") << QStringLiteral("No") << QStringLiteral("No")
+               << QStringLiteral("No") << QStringLiteral("No");
+    ASSERT_TRUE(fileIO().writeSchedule(record));
+    scheduleData schedule(QStringLiteral("Start"));
+    ASSERT_EQ(schedule.getStepCount(), c.setpoints.size());
+
+    EXPECT_EQ(checks->validateSetpoints(&schedule), c.passes);
+
+    EXPECT_EQ(events, c.passes ? QStringList() : QStringList{QStringLiteral("error: ") + setpointAboveMaxMessage});
+    EXPECT_EQ(errorLog->getLines(), QStringList());
+}
+
+// The maximum temperature is 2300 °F.
+INSTANTIATE_TEST_SUITE_P(
+    Setpoints, ErrorMgrSetpointsTest,
+    ::testing::Values(SetpointsCase{"OneStepAbove", {QStringLiteral("2400")}, false},
+                      SetpointsCase{"AtMaxTemp", {QStringLiteral("2300")}, true},
+                      SetpointsCase{"SecondStepAbove", {QStringLiteral("1000"), QStringLiteral("2300.5")}, false},
+                      SetpointsCase{"AllWithin", {QStringLiteral("1000"), QStringLiteral("1500")}, true}),
+    [](const ::testing::TestParamInfo<SetpointsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorMgrTest, SetpointsAreComparedInFahrenheitInCelsiusDisplay)
+{
+    configure(1, 2300, true);
+    ASSERT_TRUE(fileIO().writeSchedule({QStringLiteral("Hot"), QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("2000"),
+                                        QStringLiteral("10"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"),
+                                        QStringLiteral("No")}));
+    scheduleData schedule(QStringLiteral("Hot"));
+    EXPECT_TRUE(checks->validateSetpoints(&schedule));
+}
+
+// ----------------------------------------------------------- given errors
+
+TEST_F(ErrorMgrTest, GivenErrorIsShownPushedAndLoggedAsItIs)
+{
+    checks->setFiringData(period());
+    checks->setError(QStringLiteral("Loss of Active TC"));
+    EXPECT_EQ(events, abortEvents(QStringLiteral("Loss of Active TC"), QStringLiteral("Loss of Active TC")));
+}
+
+TEST_F(ErrorMgrTest, MissingCollaboratorsAreReportedAndSkipped)
+{
+    errorMgr unlogged(config.get());
+    record(unlogged);
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+
+    unlogged.setRampDirection(heatingRate);
+    const bool goOn = unlogged.validateFiring(period({{zone1TempKey, 2301}, {interimSetpointKey, 2300}, {setpointKey, 2300}}));
+    unlogged.setError(QStringLiteral("Invalid Number of Zones"));
+    const bool setpointsPassed = unlogged.validateSetpoints(nullptr);
+
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(goOn);
+    EXPECT_FALSE(setpointsPassed);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("error: ") + maxTempMessage, QStringLiteral("push: ") + maxTempMessage,
+                                   QStringLiteral("error: Invalid Number of Zones"), QStringLiteral("push: Invalid Number of Zones")}));
+    EXPECT_EQ(debugLines, (QStringList{QStringLiteral("errorLogManager is nullptr in maxTempExceeded"),
+                                       QStringLiteral("errorLogManager is nullptr in setError"),
+                                       QStringLiteral("schedule is nullptr in validateSetpoints")}));
+}
+
+}  // namespace

@@ -1,0 +1,713 @@
+#include "JsonTestSupport.h"
+#include "SysrootFixture.h"
+
+#include "constants/ConfigConstants.h"
+#include "data/configMgr.h"
+#include "data/scheduleData.h"
+#include "engine/errorMgr.h"
+#include "engine/firingData.h"
+#include "storage/fileIO.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace ConfigConstants;
+
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString title = QStringLiteral("Glaze");
+constexpr int periodSeconds = 4;  // the default control period
+constexpr double noReading = -9999;
+
+// One schedule step as the editor stores it: °F, "9999" for as fast as
+// possible or an endless hold.
+struct Step {
+    QString ramp;
+    QString setpoint;
+    QString hold;
+    bool setpointAlert = false;
+    bool holdAlert = false;
+    bool aux1 = false;
+    bool aux2 = false;
+};
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QStringList scheduleRecord(const QString& name, const QList<Step>& steps)
+{
+    QStringList record{name, QStringLiteral("0")};
+    for (const Step& step : steps) {
+        record << step.ramp << step.setpoint << step.hold << flag(step.setpointAlert) << flag(step.holdAlert)
+               << flag(step.aux1) << flag(step.aux2);
+    }
+    return record;
+}
+
+QByteArray defaultConfig()
+{
+    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList all;
+    for (const QList<QVariant>& arguments : spy)
+        all << arguments.at(0).toString();
+    return all;
+}
+
+class FiringDataTest : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        writeFile(configPath, defaultConfig());
+        useSettings({{maxTempKey, 2300}});
+    }
+
+    void TearDown() override
+    {
+        firing.reset();
+        schedule.reset();
+        config.reset();
+        SysrootFixture::TearDown();
+    }
+
+    // Settings go into the file before a new manager reads it, as a setter
+    // would rewrite and sync the whole file each time. They add up.
+    void useSettings(const QJsonObject& changes)
+    {
+        firing.reset();
+        QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
+        QJsonObject settings = file.value(settingsKey).toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            settings.insert(it.key(), it.value());
+        file.insert(settingsKey, settings);
+        writeFile(configPath, QJsonDocument(file).toJson());
+        config = std::make_unique<configMgr>();
+    }
+
+    void saveSchedule(const QList<Step>& steps, const QString& name = title) const
+    {
+        ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(name, steps)));
+    }
+
+    void start(const QList<Step>& steps, const QList<double>& startTemps, int delaySeconds = 0)
+    {
+        firing.reset();
+        saveSchedule(steps);
+        schedule = std::make_unique<scheduleData>(title);
+        firing = std::make_unique<firingData>(schedule.get(), config.get(), delaySeconds, startTemps);
+    }
+
+    // One tick as the firing manager runs it. The reading, if any, is the one
+    // that arrives before the next tick, as the input read started by a tick
+    // comes back after it.
+    bool tick(const QList<double>& reading = {})
+    {
+        const bool done = firing->update();
+        firing->incrementTotalElapsedSeconds();
+        if (!reading.isEmpty())
+            firing->updateKilnTemps(reading);
+        return done;
+    }
+
+    // Ticks with readings that trail the interim setpoint by 5 degrees on the
+    // side away from the setpoint: no zone latches and no safety check fires.
+    void followRampUntilElapsed(int elapsed, double setpoint)
+    {
+        while (firing->getTotalElapsedSeconds() < elapsed) {
+            const double interim = firing->getInterimSetpoint();
+            ASSERT_FALSE(tick({interim > setpoint ? interim + 5 : interim - 5}));
+        }
+    }
+
+    QJsonValue value(const QString& key) const { return firing->getFiringData().value(key); }
+
+    std::unique_ptr<configMgr> config;
+    std::unique_ptr<scheduleData> schedule;
+    std::unique_ptr<firingData> firing;
+};
+
+// ---------------------------------------------------------------- construction
+
+TEST_F(FiringDataTest, ConstructionFillsTheObjectFromTheFirstStep)
+{
+    start({{"300", "1000", "1.00", true, false, true, false}, {"9999", "500", "9999"}}, {70, noReading, noReading}, 90);
+    const QJsonObject object = firing->getFiringData();
+
+    EXPECT_EQ(object.size(), 64);
+    const QStringList notYetSet{isHoldActiveKey, boardTempKey, relay1PositionKey, relay6PositionKey,
+                                relay1ActualPositionKey, relay1CumOnKey, relay6CumOnKey, zone2CostKey,
+                                zone3CostKey, cumCostKey, kpKey, zone3DerivativeKey, currentFiringLogTitleKey};
+    for (const QString& key : notYetSet)
+        EXPECT_EQ(object.value(key), QJsonValue(QString())) << key.toStdString();
+
+    const struct {
+        QString key;
+        QJsonValue value;
+    } expected[] = {
+        {firingCompleteKey, false},  {currentStepKey, 1},      {totalStepsKey, 2},
+        {scheduleTitleKey, title},   {delayStartKey, 90},      {delayStartRemainingKey, 90},
+        {isDelayStartCompleteKey, false}, {rampRateKey, 300},  {setpointKey, 1000},
+        {holdTimeKey, 3600},         {holdTimeRemainingKey, 3600}, {setpointAlertKey, true},
+        {holdTimeAlertKey, false},   {relay4PositionKey, true}, {relay5PositionKey, false},
+        {interimSetpointKey, 70},    {elapsedTimeKey, 0},      {zone1CostKey, 0},
+        {zone1TempKey, 70},          {previousZone1TempKey, 70}, {zone2TempKey, noReading},
+    };
+    for (const auto& entry : expected)
+        EXPECT_EQ(object.value(entry.key), entry.value) << entry.key.toStdString();
+    EXPECT_TRUE(firing->getAux1Position());
+    EXPECT_FALSE(firing->getAux2Position());
+
+    firing->updateKilnTemps({80, 75, noReading});
+    EXPECT_EQ(value(previousZone1TempKey), QJsonValue(70));
+    EXPECT_EQ(value(zone1TempKey), QJsonValue(80));
+    EXPECT_EQ(value(zone2TempKey), QJsonValue(75));
+}
+
+TEST_F(FiringDataTest, AFiringBuiltBeforeTheFirstReadingFailsTheThermocoupleCheck)
+{
+    start({{"300", "1000", "1.00"}}, {});
+    EXPECT_EQ(firing->getKilnTemps(), (QList<double>{noReading, noReading, noReading}));
+    EXPECT_EQ(value(zone1TempKey), QJsonValue(noReading));
+
+    QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
+    EXPECT_FALSE(firing->getErrorMgr()->validateKilnTemps(firing->getKilnTemps()));
+    // The control check leaves a missing reading to the thermocouple check.
+    EXPECT_TRUE(firing->validateControl());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).at(0).toString().contains(QStringLiteral("could not detect thermocouple 1")));
+}
+
+// ---------------------------------------------------------------- delay start
+
+TEST_F(FiringDataTest, DelayStartCountsDownThenStartsTheRampFromThatMoment)
+{
+    start({{"300", "1000", "1.00"}}, {70}, 3);
+    QSignalSpy published(firing.get(), &firingData::firingDataUpdate);
+
+    const struct {
+        int tick;
+        QJsonValue remaining;
+        bool complete;
+    } ticks[] = {{1, 2, false}, {2, 1, false}, {3, 0, false}, {4, 0, true}};
+    for (const auto& expected : ticks) {
+        SCOPED_TRACE(expected.tick);
+        // The kiln warms during the delay; the ramp must start from 100.
+        EXPECT_FALSE(tick({expected.tick < 3 ? 70.0 : 100.0}));
+        EXPECT_EQ(value(delayStartRemainingKey), expected.remaining);
+        EXPECT_EQ(value(isDelayStartCompleteKey), QJsonValue(expected.complete));
+    }
+    const QJsonObject atDelayEnd = published.last().at(0).toJsonObject();
+    EXPECT_EQ(atDelayEnd.value(elapsedTimeKey), QJsonValue(0));
+    EXPECT_EQ(atDelayEnd.value(interimSetpointKey), QJsonValue(100));
+    EXPECT_EQ(firing->getTotalElapsedSeconds(), 1);
+}
+
+TEST_F(FiringDataTest, SkippingTheDelayStartsTheRampAtOnce)
+{
+    start({{"300", "1000", "1.00"}}, {70}, 90);
+    firing->skipDelay();
+    EXPECT_TRUE(firing->isDelayComplete());
+    EXPECT_EQ(firing->getTotalElapsedSeconds(), 0);
+
+    // The firing manager's update after the skip runs at elapsed 0, a
+    // control period: the second stair.
+    EXPECT_FALSE(firing->update());
+    EXPECT_DOUBLE_EQ(firing->getInterimSetpoint(), 70 + 1.0 / 3);
+
+    firing->incrementTotalElapsedSeconds();
+    firing->skipDelay();  // too late: must not restart the count
+    EXPECT_EQ(firing->getTotalElapsedSeconds(), 1);
+}
+
+// ---------------------------------------------------------------- staircase
+
+TEST_F(FiringDataTest, RampMovesTheInterimSetpointOneStairPerControlPeriod)
+{
+    const struct {
+        const char* name;
+        double start;
+        double setpoint;
+        QString ramp;
+        double shownRate;
+        QList<QPair<int, double>> interimByPeriod;
+    } cases[] = {
+        {"heating 300/h", 70, 1000, "300", 300,
+         {{0, 70}, {1, 70 + 1.0 / 3}, {2, 70 + 2.0 / 3}, {2789, 999 + 2.0 / 3}, {2790, 1000}, {2791, 1000}}},
+        {"cooling 100/h", 1000, 900, "100", 100, {{0, 1000}, {1, 1000 - 1.0 / 9}, {899, 900 + 1.0 / 9}, {900, 900}, {901, 900}}},
+        // The bound 45.004 leaves a last stair just above the setpoint.
+        {"cooling as fast as possible", 1000, 500, "9999", 9999,
+         {{0, 1000}, {1, 1000 - 9999.0 / 900}, {45, 1000 - 45 * 9999.0 / 900}, {46, 500}}},
+        {"heating as fast as possible", 70, 1000, "9999", 9999, {{0, 1000}, {1, 1000}}},
+        // A remote schedule may carry a signed rate; the direction decides.
+        {"cooling with a negative stored rate", 1000, 900, "-100", 100, {{0, 1000}, {1, 1000 - 1.0 / 9}}},
+        {"heating with a negative stored rate", 70, 1000, "-300", 300, {{0, 70}, {1, 70 + 1.0 / 3}}},
+        {"ramp 0", 70, 1000, "0", 0, {{0, 1000}, {1, 1000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{c.ramp, QString::number(c.setpoint), "1.00"}}, {c.start});
+        QMap<int, double> interims;
+        tick({c.start});  // ends the delay start
+        interims[0] = firing->getInterimSetpoint();
+        const int lastPeriod = c.interimByPeriod.last().first;
+        for (int period = 1; period <= lastPeriod; ++period) {
+            followRampUntilElapsed(period * periodSeconds + 1, c.setpoint);
+            interims[period] = firing->getInterimSetpoint();
+        }
+        EXPECT_EQ(value(rampRateKey), QJsonValue(c.shownRate));
+        for (const auto& stair : c.interimByPeriod)
+            EXPECT_NEAR(interims.value(stair.first), stair.second, 1e-9) << "period " << stair.first;
+    }
+}
+
+TEST_F(FiringDataTest, CelsiusDisplayConvertsTheStepAndLatchesInCelsius)
+{
+    const struct {
+        const char* name;
+        int format;
+        QString ramp;
+        double setpoint;
+        double rate;
+        double start;
+        double secondStair;
+        double latchReading;
+    } cases[] = {
+        {"°F", 0, "300", 1000, 300, 70, 70 + 1.0 / 3, 997.1},
+        {"°C", 1, "300", 537.7, 166.6, 21.1, 21.1 + 166.6 / 900, 535.0},
+        {"°C as fast as possible", 1, "9999", 537.7, 9999, 21.1, 537.7, 540.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings({{tempFormatKey, c.format}});
+        start({{c.ramp, "1000", "1.00"}}, {c.start});
+        EXPECT_EQ(value(setpointKey), QJsonValue(c.setpoint));
+        EXPECT_EQ(value(rampRateKey), QJsonValue(c.rate));
+
+        tick({c.start});
+        followRampUntilElapsed(periodSeconds + 1, c.setpoint);
+        EXPECT_NEAR(firing->getInterimSetpoint(), c.secondStair, 1e-9);
+
+        firing->updateKilnTemps({c.latchReading});
+        tick();
+        EXPECT_EQ(value(isHoldActiveKey), QJsonValue(true));
+    }
+}
+
+// ---------------------------------------------------------------- latches
+
+TEST_F(FiringDataTest, ZonesInUseLatchStrictlyWithinThreeDegrees)
+{
+    const struct {
+        const char* name;
+        int zones;
+        QList<double> reading;
+        bool latched;
+    } cases[] = {
+        {"2.9 above", 1, {1002.9, noReading, noReading}, true},
+        {"3.0 above", 1, {1003.0, noReading, noReading}, false},
+        {"2.9 below", 1, {997.1, noReading, noReading}, true},
+        {"3.0 below", 1, {997.0, noReading, noReading}, false},
+        {"one zone ignores the others", 1, {1000, 500, 500}, true},
+        {"two zones wait for zone 2", 2, {1000, 990, 1000}, false},
+        {"two zones ignore zone 3", 2, {1000, 1001, noReading}, true},
+        {"three zones wait for zone 3", 3, {1000, 1000, 990}, false},
+        {"three zones all within", 3, {1001, 999, 1002.5}, true},
+        {"no valid zone count", 4, {1000, 1000, 1000}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings({{zonesKey, c.zones}});
+        start({{"9999", "1000", "1.00"}}, c.reading);
+        tick();  // ends the delay start
+        tick();
+        EXPECT_EQ(value(isHoldActiveKey) == QJsonValue(true), c.latched);
+    }
+}
+
+// ---------------------------------------------------------------- holds and steps
+
+TEST_F(FiringDataTest, HoldAlertFiresAtTheFireModesWarningPoint)
+{
+    constexpr int never = -1;
+    const struct {
+        const char* name;
+        ConfigConstants::fireMode mode;
+        QString hold;
+        bool alertsEnabled;
+        int alertAt;
+    } cases[] = {
+        {"glass: a fifth of the hold", glassMode, "1.00", true, 720},
+        {"ceramic: a fifth of ten minutes", ceramicMode, "10", true, 120},
+        {"knife: two minutes ahead", knifeMode, "1.00", true, 120},
+        {"salt bath: two minutes ahead", saltBathMode, "1.00", true, 120},
+        {"knife: a two-minute hold is too short", knifeMode, "2", true, never},
+        {"alerts off in the settings", glassMode, "1.00", false, never},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings({{fireModeKey, c.mode},
+                     {zonesKey, c.mode == saltBathMode ? 3 : 1},  // salt bath always runs three
+                     {alertsEnableKey, c.alertsEnabled}});
+        // At 140 °F, below the no-change check's floor, a steady kiln may hold.
+        start({{"9999", "140", c.hold, true, true}}, {140, 140, 140});
+        QList<int> remainingAtAlert;
+        QObject::connect(firing.get(), &firingData::holdTimeReached, firing.get(),
+                         [&] { remainingAtAlert << value(holdTimeRemainingKey).toInt(); });
+        QSignalSpy reached(firing.get(), &firingData::setpointReached);
+        QSignalSpy pushes(firing.get(), &firingData::pushNotification);
+
+        bool done = false;
+        for (int ticks = 0; !done && ticks < 4000; ++ticks)
+            done = tick({140, 140, 140});
+
+        ASSERT_TRUE(done);
+        EXPECT_EQ(remainingAtAlert, c.alertAt == never ? QList<int>() : QList<int>{c.alertAt});
+        QStringList expectedPushes;
+        if (c.alertsEnabled) {
+            ASSERT_EQ(reached.size(), 1);
+            EXPECT_EQ(reached.at(0), (QList<QVariant>{QStringLiteral("1"), QStringLiteral("140")}));
+            expectedPushes << QStringLiteral("Schedule Glaze, Step 1 setpoint has been reached at 140 degrees");
+        } else {
+            EXPECT_TRUE(reached.isEmpty());
+        }
+        if (c.alertAt != never)
+            expectedPushes << QStringLiteral("Schedule Glaze, Step 1 hold time has nearly passed");
+        expectedPushes << QStringLiteral("Glaze firing has completed");
+        EXPECT_EQ(texts(pushes), expectedPushes);
+    }
+}
+
+TEST_F(FiringDataTest, StepsAdvanceWhenTheirHoldRunsOutAndTheLastOneCompletes)
+{
+    start({{"9999", "140", "0.00"}, {"9999", "130", "1", false, false, false, true}}, {140.7});
+    QSignalSpy pushes(firing.get(), &firingData::pushNotification);
+    QSignalSpy logRows(firing.get(), &firingData::updateFiringLog);
+
+    tick({140.7});  // ends the delay start
+    // A hold of 0 ends the step in the tick that latches it.
+    EXPECT_FALSE(tick({135}));
+    EXPECT_EQ(value(currentStepKey), QJsonValue(2));
+    EXPECT_EQ(value(setpointKey), QJsonValue(130));
+    EXPECT_EQ(value(rampRateKey), QJsonValue(9999));
+    EXPECT_NE(value(isHoldActiveKey), QJsonValue(true));
+    EXPECT_EQ(value(firingCompleteKey), QJsonValue(false));
+    EXPECT_TRUE(firing->getAux2Position());
+    EXPECT_EQ(texts(pushes), QStringList{QStringLiteral("Schedule Glaze has moved to step 2 at 140 degrees")});
+    ASSERT_EQ(logRows.size(), 1);
+    EXPECT_EQ(logRows.at(0).at(0).toJsonObject().value(currentStepKey), QJsonValue(2));
+
+    // The latches start afresh: 135 is outside the new step's band.
+    EXPECT_FALSE(tick({131.5}));
+    EXPECT_FALSE(tick({150}));  // latches; the kiln then drifts out of the band
+    EXPECT_EQ(value(holdTimeRemainingKey), QJsonValue(59));
+    EXPECT_EQ(value(isHoldActiveKey), QJsonValue(true));
+
+    int ticksToEnd = 0;
+    bool done = false;
+    while (!done && ticksToEnd < 100) {
+        done = tick({150});
+        ++ticksToEnd;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ticksToEnd, 60);
+    EXPECT_EQ(pushes.last().at(0).toString(), QStringLiteral("Glaze firing has completed"));
+    EXPECT_EQ(value(firingCompleteKey), QJsonValue(true));
+    for (const QString& key : {relay1CumOnKey, relay6CumOnKey, zone2CostKey, zone3CostKey})
+        EXPECT_EQ(value(key), QJsonValue(QString())) << key.toStdString();
+
+    QSignalSpy published(firing.get(), &firingData::firingDataUpdate);
+    firing->finalizeFiringData();
+    ASSERT_EQ(published.size(), 1);
+    const QJsonObject last = published.at(0).at(0).toJsonObject();
+    EXPECT_EQ(last.value(scheduleTitleKey), QJsonValue(QString()));
+    EXPECT_EQ(last.value(currentStepKey), QJsonValue(0));
+    EXPECT_EQ(last.value(zone1TempKey), QJsonValue(0));
+    EXPECT_EQ(last.value(relay1CumOnKey), QJsonValue(QString()));
+    EXPECT_EQ(last.value(firingCompleteKey), QJsonValue(true));
+    EXPECT_EQ(last.value(isDelayStartCompleteKey), QJsonValue(true));
+}
+
+TEST_F(FiringDataTest, EndlessHoldCountsUpUntilTheStepIsSkipped)
+{
+    start({{"9999", "140", "9999"}, {"9999", "120", "0"}}, {100});
+    EXPECT_EQ(value(holdTimeKey), QJsonValue(-1));
+
+    tick({100});
+    tick({140});  // still 100 here: not latched
+    EXPECT_EQ(value(holdTimeRemainingKey), QJsonValue(0));
+
+    QList<int> shown;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(tick({140}));
+        shown << value(holdTimeRemainingKey).toInt();
+    }
+    EXPECT_EQ(shown, (QList<int>{2, 3, 4}));
+    for (int i = 0; i < 600; ++i)
+        ASSERT_FALSE(tick({140}));
+    EXPECT_EQ(value(currentStepKey), QJsonValue(1));
+    EXPECT_EQ(value(isHoldActiveKey), QJsonValue(true));
+
+    EXPECT_FALSE(firing->advanceStep());
+    EXPECT_EQ(value(currentStepKey), QJsonValue(2));
+    EXPECT_TRUE(firing->advanceStep());
+}
+
+// ---------------------------------------------------------------- cost and abort
+
+TEST_F(FiringDataTest, CostCountsZoneOnesOnTimeFromTheEndOfTheDelay)
+{
+    useSettings({{zone1PowerKey, 5000}, {costPerKwhKey, 0.12}});
+    start({{"300", "1000", "1.00"}}, {70}, 2);
+    firing->updateElementOnTime({1800, 100, 200});
+    for (int i = 0; i < 3; ++i)
+        tick({70});  // the delay and its end
+    EXPECT_EQ(value(cumCostKey), QJsonValue(QString()));
+
+    firing->updateElementOnTime({1800, 100, 200});
+    tick({70});
+    // 5000 W for 3600 s is 5 kWh.
+    EXPECT_DOUBLE_EQ(value(zone1CostKey).toDouble(), 0.6);
+    EXPECT_DOUBLE_EQ(value(cumCostKey).toDouble(), 0.6);
+    EXPECT_EQ(value(zone2CostKey), QJsonValue(QString()));
+
+    const QList<QPair<int, double>> onTimeByZone{{1, 3600}, {2, 200}, {3, 400}, {0, 3600}, {4, 3600}};
+    for (const auto& zone : onTimeByZone)
+        EXPECT_EQ(firing->getElementOnTime(zone.first), zone.second) << "zone " << zone.first;
+}
+
+TEST_F(FiringDataTest, AFailedSafetyCheckEndsTheTickWithoutCosting)
+{
+    useSettings({{zone1PowerKey, 5000}, {costPerKwhKey, 0.12}});
+    start({{"9999", "1000", "1.00"}}, {70});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(tick({70}));
+    ASSERT_FALSE(tick({2400}));  // above the maximum before the control period
+    firing->updateElementOnTime({3600, 0, 0});
+
+    QSignalSpy published(firing.get(), &firingData::firingDataUpdate);
+    QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(published.size(), 1);
+    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_EQ(value(zone1CostKey), QJsonValue(0));
+}
+
+// ---------------------------------------------------------------- schedule edits
+
+TEST_F(FiringDataTest, AnEditDuringTheRampTakesOverOnlyWhatChanged)
+{
+    const struct {
+        const char* name;
+        Step edited;
+        double setpoint;
+        double rate;
+        int hold;
+        double interim;  // right after the edit
+        double nextStair;
+    } cases[] = {
+        // Ten control periods in, the stair is 73.333 and the kiln reads 68,
+        // 5 below the stair before.
+        {"an alert flag only", {"300", "1000", "1.00", true}, 1000, 300, 3600, 70 + 10.0 / 3, 70 + 11.0 / 3},
+        {"the setpoint", {"300", "1200", "1.00"}, 1200, 300, 3600, 68, 68 + 1.0 / 3},
+        {"the ramp rate", {"600", "1000", "1.00"}, 1000, 600, 3600, 68, 68 + 600.0 / 900},
+        {"the hold", {"300", "1000", "0.30"}, 1000, 300, 1800, 68, 68 + 1.0 / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{"300", "1000", "1.00"}}, {70});
+        tick({70});
+        followRampUntilElapsed(10 * periodSeconds + 1, 1000);
+
+        saveSchedule({c.edited});
+        firing->updateFiringSchedule(title);
+        EXPECT_EQ(value(setpointKey), QJsonValue(c.setpoint));
+        EXPECT_EQ(value(rampRateKey), QJsonValue(c.rate));
+        EXPECT_EQ(value(holdTimeRemainingKey), QJsonValue(c.hold));
+        EXPECT_EQ(value(setpointAlertKey), QJsonValue(false));
+        EXPECT_NEAR(firing->getInterimSetpoint(), c.interim, 1e-9);
+
+        followRampUntilElapsed(11 * periodSeconds + 1, c.setpoint);
+        EXPECT_NEAR(firing->getInterimSetpoint(), c.nextStair, 1e-9);
+    }
+}
+
+TEST_F(FiringDataTest, ASetpointEditDuringAHoldStopsItAndRestartsTheRamp)
+{
+    start({{"100", "140", "1.00"}}, {140});
+    tick({140});
+    tick({140});  // latches
+    tick({140});
+    ASSERT_EQ(value(isHoldActiveKey), QJsonValue(true));
+
+    saveSchedule({{"100", "150", "1.00"}});
+    firing->updateFiringSchedule(title);
+    EXPECT_EQ(value(isHoldActiveKey), QJsonValue(false));
+    EXPECT_EQ(value(setpointKey), QJsonValue(150));
+    EXPECT_EQ(firing->getInterimSetpoint(), 140);  // first stair, from the kiln's 140
+    EXPECT_EQ(value(holdTimeRemainingKey), QJsonValue(3598));
+}
+
+TEST_F(FiringDataTest, RenamingTheRunningScheduleAsksOnceToRenameTheLog)
+{
+    start({{"300", "1000", "1.00"}}, {70});
+    const QString newTitle = QStringLiteral("Glaze 2");
+    saveSchedule({{"300", "1000", "1.00"}}, newTitle);
+    QSignalSpy renames(firing.get(), &firingData::renameFiringLogRequested);
+
+    firing->updateFiringSchedule(newTitle);
+    firing->updateFiringSchedule(newTitle);
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_EQ(renames.at(0).at(0).toString(), newTitle);
+    EXPECT_EQ(value(scheduleTitleKey), QJsonValue(newTitle));
+}
+
+TEST_F(FiringDataTest, AnEditThatRemovesTheRunningStepLetsItFinishAsItWas)
+{
+    start({{"9999", "140", "0"}, {"100", "150", "1"}}, {140});
+    tick({140});
+    ASSERT_FALSE(firing->advanceStep());
+    followRampUntilElapsed(2 * periodSeconds + 1, 150);
+    ASSERT_NEAR(firing->getInterimSetpoint(), 140 + 2 * 100.0 / 900, 1e-9);
+
+    saveSchedule({{"9999", "140", "0"}});
+    firing->updateFiringSchedule(title);
+    EXPECT_EQ(value(totalStepsKey), QJsonValue(1));
+    EXPECT_EQ(value(setpointKey), QJsonValue(150));
+    EXPECT_EQ(value(holdTimeRemainingKey), QJsonValue(60));
+    EXPECT_NEAR(firing->getInterimSetpoint(), 140 + 2 * 100.0 / 900, 1e-9);
+
+    QSignalSpy pushes(firing.get(), &firingData::pushNotification);
+    int ticks = 0;
+    while (!tick({150}) && ticks < 100)
+        ++ticks;
+    EXPECT_EQ(ticks, 61);
+    EXPECT_EQ(texts(pushes), QStringList{QStringLiteral("Glaze firing has completed")});
+}
+
+// The engine host edits on its own thread and the cloud reads the object on
+// another; under ThreadSanitizer this shows any access outside the locks.
+TEST_F(FiringDataTest, EditsAndReadersOnOtherThreadsSeeWholeTicks)
+{
+    start({{"300", "1000", "1.00"}}, {70});
+    tick({70});  // the delay's end resets the elapsed time; readers start after it
+
+    std::atomic<bool> running{true};
+    std::thread ticker([&] {
+        for (int i = 0; i < 3000; ++i)
+            tick({firing->getInterimSetpoint() - 5});
+        running = false;
+    });
+    std::thread reader([&] {
+        int lastElapsed = 0;
+        while (running) {
+            const QJsonObject copy = firing->getFiringData();
+            const double setpoint = copy.value(setpointKey).toDouble();
+            EXPECT_TRUE(setpoint == 1000 || setpoint == 1100) << setpoint;
+            const int elapsed = firing->getTotalElapsedSeconds();
+            EXPECT_GE(elapsed, lastElapsed);
+            lastElapsed = elapsed;
+        }
+    });
+    for (int edit = 0; running && edit < 200; ++edit) {
+        saveSchedule({{"300", edit % 2 ? "1000" : "1100", "1.00"}});
+        firing->updateFiringSchedule(title);
+    }
+    ticker.join();
+    reader.join();
+    EXPECT_EQ(firing->getTotalElapsedSeconds(), 3001);
+}
+
+// ---------------------------------------------------------------- control refusals
+
+TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
+{
+    const QString shortPeriod = QStringLiteral(
+        "This firing will fail. The control period is below 1 second. Adjust the period setting.");
+    const QString noSteps = QStringLiteral("This firing will fail. The schedule has no steps to run. Check the schedule.");
+    const QString slowRamp = QStringLiteral(
+        "This firing will fail. The ramp of step %1 would take longer than 30 days. Adjust the ramp rate.");
+    const struct {
+        const char* name;
+        double period;
+        QList<Step> steps;
+        QString refusal;
+    } cases[] = {
+        {"half-second period", 0.5, {{"300", "1000", "1.00"}}, shortPeriod},
+        {"zero period", 0, {{"300", "1000", "1.00"}}, shortPeriod},
+        {"one-second period", 1, {{"300", "1000", "1.00"}}, QString()},
+        {"no steps", 4, {}, noSteps},
+        {"30 days exactly", 4, {{"1", "790", "0"}}, QString()},
+        {"just over 30 days", 4, {{"1", "791", "0"}}, slowRamp.arg(1)},
+        {"a slip of the finger", 4, {{"0.01", "1000", "0"}}, slowRamp.arg(1)},
+        {"a slow ramp from the step before", 4, {{"9999", "1000", "0"}, {"1", "1721", "0"}}, slowRamp.arg(2)},
+        {"as fast as possible and 0", 4, {{"9999", "1000", "0"}, {"0", "500", "0"}}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSettings({{periodKey, c.period}});
+        start(c.steps, {70});
+        QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
+        QSignalSpy pushes(firing->getErrorMgr(), &errorMgr::pushNotification);
+
+        EXPECT_EQ(firing->validateControl(), c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty());
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.at(0), (QList<QVariant>{c.refusal, true}));
+            EXPECT_EQ(texts(pushes), QStringList{c.refusal});
+        }
+    }
+}
+
+// As a list, the stairs below would be 3.3 billion doubles, and at a 0 s
+// period endless.
+TEST_F(FiringDataTest, SlowRampsAndAZeroPeriodNeitherHangNorFillMemory)
+{
+    useSettings({{periodKey, 1}});
+    start({{"0.001", "1000", "0"}}, {70});
+    tick({70});
+    tick({70});  // each second is a control period
+    EXPECT_DOUBLE_EQ(firing->getInterimSetpoint(), 70 + 0.001 / 3600);
+
+    useSettings({{periodKey, 0}});
+    start({{"300", "1000", "0"}}, {70});
+    EXPECT_EQ(firing->getInterimSetpoint(), 70);
+    EXPECT_FALSE(tick({70}));
+    EXPECT_FALSE(tick({70}));
+}
+
+TEST_F(FiringDataTest, AFiringWithoutScheduleTicksWithoutIt)
+{
+    firing = std::make_unique<firingData>(nullptr, config.get(), 0, QList<double>{70});
+    EXPECT_EQ(value(totalStepsKey), QJsonValue(0));
+    EXPECT_FALSE(firing->validateControl());
+    EXPECT_FALSE(tick({70}));
+    EXPECT_FALSE(tick({70}));
+    firing->updateFiringSchedule(title);
+    EXPECT_TRUE(firing->advanceStep());
+}
+
+}  // namespace

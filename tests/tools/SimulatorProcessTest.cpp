@@ -1,0 +1,179 @@
+#include "ConverterCodes.h"
+
+#include "SysrootFixture.h"
+#include "storage/fileIO.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The controller clears the five low bits of each code it reads.
+constexpr int controllerMask = 0x7FFFFFE0;
+constexpr int startMs = 5000;
+constexpr int replyMs = 3000;
+constexpr int heatingMs = 5000;
+constexpr int pollMs = 50;
+
+const QString relay1Value = QStringLiteral("/sys/class/gpio/pioB19/value");
+const QString safetyRelayValue = QStringLiteral("/sys/class/gpio/pioB24/value");
+
+class SimulatorProcess : public SysrootFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(replyMs);
+        }
+        SysrootFixture::TearDown();
+    }
+
+    // A kiln that heats within a second, so the test need not wait long.
+    void start(int mbConfig)
+    {
+        process.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
+                      {QStringLiteral("--root"), root->path(),
+                       QStringLiteral("--mb-config"), QString::number(mbConfig),
+                       QStringLiteral("--power"), QStringLiteral("20000"),
+                       QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+                       QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+                       QStringLiteral("--dead-time"), QStringLiteral("0.2"),
+                       QStringLiteral("--noise"), QStringLiteral("0"),
+                       QStringLiteral("--seed"), QStringLiteral("5")});
+        ASSERT_TRUE(process.waitForStarted(startMs));
+        ASSERT_TRUE(readLine(startMs).startsWith("board-simulator: playing the board under"));
+    }
+
+    QByteArray readLine(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!process.canReadLine() && !deadline.hasExpired())
+            process.waitForReadyRead(int(deadline.remainingTime()));
+        return process.readLine().trimmed();
+    }
+
+    QByteArray send(const QByteArray& command)
+    {
+        process.write(command + '\n');
+        return readLine(replyMs);
+    }
+
+    // The way the controller's sysfs driver writes a value.
+    void writeValue(const QString& boardPath, const QByteArray& value) const
+    {
+        QFile file(rooted(boardPath));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write(value);
+    }
+
+    int code(const QString& boardPath) const
+    {
+        return readFile(boardPath).trimmed().toInt() & controllerMask;
+    }
+
+    QProcess process;
+};
+
+struct FamilyCase {
+    const char* name;
+    int mbConfig;
+    const char* thermocouple1;
+    double (*fahrenheitAboveColdJunction)(int code);
+};
+
+class HeatingRun : public SimulatorProcess, public ::testing::WithParamInterface<FamilyCase>
+{
+protected:
+    double reading() const
+    {
+        return GetParam().fahrenheitAboveColdJunction(code(QLatin1String(GetParam().thermocouple1)));
+    }
+};
+
+TEST_P(HeatingRun, ReadingsRiseOnceTheRelayAndTheSafetyRelayAreOn)
+{
+    start(GetParam().mbConfig);
+    const double before = reading();
+    QThread::msleep(500);
+    EXPECT_NEAR(reading(), before, 1.0) << "nothing heats with every relay off";
+
+    writeValue(relay1Value, "1");
+    writeValue(safetyRelayValue, "1");
+    constexpr double riseFahrenheit = 100.0;
+    const QDeadlineTimer deadline(heatingMs);
+    while (reading() < before + riseFahrenheit && !deadline.hasExpired())
+        QThread::msleep(pollMs);
+    EXPECT_GE(reading(), before + riseFahrenheit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, HeatingRun, ::testing::Values(
+    FamilyCase{"OnChip", 0, "/sys/bus/iio/devices/iio:device0/in_voltage11_raw",
+               [](int code) { return LookupTable(fileIO().readTcLut(ConfigConstants::typeK)).value(code); }},
+    FamilyCase{"Ad7799", 3, "/sys/bus/iio/devices/iio:device0/in_voltage2-voltage2_raw",
+               [](int code) { return Ad7799Curve::forType(ConfigConstants::typeK)->fahrenheit(code); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimulatorProcess, TakesCommandsOnStandardInput)
+{
+    start(0);
+    EXPECT_EQ(send("fault open-tc 1"), "ok: open-tc 1");
+    EXPECT_EQ(readFile("/sys/bus/iio/devices/iio:device0/in_voltage11_raw"), "4095\n");
+
+    writeValue(relay1Value, "1");
+    QThread::msleep(300);
+    EXPECT_TRUE(send("report").startsWith("board:"));
+    QByteArrayList lines;
+    for (QByteArray line = readLine(replyMs); !line.isEmpty(); line = readLine(replyMs)) {
+        lines << line;
+        if (line.startsWith("faults:"))
+            break;
+    }
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "faults: open-tc 1");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.startsWith("relay 1 (pin 51, element 1): on, contacts closed");
+    }));
+
+    EXPECT_TRUE(send("melt").startsWith("error: "));
+    EXPECT_EQ(send("quit"), "ok: quitting");
+    ASSERT_TRUE(process.waitForFinished(replyMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+struct RefusalCase {
+    const char* name;
+    QStringList arguments;
+    const char* message;
+};
+
+class Refusals : public SimulatorProcess, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(Refusals, BadOptionsEndTheProgramWithAMessage)
+{
+    process.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
+                  QStringList{QStringLiteral("--root"), root->path()} + GetParam().arguments);
+    ASSERT_TRUE(process.waitForFinished(startMs));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Refusals, ::testing::Values(
+    RefusalCase{"RevisionOutOfRange", {QStringLiteral("--mb-config"), QStringLiteral("5")}, "--mb-config takes 0 to 4"},
+    RefusalCase{"UnknownType", {QStringLiteral("--tc-type"), QStringLiteral("X")}, "--tc-type takes K, N, R or S"},
+    RefusalCase{"TypeNOnAnAd7799Board", {QStringLiteral("--tc-type"), QStringLiteral("N"),
+                                         QStringLiteral("--mb-config"), QStringLiteral("2")},
+                "AD7799 boards convert types K, R and S only"},
+    RefusalCase{"NegativePower", {QStringLiteral("--power"), QStringLiteral("-5")}, "--power takes a number"},
+    RefusalCase{"UnknownOption", {QStringLiteral("--colour")}, "Unknown option"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
