@@ -205,8 +205,10 @@ int ad7799::getRaw()
 {
     bool opened = false;
     const QByteArray text = SysfsFile::readLine(rawPath, &opened).toLatin1().left(maxRawBytes);
-    if (!opened)
+    if (!opened) {
+        reportOpenFailure(rawPath);
         return failedRead;
+    }
     char* end = nullptr;
     const long code = std::strtol(text.constData(), &end, 10);
     return end == text.constData() ? failedRead : static_cast<int>(code);

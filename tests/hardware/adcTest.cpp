@@ -436,7 +436,10 @@ TEST_F(Ad7799Test, GainWithoutScaleFallsBackToOne)
 TEST_F(Ad7799Test, UnreadableCodeFails)
 {
     auto converter = makeConverter(ConfigConstants::typeK);
+    QSignalSpy errors(converter.get(), &ad7799::error);
     EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);  // no value file
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors.at(0).at(1).toString().startsWith(QStringLiteral("Cannot open ADC Raw file ")));
     setCode(0);
     EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
     writeFile(iioFile(QStringLiteral("0"), QStringLiteral("in_voltage2-voltage2_raw")), "busy\n");

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +176,9 @@ int fail(const QString& error)
 
 int main(int argc, char** argv)
 {
+    // Standard input may close early (a background job), so end with the
+    // process that started us instead: a dead test leaves no board behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("board-simulator"));
 
