@@ -10,11 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -59,14 +57,3 @@ void BM_RewriteSteps(benchmark::State& state)
 BENCHMARK(BM_RewriteSteps)->Arg(AtomicFile::Durable)->Arg(AtomicFile::CacheOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir root;
-    qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root.path()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

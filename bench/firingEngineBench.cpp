@@ -14,10 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -107,14 +105,3 @@ void BM_LogRow(benchmark::State& state)
 BENCHMARK(BM_LogRow)->Arg(0)->Arg(600)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir root;
-    qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root.path()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
