@@ -16,15 +16,20 @@ if(EXISTS /dev/shm)
   set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
 endif()
 
-# controller_add_test(<name> SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# controller_add_test(<name> [GUI] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# GUI links the widget test support, whose main creates a QApplication.
 # Tests labelled "threaded" also run under ThreadSanitizer; the target
 # threaded_tests builds just those.
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform.
 function(controller_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  set(support controller_test_support)
+  if(ARG_GUI)
+    set(support controller_gui_test_support)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} controller_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${support} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian's packages.
-# Safe to run again: when everything is present it returns at once.
+# Installs every build and test dependency from Debian's packages, and the
+# pinned npm packages of the test peers. Safe to run again: when everything
+# is present it returns at once.
 set -euo pipefail
 
 packages=(
@@ -9,8 +10,12 @@ packages=(
   libssl-dev libwebsocketpp-dev libasio-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasan8 libubsan1 libtsan2
-  fonts-dejavu-core
+  fonts-dejavu-core openssl
 )
+# Node and npm for the socket.io test server; a node already on PATH (from
+# anywhere) is used as it is.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,4 +30,10 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The pinned socket.io server that the sio client tests talk to.
+peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/socketio-peer"
+if [[ ! -d "$peer_dir/node_modules" || "$peer_dir/package-lock.json" -nt "$peer_dir/node_modules" ]]; then
+  (cd "$peer_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -105,6 +105,11 @@ void errorMgr::setRampDirection(double rate)
         rampDirection = hold;
 }
 
+bool errorMgr::isCooling() const
+{
+    return rampDirection == cooling;
+}
+
 bool errorMgr::validateSetpoints(scheduleData* schedule)
 {
     // Without the schedule its setpoints cannot be shown to be safe.

@@ -26,6 +26,7 @@ public:
 
     // rate < 0 cooling, rate > 0 heating, 0 hold.
     void setRampDirection(double rate);
+    bool isCooling() const;
 
     bool validateSetpoints(scheduleData* schedule);
     bool validateKilnTemps(const QList<double>& kilnTemps);

@@ -1,0 +1,334 @@
+#include "engine/firingMgr.h"
+
+#include "constants/ConfigConstants.h"
+#include "data/configMgr.h"
+#include "data/scheduleData.h"
+#include "engine/errorMgr.h"
+#include "engine/firingData.h"
+#include "engine/logsManager.h"
+#include "engine/pid.h"
+#include "hardware/outputCtlr.h"
+#include "storage/utilities.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int secondsPerMinute = 60;
+constexpr int celsiusFormat = 1;
+// Above this rate (°/h) a cooling step means "cool as fast as it can": the
+// elements stay off.
+constexpr double freeCoolingRampRate = 4000;
+// Salt bath: within this distance of the setpoint (°F) the immersion probe
+// may take over from the chamber probe.
+const QString saltBathWindowFahrenheit = QStringLiteral("75");
+
+void logMissing(const char* collaborator, const char* function)
+{
+    qDebug().noquote() << QLatin1String(collaborator) + QStringLiteral(" is nullptr in ") + QLatin1String(function);
+}
+
+}  // namespace
+
+firingMgr::firingMgr(configMgr* config, logsManager* logs, outputCtlr* outputs, bool notify, QObject* parent)
+    : QObject(parent), config(config), logs(logs), outputs(outputs), notify(notify)
+{
+    connect(this, &firingMgr::updateSafetyRelayActuations, config->diagnostics,
+            &diagnosticsData::updateSafetyRelayActuations);
+    if (logs)
+        connect(this, &firingMgr::updateFiringLog, logs, &logsManager::updateFiringLog);
+}
+
+firingData* firingMgr::getFiringData() const
+{
+    return data;
+}
+
+void firingMgr::initFiring(const QString& scheduleTitle, int delayStartSeconds, const QList<double>& kilnTemps)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        activeProbe = chamberProbe;
+    }
+    schedule = new scheduleData(scheduleTitle, this);
+    data = new firingData(schedule, config, delayStartSeconds, kilnTemps, this);
+    connect(data, &firingData::pushNotification, this, &firingMgr::pushNotification);
+    if (logs) {
+        data->getErrorMgr()->setErrorLogMgr(logs->getErrorLogManager());
+        connect(data, &firingData::updateFiringLog, logs, &logsManager::updateFiringLog);
+    }
+    pidLoop = new pid(config, data, this);
+    data->updateKilnTemps(kilnTemps);
+    pidLoop->updateKilnTemps(kilnTemps);
+}
+
+void firingMgr::runFiring()
+{
+    if (!data) {
+        logMissing("data", "runFiring");
+        setFiringCompleteFlag(true);
+        return;
+    }
+    running = true;
+    if (notify)
+        emit pushNotification(schedule->getScheduleTitle() + QStringLiteral(" has started firing."));
+    openFiringLog();
+    if (!passesStartChecks()) {
+        setFiringCompleteFlag(true);
+        return;
+    }
+    if (outputs)
+        outputs->enableSafety();
+    else
+        logMissing("outputs", "runFiring");
+    emit updateSafetyRelayActuations(1);
+    QTimer::singleShot(tickMs, Qt::PreciseTimer, this, &firingMgr::secondsTimeout);
+}
+
+void firingMgr::openFiringLog()
+{
+    if (!logs) {
+        logMissing("logs", "runFiring");
+        return;
+    }
+    logs->initializeFiringLog(data->getFiringData());
+    data->updateFiringDataObject(logs->getData());
+    logs->updateFiringLog(data->getFiringData());
+    // Direct: the title must be in the firing data before the next row.
+    connect(logs, &logsManager::firingScheduleLogTitleGenerated, data, &firingData::updateFiringLogTitle,
+            Qt::DirectConnection);
+}
+
+// Each check reports its own failure (firing error, push text, error log).
+bool firingMgr::passesStartChecks()
+{
+    errorMgr* errors = data->getErrorMgr();
+    return errors->validateSetpoints(schedule) && errors->validateKilnTemps(data->getKilnTemps())
+        && data->validateControl();
+}
+
+void firingMgr::secondsTimeout()
+{
+    tickStart.start();
+    emit firingOnePPSGenerated();
+    if (!running)
+        return;
+
+    bool done = true;
+    if (data)
+        done = data->update();
+    else
+        logMissing("data", "secondsTimeout");
+    setFiringCompleteFlag(done);
+    if (completed)
+        return;
+
+    data->incrementTotalElapsedSeconds();
+    const int elapsed = data->getTotalElapsedSeconds();
+    if (data->isDelayComplete() && isControlPeriod(elapsed))
+        runControlPeriod();
+    if (elapsed % secondsPerMinute == 0)
+        recordMinute();
+    armNextTick();
+}
+
+bool firingMgr::isControlPeriod(int elapsedSeconds) const
+{
+    return std::fmod(double(elapsedSeconds), config->settings->getPeriod()) == 0.0;
+}
+
+// Under the mutex, so an abort from another thread cannot land between the
+// computation and the relays and leave an element switched on.
+void firingMgr::runControlPeriod()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (completed)
+        return;
+    const QList<double> onTimes = computeOutputs(
+        config->settings->getZones(), config->settings->getFireMode() == ConfigConstants::saltBathMode);
+    if (outputs)
+        outputs->setOutputs(onTimes);
+    else
+        logMissing("outputs", "secondsTimeout");
+    data->updateElementOnTime(onTimes);
+    if (outputs)
+        outputs->setAuxiliaries(data->getAux1Position(), data->getAux2Position());
+}
+
+// The minute row carries the PID terms and relay positions; the delay start
+// gets no rows.
+void firingMgr::recordMinute()
+{
+    if (pidLoop)
+        data->updateFiringDataObject(pidLoop->getData());
+    else
+        logMissing("pidLoop", "secondsTimeout");
+    if (outputs)
+        data->updateFiringDataObject(outputs->getData());
+    if (data->isDelayComplete())
+        emit updateFiringLog(data->getFiringData());
+}
+
+// A tick that overran its second counts the missed second, so the elapsed
+// time keeps up with real time over a long firing.
+void firingMgr::armNextTick()
+{
+    const qint64 spentMs = tickStart.elapsed();
+    int nextMs = tickMs;
+    if (spentMs > tickMs)
+        data->incrementTotalElapsedSeconds();
+    else
+        nextMs = tickMs - int(spentMs);
+    QTimer::singleShot(nextMs, Qt::PreciseTimer, this, &firingMgr::secondsTimeout);
+}
+
+QList<double> firingMgr::calculateOutputs(int zones, bool saltBath)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return computeOutputs(zones, saltBath);
+}
+
+QList<double> firingMgr::computeOutputs(int zones, bool saltBath)
+{
+    const QList<double> allOff{0.0, 0.0, 0.0};
+    if (!data || !pidLoop) {
+        logMissing(data ? "pidLoop" : "data", "calculateOutputs");
+        return allOff;
+    }
+    const double rampRate = data->getFiringData().value(ConfigConstants::rampRateKey).toDouble();
+    if (data->getErrorMgr()->isCooling() && rampRate > freeCoolingRampRate)
+        return allOff;
+    return saltBath ? saltBathOutputs() : zoneOutputs(zones);
+}
+
+// Entry 0 zone 1, entry 1 zone 3, entry 2 zone 2: the output controller's
+// relay order.
+QList<double> firingMgr::zoneOutputs(int zones)
+{
+    QList<double> onTimes{0.0, 0.0, 0.0};
+    switch (zones) {
+    case 3:
+        onTimes[1] = pidLoop->updatePID(3);
+        onTimes[2] = pidLoop->updatePID(2);
+        onTimes[0] = pidLoop->updatePID(1);
+        break;
+    case 2:
+        onTimes[2] = pidLoop->updatePID(2);
+        onTimes[0] = pidLoop->updatePID(1);
+        break;
+    case 1:
+        onTimes[0] = pidLoop->updatePID(1);
+        break;
+    default:
+        data->getErrorMgr()->setError(QStringLiteral("Invalid Number of Zones"));
+    }
+    return onTimes;
+}
+
+// Every relay follows one probe: the chamber's far from the setpoint, the
+// one the user chose near it.
+QList<double> firingMgr::saltBathOutputs()
+{
+    const QJsonObject state = data->getFiringData();
+    const double distance = std::abs(state.value(ConfigConstants::zone3TempKey).toDouble()
+                                     - state.value(ConfigConstants::setpointKey).toDouble());
+    if (distance >= saltBathWindow() || activeProbe == chamberProbe) {
+        const double onTime = pidLoop->updatePID(3);
+        return {onTime, onTime, onTime};
+    }
+    if (activeProbe == immersionProbe) {
+        const double onTime = pidLoop->updatePID(2);
+        return {onTime, onTime, onTime};
+    }
+    data->getErrorMgr()->setError(QStringLiteral("Loss of Active TC"));
+    return {0.0, 0.0, 0.0};
+}
+
+double firingMgr::saltBathWindow() const
+{
+    if (config->settings->getTempDisplayFormat() == celsiusFormat)
+        return utilities::convertRampToC(saltBathWindowFahrenheit).toDouble();
+    return saltBathWindowFahrenheit.toDouble();
+}
+
+void firingMgr::updateKilnTemps(const QList<double>& kilnTemps)
+{
+    if (completed)
+        return;  // a late reading must not report a fault of a finished run
+    if (!data) {
+        logMissing("data", "updateKilnTemps");
+        setFiringCompleteFlag(true);
+        return;
+    }
+    if (!data->getErrorMgr()->validateKilnTemps(kilnTemps)) {
+        setFiringCompleteFlag(true);
+        return;
+    }
+    data->updateKilnTemps(kilnTemps);
+    if (pidLoop)
+        pidLoop->updateKilnTemps(kilnTemps);
+}
+
+void firingMgr::updateInputData(const QJsonObject& inputData)
+{
+    if (data)
+        data->updateInputData(inputData);
+    else
+        logMissing("data", "updateInputData");
+}
+
+void firingMgr::skipStep()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (completed)
+        return;
+    if (!data) {
+        logMissing("data", "skipStep");
+        return;
+    }
+    if (!data->isDelayComplete()) {
+        data->skipDelay();
+        data->update();
+        return;
+    }
+    bool done = data->advanceStep();
+    if (!done)
+        done = data->update();
+    setFiringCompleteFlag(done);
+}
+
+void firingMgr::completeFiring()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    setFiringCompleteFlag(true);
+}
+
+void firingMgr::updateActiveProbe(int probe)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    activeProbe = probe;
+}
+
+void firingMgr::setFiringCompleteFlag(bool done)
+{
+    if (!done || completed.exchange(true))
+        return;
+    running = false;
+    if (outputs)
+        outputs->disableAll();
+    else
+        logMissing("outputs", "setFiringCompleteFlag");
+    if (data) {
+        if (logs)
+            logs->finalizeFiringLog(data->getFiringData());
+        else
+            logMissing("logs", "setFiringCompleteFlag");
+        data->finalizeFiringData();
+    } else {
+        logMissing("data", "setFiringCompleteFlag");
+    }
+    emit firingComplete();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "network/sio/sio_message.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sio {
+
+class client_impl;
+class packet;
+
+// One namespace of a client's connection. Its calls may come from any
+// thread; listeners and acknowledgement callbacks run on the I/O thread.
+class socket
+{
+public:
+    using ptr = std::shared_ptr<socket>;
+    // The listener fills ack_message; it goes back to the peer when need_ack.
+    using event_listener_aux =
+        std::function<void(const std::string& name, const message::ptr& message, bool need_ack, message::list& ack_message)>;
+    using ack_listener = std::function<void(const message::list& ack)>;
+
+    socket(client_impl* owner, const std::string& nsp);
+
+    // A later listener for the same name replaces the earlier one.
+    void on(const std::string& event_name, event_listener_aux listener);
+    void off(const std::string& event_name);
+    void off_all();
+
+    void emit(const std::string& name, const message::list& args = message::list(), ack_listener ack = ack_listener());
+
+    // Leaves the namespace; the connection itself stays.
+    void close();
+
+    const std::string& get_namespace() const { return m_nsp; }
+    bool opened() const;
+
+    // Called by the client on its I/O thread.
+    void on_transport_open();
+    void on_transport_lost();
+    void on_packet(const packet& p);
+
+private:
+    void on_event(const packet& p);
+    void on_ack(const packet& p);
+    void send_or_queue(const packet& p);
+
+    client_impl* m_owner;
+    const std::string m_nsp;
+
+    mutable std::mutex m_mutex;
+    bool m_connected = false;
+    int m_next_ack_id = 0;
+    std::map<std::string, event_listener_aux> m_listeners;
+    std::map<int, ack_listener> m_acks;
+    // Emits made before the namespace opened, sent once it opens.
+    std::vector<std::shared_ptr<packet>> m_queued;
+};
+
+} // namespace sio

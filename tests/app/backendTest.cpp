@@ -1,0 +1,463 @@
+// The engine host on its own backend thread, driving the board simulator
+// program under a scratch system root: whole firings without a screen,
+// from the start through the relays and logs to the hand-back of the tick.
+// The host's signals reach the test by queued connections, as they reach
+// the pages.
+
+#include "SysrootFixture.h"
+
+#include "BoardTree.h"
+#include "app/backend.h"
+#include "constants/ConfigConstants.h"
+#include "engine/firingMgr.h"
+#include "hardware/inputCtlr.h"
+#include "storage/fileIO.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMetaMethod>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <thread>
+
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace ConfigConstants;
+
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+constexpr int ad7799BoardWithFeedback = 3;
+const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+constexpr double periodSeconds = 2.0;
+const int periodMs = int(periodSeconds * 1000);
+constexpr int safetyRelay = 6;
+constexpr int processStartMs = 5000;
+constexpr int replyMs = 3000;
+constexpr int pollMs = 50;
+// Long enough that a sound firing never trips it between two ticks.
+constexpr int testWatchdogMs = 2500;
+// The quick firing takes about 20 s; the margin serves loaded machines.
+constexpr int quickFiringLimitMs = 90000;
+
+const QString quickFiring = QStringLiteral("Quick");
+const QString slowFiring = QStringLiteral("Slow");
+
+// A small kiln that heats by about 10 °F a second with no dead time: the
+// quick schedule's ramp to 200 °F takes seconds.
+const QStringList kilnOptions = {
+    QStringLiteral("--power"), QStringLiteral("600"),
+    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+    QStringLiteral("--dead-time"), QStringLiteral("0"),
+    QStringLiteral("--noise"), QStringLiteral("0"),
+    QStringLiteral("--seed"), QStringLiteral("1"),
+};
+
+QByteArray resourceText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList scheduleRecord(const QString& title, const QString& ramp, const QString& setpoint, const QString& hold)
+{
+    return {title, QStringLiteral("0"), ramp, setpoint, hold, QStringLiteral("No"), QStringLiteral("No"),
+            QStringLiteral("No"), QStringLiteral("No")};
+}
+
+// Names, in arrival order, of the host's signals connected to it.
+class SignalRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    void listenTo(QObject* source, const QStringList& signalNames)
+    {
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("record()"));
+        for (const QString& name : signalNames) {
+            const int index = source->metaObject()->indexOfMethod(name.toLatin1().constData());
+            ASSERT_GE(index, 0) << name.toStdString();
+            connect(source, source->metaObject()->method(index), this, slot);
+        }
+    }
+
+    QStringList names;
+
+public slots:
+    void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+};
+
+class BackendOnSimulator : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        writeConfiguration();
+        writeFile(QStringLiteral("/usr/html/jsChart.html"),
+                  resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
+        ASSERT_TRUE(fileIO().writeSchedule(
+            scheduleRecord(quickFiring, QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0"))));
+        // Climbs so slowly that it runs until the test ends it.
+        ASSERT_TRUE(fileIO().writeSchedule(
+            scheduleRecord(slowFiring, QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"))));
+        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
+        ASSERT_NO_FATAL_FAILURE(startBoard());
+    }
+
+    void TearDown() override
+    {
+        if (host) {
+            host->deleteLater();
+            backendThread.quit();
+            backendThread.wait();
+        }
+        if (simulator.state() != QProcess::NotRunning) {
+            simulator.kill();
+            simulator.waitForFinished(replyMs);
+        }
+        SysrootFixture::TearDown();
+    }
+
+    void writeConfiguration() const
+    {
+        QJsonObject file = QJsonDocument::fromJson(
+            resourceText(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"))).object();
+        QJsonObject settings = file.value(settingsKey).toObject();
+        settings.insert(zonesKey, 3);
+        settings.insert(periodKey, periodSeconds);
+        settings.insert(maxTempKey, 2300);
+        settings.insert(tempFormatKey, 0);
+        settings.insert(fireModeKey, int(ceramicMode));
+        file.insert(settingsKey, settings);
+        QJsonObject configuration = file.value(configurationKey).toObject();
+        configuration.insert(mbConfigKey, ad7799BoardText);
+        file.insert(configurationKey, configuration);
+        writeFile(configPath, QJsonDocument(file).toJson());
+    }
+
+    void startBoard()
+    {
+        simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
+                        QStringList{QStringLiteral("--root"), root->path(), QStringLiteral("--mb-config"),
+                                    QString::number(ad7799BoardWithFeedback)}
+                            + kilnOptions);
+        ASSERT_TRUE(simulator.waitForStarted(processStartMs));
+        ASSERT_TRUE(readLine(processStartMs).startsWith("board-simulator: playing the board under"));
+    }
+
+    QByteArray readLine(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!simulator.canReadLine() && !deadline.hasExpired())
+            simulator.waitForReadyRead(int(deadline.remainingTime()));
+        return simulator.readLine().trimmed();
+    }
+
+    QByteArray send(const QByteArray& command)
+    {
+        simulator.write(command + '\n');
+        return readLine(replyMs);
+    }
+
+    // The host on its thread, initialised, with a first reading taken so a
+    // firing starts from real temperatures.
+    void startHost(int watchdogMs = testWatchdogMs)
+    {
+        host = new backend(watchdogMs);
+        host->moveToThread(&backendThread);
+        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
+        QObject::connect(host, &backend::onePPS, &here, [this] { ++ticks; });
+        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this](const QList<double>& temps) {
+            ++readings;
+            lastTemps = temps;
+        });
+        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+        QObject::connect(host, &backend::firingError, &here,
+                         [this](const QString& text, bool aborted) { firingErrors << qMakePair(text, aborted); });
+        QObject::connect(host, &backend::pushNotification, &here, [this](const QString& text) { pushes << text; });
+        backendThread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(initialized, processStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(readings > 0, processStartMs);
+    }
+
+    template <typename Call>
+    void onHost(Call call)
+    {
+        QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
+    }
+
+    firingMgr* firingManager()
+    {
+        firingMgr* manager = nullptr;
+        onHost([&] { manager = host->getFiringManager(); });
+        return manager;
+    }
+
+    void startLocalFiring(const QString& title)
+    {
+        onHost([&] { host->executeFiring(title, 0); });
+    }
+
+    void abort()
+    {
+        onHost([this] { emit host->abortFiring(); });
+    }
+
+    QByteArray relay(int number) const
+    {
+        QFile file(tree->relayValue(number));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+
+    bool allRelaysOff() const
+    {
+        for (int number = 1; number <= BoardTree::relayCount; ++number) {
+            if (relay(number) != "0")
+                return false;
+        }
+        return true;
+    }
+
+    QStringList filesIn(const QString& boardPath) const
+    {
+        return QDir(rooted(boardPath)).entryList(QDir::Files, QDir::Name);
+    }
+
+    int safetyClosingsRecorded() const
+    {
+        const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
+        return file.value(diagnosticsKey).toObject().value(QStringLiteral("relay6Actuations")).toInt();
+    }
+
+    int ticksDuring(int ms)
+    {
+        const int before = ticks;
+        QTest::qWait(ms);
+        return ticks - before;
+    }
+
+    std::unique_ptr<BoardTree> tree;
+    QProcess simulator;
+    QThread backendThread;
+    backend* host = nullptr;
+    QObject here;  // the test thread's end of the host's signals
+
+    bool initialized = false;
+    int ticks = 0;
+    int readings = 0;
+    QList<double> lastTemps;
+    int completions = 0;
+    QList<QPair<QString, bool>> firingErrors;
+    QStringList pushes;
+};
+
+// ---------------------------------------------------------------------------
+// Settings
+
+TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryValueInOrder)
+{
+    const QStringList valueSignals = {
+        QStringLiteral("advancedFireModeUpdated(ConfigConstants::advancedFireMode)"),
+        QStringLiteral("dualModeUpdated(bool)"), QStringLiteral("ssrUpdated(bool)"),
+        QStringLiteral("aux1RelayEnableUpdated(bool)"), QStringLiteral("aux2RelayEnableUpdated(bool)"),
+        QStringLiteral("brightnessUpdated(int)"), QStringLiteral("tempDisplayFormatUpdated(int)"),
+        QStringLiteral("dateDisplayFormatUpdated(int)"), QStringLiteral("timeDisplayFormatUpdated(int)"),
+        QStringLiteral("costKwhUpdated(double)"), QStringLiteral("costPowerUpdated(double)"),
+        QStringLiteral("fireModeUpdated(ConfigConstants::fireMode)"), QStringLiteral("maxTempUpdated(int)"),
+        QStringLiteral("maxTempManualEntryUpdated(bool)"), QStringLiteral("alertsEnableUpdated(bool)"),
+        QStringLiteral("alarmsEnableUpdated(bool)"), QStringLiteral("proportionalConstantUpdated(double)"),
+        QStringLiteral("integralConstantUpdated(double)"), QStringLiteral("derivativeConstantUpdated(double)"),
+        QStringLiteral("periodUpdated(double)"), QStringLiteral("relayLifeUpdated(int)"),
+        QStringLiteral("elementLifeUpdated(int)"), QStringLiteral("tcLifeUpdated(int)"),
+        QStringLiteral("tcTypeUpdated(ConfigConstants::tcType)"), QStringLiteral("tcOffsetUpdated(double)"),
+        QStringLiteral("zonesUpdated(int)"),
+    };
+    QStringList expected;
+    for (const QString& signature : valueSignals)
+        expected << signature.left(signature.indexOf(QLatin1Char('(')));
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    SignalRecorder recorder;
+    ASSERT_NO_FATAL_FAILURE(recorder.listenTo(host, valueSignals));
+    QList<int> maxTemps;
+    QObject::connect(host, &backend::maxTempUpdated, &here, [&](int value) { maxTemps << value; });
+
+    onHost([this] { emit host->setMaxTemp(1999); });
+
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.names.size(), expected.size(), replyMs);
+    EXPECT_EQ(recorder.names, expected);
+    EXPECT_EQ(maxTemps, QList<int>{1999});
+    const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
+    EXPECT_EQ(file.value(settingsKey).toObject().value(maxTempKey).toDouble(), 1999.0);
+}
+
+// ---------------------------------------------------------------------------
+// A whole firing
+
+TEST_F(BackendOnSimulator, QuickFiringRunsToCompletionAndHandsTheTickBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const int closingsBefore = safetyClosingsRecorded();
+
+    startLocalFiring(quickFiring);
+    QSet<QByteArray> safetyStates;
+    QSet<QByteArray> element1States;
+    int element1Switches = 0;
+    QByteArray element1 = relay(1);
+    const QDeadlineTimer deadline(quickFiringLimitMs);
+    while (completions == 0 && !deadline.hasExpired()) {
+        QTest::qWait(pollMs);
+        safetyStates << relay(safetyRelay);
+        const QByteArray now = relay(1);
+        element1States << now;
+        element1Switches += now != element1;
+        element1 = now;
+    }
+
+    ASSERT_EQ(completions, 1) << "the firing did not complete in time; last reading "
+                              << lastTemps.value(0) << ", " << lastTemps.value(1) << ", " << lastTemps.value(2)
+                              << " F, errors " << firingErrors.size();
+    EXPECT_TRUE(safetyStates.contains("1")) << "the safety relay never closed";
+    EXPECT_TRUE(element1States.contains("1")) << "zone 1 never heated";
+    EXPECT_GE(element1Switches, 1);
+    EXPECT_TRUE(pushes.contains(quickFiring + QStringLiteral(" firing has completed")));
+    EXPECT_TRUE(firingErrors.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+
+    const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first().endsWith(quickFiring + QStringLiteral(".txt")));
+    EXPECT_GE(readFile(QStringLiteral("/usr/firingLogs/") + logs.first()).count('\n'), 2)
+        << "a header and at least the first row";
+    const QString page = logs.first().chopped(4) + QStringLiteral(".html");
+    EXPECT_TRUE(filesIn(QStringLiteral("/usr/html")).contains(page));
+    EXPECT_EQ(safetyClosingsRecorded(), closingsBefore + 1) << "the diagnostics record the firing";
+
+    EXPECT_EQ(firingManager(), nullptr);
+    EXPECT_GE(ticksDuring(2500), 2) << "the master clock ticks again";
+}
+
+// Stale connections would double the ticks, or call the watchdog twice at
+// once, where the second call finds nothing moved and aborts.
+TEST_F(BackendOnSimulator, SecondFiringInARowTicksOncePerSecond)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    QTest::qWait(1500);
+    abort();
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    firingErrors.clear();
+
+    startLocalFiring(slowFiring);
+    const int ticksIn5s = ticksDuring(5000);
+
+    EXPECT_GE(ticksIn5s, 4);
+    EXPECT_LE(ticksIn5s, 6);
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
+    EXPECT_EQ(relay(safetyRelay), "1");
+    abort();
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 2, replyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+}
+
+// ---------------------------------------------------------------------------
+// Faults
+
+TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    QTRY_COMPARE_WITH_TIMEOUT(relay(safetyRelay), QByteArray("1"), replyMs);
+
+    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    QTRY_VERIFY_WITH_TIMEOUT(!firingErrors.isEmpty(), replyMs);
+    QElapsedTimer sinceError;
+    sinceError.start();
+
+    const QString text = QStringLiteral(
+        "Kiln Thermocouple Failure. The controller could not detect thermocouple 1. Firing is aborted...");
+    EXPECT_EQ(firingErrors.first(), qMakePair(text, true));
+    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+    EXPECT_LE(sinceError.elapsed(), periodMs);
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    EXPECT_TRUE(pushes.contains(text));
+    EXPECT_TRUE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
+                    .contains("Kiln Thermocouple Failure. The controller could not detect 1 thermocouple. "
+                              "Firing is aborted...This error occurred "));
+    EXPECT_EQ(firingErrors.size(), 1);
+}
+
+TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    firingMgr* manager = firingManager();
+    ASSERT_NE(manager, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(relay(safetyRelay), QByteArray("1"), replyMs);
+
+    ASSERT_TRUE(QObject::disconnect(manager, &firingMgr::firingOnePPSGenerated, host->getInputController(),
+                                    &inputCtlr::readInputs));
+    QTRY_VERIFY_WITH_TIMEOUT(!firingErrors.isEmpty(), 3 * testWatchdogMs);
+
+    EXPECT_EQ(firingErrors.first(),
+              qMakePair(QStringLiteral("Read Count Has not been updated, validated from backend. "
+                                       "Contact Kelvra Industries"),
+                        true));
+    EXPECT_TRUE(allRelaysOff());
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+}
+
+// ---------------------------------------------------------------------------
+// Starts from elsewhere
+
+TEST_F(BackendOnSimulator, RemoteStartFromAnotherThreadReturnsWithTheFiringSetAndRefusesASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList remoteStarts;
+    QObject::connect(host, &backend::remoteFiringStarted, &here,
+                     [&](const QString& title, int delay) { remoteStarts << title + QLatin1Char('/') + QString::number(delay); });
+
+    bool started = false;
+    firingMgr* seenByCaller = nullptr;
+    std::thread caller([&] {
+        started = host->startRemoteFiring(slowFiring);
+        seenByCaller = host->getFiringManager();
+    });
+    caller.join();
+
+    ASSERT_TRUE(started);
+    ASSERT_NE(seenByCaller, nullptr);
+    EXPECT_EQ(firingManager(), seenByCaller);
+
+    bool secondStarted = true;
+    std::thread secondCaller([&] { secondStarted = host->startRemoteFiring(quickFiring); });
+    secondCaller.join();
+    EXPECT_FALSE(secondStarted);
+    bool fromBackendThread = true;
+    onHost([&] { fromBackendThread = host->startRemoteFiring(quickFiring); });
+    EXPECT_FALSE(fromBackendThread) << "refused, and without waiting on itself";
+    startLocalFiring(quickFiring);
+    EXPECT_EQ(firingManager(), seenByCaller) << "a local start is ignored too";
+
+    QTRY_VERIFY_WITH_TIMEOUT(pushes.contains(slowFiring + QStringLiteral(" has started firing.")), replyMs);
+    EXPECT_EQ(remoteStarts, QStringList{slowFiring + QStringLiteral("/0")});
+    abort();
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    EXPECT_EQ(firingManager(), nullptr);
+}
+
+}  // namespace
+
+#include "backendTest.moc"

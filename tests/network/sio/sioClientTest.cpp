@@ -1,0 +1,409 @@
+#include "SioPeer.h"
+
+#include "network/sio/sio_client.h"
+#include "network/sio/sio_packet.h"
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using sio::message;
+
+namespace {
+
+constexpr auto kWait = 10s;
+constexpr auto kQuiet = 1500ms;
+constexpr int kTwoMegabytes = 2 * 1024 * 1024;
+
+// Records what the client's listeners saw, with the time they saw it.
+class Journal
+{
+public:
+    void note(const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_times[what].push_back(Clock::now());
+        m_changed.notify_all();
+    }
+    bool waitFor(const std::string& what, size_t count = 1, Clock::duration timeout = kWait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] { return m_times[what].size() >= count; });
+    }
+    size_t count(const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_times[what].size();
+    }
+    std::vector<Clock::time_point> times(const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_times[what];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::vector<Clock::time_point>> m_times;
+};
+
+std::string sha256Hex(const std::string& data)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return out;
+}
+
+std::string toJson(const message::list& list) { return sio::json::write(list.to_array_message(), nullptr); }
+
+message::ptr object(std::initializer_list<std::pair<std::string, message::ptr>> members)
+{
+    message::ptr o = sio::object_message::create();
+    for (const auto& m : members)
+        o->get_map()[m.first] = m.second;
+    return o;
+}
+
+// Emits and waits for the acknowledgement; empty list on time-out.
+message::list emitAndWait(const sio::socket::ptr& s, const std::string& name, const message::list& args,
+    Clock::duration timeout = kWait)
+{
+    // Shared, since a late acknowledgement may outlive this call.
+    auto answer = std::make_shared<std::promise<message::list>>();
+    auto future = answer->get_future();
+    s->emit(name, args, [answer](const message::list& ack) { answer->set_value(ack); });
+    return future.wait_for(timeout) == std::future_status::ready ? future.get() : message::list();
+}
+
+} // namespace
+
+class SioClient : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(certs.make()) << "openssl failed";
+        setenv("CONTROLLER_SYSROOT", certs.sysroot.c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        unsetenv("CONTROLLER_SYSROOT");
+        certs.remove();
+    }
+
+    void SetUp() override
+    {
+        client.set_open_listener([this] { journal.note("open"); });
+        client.set_fail_listener([this] { journal.note("fail"); });
+        client.set_reconnecting_listener([this] { journal.note("reconnecting"); });
+        client.set_close_listener([this](sio::client::close_reason) { journal.note("close"); });
+        client.set_socket_open_listener([this](const std::string& nsp) { journal.note("socket " + nsp); });
+        client.set_reconnect_delay(1000);
+        client.set_reconnect_delay_max(5000);
+    }
+    void TearDown() override { client.sync_close(); }
+
+    SioPeer::Options peerOptions(const std::string& cert, const std::string& key) const
+    {
+        SioPeer::Options o;
+        o.cert = cert;
+        o.key = key;
+        return o;
+    }
+    bool startGoodPeer(SioPeer::Options o = {})
+    {
+        o.cert = certs.goodCert;
+        o.key = certs.goodKey;
+        return peer.start(o);
+    }
+    std::string url() const { return "https://localhost:" + std::to_string(peer.port()); }
+    bool connectAndWait()
+    {
+        const size_t opened = journal.count("socket /");
+        client.connect(url());
+        return journal.waitFor("socket /", opened + 1);
+    }
+    message::ptr stats() { return emitAndWait(client.socket(), "stats", {}).at(0); }
+
+    static TestCertificates certs;
+    SioPeer peer;
+    Journal journal;
+    sio::client client;
+};
+
+TestCertificates SioClient::certs;
+
+TEST_F(SioClient, EventFromClientReachesServerAndIsAcknowledged)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    EXPECT_TRUE(client.opened());
+    const message::list ack = emitAndWait(client.socket(), "client.event",
+        {sio::string_message::create("k\xC3\xA9y"), sio::int_message::create(7)});
+    EXPECT_EQ(toJson(ack), "[{\"received\":[\"k\xC3\xA9y\",7]}]");
+    EXPECT_EQ(stats()->get_map().at("serverName")->get_string(), "localhost"); // SNI sent
+}
+
+TEST_F(SioClient, OpensAnotherNamespace)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    sio::socket::ptr admin = client.socket("admin");
+    ASSERT_TRUE(journal.waitFor("socket /admin"));
+    EXPECT_EQ(admin->get_namespace(), "/admin");
+    EXPECT_EQ(toJson(emitAndWait(admin, "whoami", {})), "[{\"nsp\":\"/admin\"}]");
+}
+
+TEST_F(SioClient, AnswersServerEventsWithAcknowledgementsOfEveryKind)
+{
+    const std::string big(kTwoMegabytes, '\x5A');
+    const struct
+    {
+        const char* name;
+        message::ptr reply;
+        std::string seenByServer;
+    } cases[] = {
+        {"integer", sio::int_message::create(-1200), "[-1200]"},
+        {"double", sio::double_message::create(1200.5), "[1200.5]"},
+        {"string", sio::string_message::create("\xE2\x82\xAC"), "[\"\xE2\x82\xAC\"]"},
+        {"boolean", sio::bool_message::create(true), "[true]"},
+        {"null", sio::null_message::create(), "[null]"},
+        {"array", message::list({sio::int_message::create(1), object({{"a", sio::bool_message::create(false)}})}).to_array_message(),
+         "[[1,{\"a\":false}]]"},
+        {"object", object({{"uid", sio::string_message::create("u")}, {"n", sio::int_message::create(3)}}), "[{\"n\":3,\"uid\":\"u\"}]"},
+        {"binary 2 MB", object({{"logs", sio::binary_message::create(std::make_shared<const std::string>(big))}}),
+         "[{\"logs\":{\"binaryLength\":2097152,\"sha256\":\"" + sha256Hex(big) + "\"}}]"},
+    };
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    for (const auto& c : cases) {
+        std::string argSeen;
+        client.socket()->on("server.asks", [&](const std::string&, const message::ptr& arg, bool needAck, message::list& ack) {
+            argSeen = sio::json::write(arg, nullptr);
+            EXPECT_TRUE(needAck);
+            ack.push(c.reply);
+        });
+        const message::list report = emitAndWait(client.socket(), "ask",
+            object({{"event", sio::string_message::create("server.asks")}, {"arg", object({{"q", sio::int_message::create(1)}})}}));
+        EXPECT_EQ(argSeen, "{\"q\":1}") << c.name;
+        EXPECT_EQ(toJson(report), "[" + c.seenByServer + "]") << c.name;
+    }
+}
+
+TEST_F(SioClient, EventWithoutAckRequestStillReachesTheListener)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    client.socket()->on("notice", [&](const std::string& name, const message::ptr& arg, bool needAck, message::list& ack) {
+        journal.note(name + " " + sio::json::write(arg, nullptr) + (needAck ? " ack" : " no ack"));
+        ack.push(sio::int_message::create(1)); // dropped: nobody asked
+    });
+    emitAndWait(client.socket(), "tell",
+        object({{"event", sio::string_message::create("notice")}, {"arg", sio::string_message::create("hi")}}));
+    EXPECT_TRUE(journal.waitFor("notice \"hi\" no ack"));
+}
+
+TEST_F(SioClient, OffStopsTheListener)
+{
+    const auto noAnswer = 1s;
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    const message::ptr ask =
+        object({{"event", sio::string_message::create("q")}, {"arg", sio::null_message::create()}});
+    client.socket()->on("q", [](const std::string&, const message::ptr&, bool, message::list& ack) {
+        ack.push(sio::string_message::create("here"));
+    });
+    EXPECT_EQ(toJson(emitAndWait(client.socket(), "ask", ask)), "[[\"here\"]]");
+    client.socket()->off("q");
+    EXPECT_EQ(emitAndWait(client.socket(), "ask", ask, noAnswer).size(), 0u);
+}
+
+TEST_F(SioClient, BinaryFromServerArrivesIntact)
+{
+    std::string big(kTwoMegabytes, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 + 7);
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    const message::list echoed = emitAndWait(client.socket(), "echo",
+        {sio::string_message::create("x"), sio::binary_message::create(std::make_shared<const std::string>(big))});
+    ASSERT_EQ(echoed.size(), 2u);
+    ASSERT_EQ(echoed[1]->get_flag(), message::flag_binary);
+    EXPECT_TRUE(*echoed[1]->get_binary() == big);
+}
+
+TEST_F(SioClient, KeepsHeartbeatOverSeveralPingIntervals)
+{
+    SioPeer::Options o;
+    o.pingIntervalMs = 200;
+    o.pingTimeoutMs = 200;
+    ASSERT_TRUE(startGoodPeer(o));
+    ASSERT_TRUE(connectAndWait());
+    std::this_thread::sleep_for(std::chrono::milliseconds(o.pingIntervalMs * 5));
+    EXPECT_GE(stats()->get_map().at("pongs")->get_int(), 3);
+    EXPECT_EQ(journal.count("reconnecting"), 0u);
+    EXPECT_EQ(journal.count("open"), 1u);
+}
+
+TEST_F(SioClient, DroppedHeartbeatCountsAsLostConnection)
+{
+    SioPeer::Options o;
+    o.pingIntervalMs = 200;
+    o.pingTimeoutMs = 200;
+    ASSERT_TRUE(startGoodPeer(o));
+    ASSERT_TRUE(connectAndWait());
+    peer.pause();
+    const bool retried = journal.waitFor("reconnecting", 1, 5s);
+    peer.resume();
+    ASSERT_TRUE(retried);
+    EXPECT_TRUE(journal.waitFor("open", 2));
+    EXPECT_EQ(journal.count("close"), 0u);
+}
+
+TEST_F(SioClient, ReconnectsAfterAbruptLossWithGrowingDelays)
+{
+    const auto tolerance = 300ms;
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    const int port = peer.port();
+    const auto lost = Clock::now();
+    peer.kill();
+    ASSERT_TRUE(journal.waitFor("reconnecting", 2));
+    SioPeer::Options o;
+    o.port = port;
+    ASSERT_TRUE(startGoodPeer(o)); // back before the third attempt
+    ASSERT_TRUE(journal.waitFor("reconnecting", 3));
+    ASSERT_TRUE(journal.waitFor("open", 2));
+    ASSERT_TRUE(journal.waitFor("socket /", 2));
+    const auto r = journal.times("reconnecting");
+    ASSERT_EQ(r.size(), 3u);
+    const Clock::duration expected[] = {1000ms, 1500ms, 2250ms};
+    const Clock::time_point starts[] = {lost, r[0], r[1]};
+    for (int i = 0; i < 3; ++i) {
+        const auto delay = r[i] - starts[i];
+        EXPECT_GE(delay, expected[i] - tolerance) << "attempt " << i + 1;
+        EXPECT_LE(delay, expected[i] + tolerance) << "attempt " << i + 1;
+    }
+    // A success starts the delays afresh.
+    const auto lostAgain = Clock::now();
+    peer.kill();
+    ASSERT_TRUE(journal.waitFor("reconnecting", 4));
+    const auto again = journal.times("reconnecting")[3] - lostAgain;
+    EXPECT_GE(again, 1000ms - tolerance);
+    EXPECT_LE(again, 1000ms + tolerance);
+    EXPECT_EQ(journal.count("close"), 0u);
+}
+
+TEST_F(SioClient, NormalCloseFromServerDoesNotReconnect)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    client.socket()->emit("please.disconnect");
+    ASSERT_TRUE(journal.waitFor("close"));
+    std::this_thread::sleep_for(kQuiet);
+    EXPECT_EQ(journal.count("reconnecting"), 0u);
+    EXPECT_EQ(journal.count("open"), 1u);
+    EXPECT_FALSE(client.opened());
+    // It can be opened again afterwards.
+    ASSERT_TRUE(connectAndWait());
+}
+
+TEST_F(SioClient, LocalCloseEndsTheSession)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    client.sync_close();
+    EXPECT_EQ(journal.count("close"), 1u);
+    EXPECT_FALSE(client.opened());
+    std::this_thread::sleep_for(kQuiet);
+    EXPECT_EQ(journal.count("reconnecting"), 0u);
+}
+
+TEST_F(SioClient, RefusesUntrustedCertificates)
+{
+    const struct
+    {
+        const char* name;
+        std::string cert;
+        std::string key;
+    } cases[] = {
+        {"certificate of another CA", certs.otherCaCert, certs.otherCaKey},
+        {"certificate for another host", certs.otherHostCert, certs.otherHostKey},
+    };
+    for (const auto& c : cases) {
+        SioPeer refused;
+        ASSERT_TRUE(refused.start(peerOptions(c.cert, c.key))) << c.name;
+        Journal seen;
+        sio::client tls;
+        tls.set_reconnect_attempts(0);
+        tls.set_open_listener([&] { seen.note("open"); });
+        tls.set_fail_listener([&] { seen.note("fail"); });
+        tls.connect("https://localhost:" + std::to_string(refused.port()));
+        EXPECT_TRUE(seen.waitFor("fail")) << c.name;
+        EXPECT_EQ(seen.count("open"), 0u) << c.name;
+        tls.sync_close();
+    }
+}
+
+TEST_F(SioClient, ConnectFromTwoThreadsOpensOneConnection)
+{
+    ASSERT_TRUE(startGoodPeer());
+    std::thread a([&] { client.connect(url()); });
+    std::thread b([&] { client.connect(url()); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(journal.waitFor("socket /"));
+    client.connect(url()); // while open: no effect either
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(stats()->get_map().at("connections")->get_int(), 1);
+    EXPECT_EQ(journal.count("open"), 1u);
+}
+
+TEST_F(SioClient, CloseWhileOpeningEndsPromptly)
+{
+    const auto promptly = 2s;
+    ASSERT_TRUE(startGoodPeer());
+    for (auto pause : {0ms, 5ms, 20ms, 60ms}) {
+        client.connect(url());
+        std::this_thread::sleep_for(pause);
+        const auto start = Clock::now();
+        client.sync_close();
+        EXPECT_LT(Clock::now() - start, promptly) << "closed after " << pause.count() << " ms";
+        EXPECT_FALSE(client.opened());
+    }
+    std::this_thread::sleep_for(kQuiet);
+    EXPECT_EQ(journal.count("reconnecting"), 0u);
+}
+
+TEST_F(SioClient, ReconnectDelayStopsAtTheMaximum)
+{
+    const auto tolerance = 100ms;
+    client.set_reconnect_delay(100);
+    client.set_reconnect_delay_max(200);
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    peer.kill();
+    ASSERT_TRUE(journal.waitFor("reconnecting", 5));
+    const auto r = journal.times("reconnecting");
+    const Clock::duration expected[] = {150ms, 200ms, 200ms, 200ms};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(r[i + 1] - r[i], expected[i] - tolerance) << "gap " << i + 1;
+        EXPECT_LE(r[i + 1] - r[i], expected[i] + tolerance) << "gap " << i + 1;
+    }
+}
