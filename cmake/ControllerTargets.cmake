@@ -17,16 +17,18 @@ if(EXISTS /dev/shm)
 endif()
 
 # controller_add_test(<name> [GUI] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
-# GUI links the widget test support, whose main creates a QApplication.
-# Tests labelled "threaded" also run under ThreadSanitizer; the target
-# threaded_tests builds just those.
 # One test binary, registered with CTest as one test, run with the offscreen
-# platform.
+# platform. GUI links the widget test support, whose main creates a
+# QApplication. Tests labelled "threaded" also run under ThreadSanitizer; the
+# target threaded_tests builds just those.
 function(controller_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
   if(ARG_GUI)
     set(support controller_gui_test_support)
+    # The offscreen platform plugin leaks its screen at exit; see lsan.supp.
+    list(APPEND ARG_ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:fast_unwind_on_malloc=0")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${support} GTest::gtest GTest::gmock)
