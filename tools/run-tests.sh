@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+# Compiler cache hits also for another checkout of the same sources (CI
+# clones afresh each time).
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 
 tools/install-dependencies.sh
 
