@@ -35,14 +35,6 @@ private:
     QDateTime moment;
 };
 
-QByteArray fileContent(const QStringList& lines)
-{
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + '\n';
-    return content;
-}
-
 QStringList numberedLines(int count)
 {
     QStringList lines;

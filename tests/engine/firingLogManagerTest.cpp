@@ -12,14 +12,6 @@ namespace {
 
 namespace keys = ConfigConstants;
 
-QByteArray fileContent(const QStringList& lines)
-{
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + '\n';
-    return content;
-}
-
 class FiringLogManagerTest : public SysrootFixture
 {
 protected:

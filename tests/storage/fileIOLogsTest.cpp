@@ -15,14 +15,6 @@ namespace {
 
 const QStringList readErrorList{QStringLiteral("Read Error")};
 
-QByteArray fileContent(const QStringList& lines)
-{
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + '\n';
-    return content;
-}
-
 QStringList numberedLines(int count)
 {
     QStringList lines;

@@ -27,14 +27,6 @@ QStringList oneStepRecord(const QString& title)
             QStringLiteral("Yes")};
 }
 
-QByteArray fileContent(const QStringList& lines)
-{
-    QByteArray content;
-    for (const QString& line : lines)
-        content += line.toUtf8() + '\n';
-    return content;
-}
-
 class FileIOSchedulesTest : public SysrootFixture
 {
 protected:

@@ -100,3 +100,11 @@ QMap<QString, QByteArray> SysrootFixture::snapshot() const
     }
     return entries;
 }
+
+QByteArray SysrootFixture::fileContent(const QStringList& lines)
+{
+    QByteArray content;
+    for (const QString& line : lines)
+        content += line.toUtf8() + '\n';
+    return content;
+}

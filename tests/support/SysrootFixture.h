@@ -26,6 +26,9 @@ protected:
     void writeFile(const QString& boardPath, const QByteArray& content) const;
     QByteArray readFile(const QString& boardPath) const;
 
+    // The text of a file that holds these lines, each ended by a line feed.
+    static QByteArray fileContent(const QStringList& lines);
+
     // The recorded commands, each as its name followed by its arguments.
     QList<QStringList> recordedCommands() const;
     int countCommand(const QString& name) const;
