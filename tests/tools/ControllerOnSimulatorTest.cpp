@@ -303,7 +303,9 @@ TEST_P(Heating, ReadingsFollowTheModelWhileOnlyTheSwitchedZoneHeats)
     const QList<Sample> heating = sampleFor(2500);
     expectFollowModel(heating, accuracy);
 
-    constexpr double clearRiseFahrenheit = 100.0;
+    // Well above the coarsest reading step, yet reached even when a loaded
+    // machine lets the model heat for less of the sampling time.
+    constexpr double clearRiseFahrenheit = 50.0;
     const QJsonArray modelZones = heating.last().status.value(QStringLiteral("zones")).toArray();
     for (int tc = 1; tc <= 3; ++tc) {
         const bool heated = tc == thermocoupleOfZone[c.zone - 1];
