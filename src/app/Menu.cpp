@@ -1,0 +1,6 @@
+#include "app/Menu.h"
+
+Menu::Menu(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+class Menu : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Menu(QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "app/execute.h"
+
+execute::execute(QWidget* parent)
+    : QWidget(parent)
+{
+}

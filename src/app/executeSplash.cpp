@@ -1,0 +1,6 @@
+#include "app/executeSplash.h"
+
+executeSplash::executeSplash(QWidget* parent)
+    : QWidget(parent)
+{
+}

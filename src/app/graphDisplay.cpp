@@ -1,0 +1,6 @@
+#include "app/graphDisplay.h"
+
+graphDisplay::graphDisplay(QWidget* parent)
+    : QWidget(parent)
+{
+}

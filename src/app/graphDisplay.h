@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+class graphDisplay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit graphDisplay(QWidget* parent = nullptr);
+};

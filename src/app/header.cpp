@@ -1,0 +1,6 @@
+#include "app/header.h"
+
+header::header(QWidget* parent)
+    : QWidget(parent)
+{
+}

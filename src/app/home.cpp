@@ -1,0 +1,6 @@
+#include "app/home.h"
+
+home::home(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+class home : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit home(QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "app/standbySplash.h"
+
+standbySplash::standbySplash(QWidget* parent)
+    : QWidget(parent)
+{
+}
