@@ -1,0 +1,8 @@
+#include "app/stackWidget.h"
+
+stackWidget::stackWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+stackWidget::~stackWidget() = default;
