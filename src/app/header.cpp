@@ -1,6 +1,93 @@
 #include "app/header.h"
 
+#include <QFont>
+#include <QLabel>
+
+namespace {
+
+constexpr int formWidth = 480;
+constexpr int formHeight = 40;
+constexpr int valuePointSize = 14;
+constexpr int captionPointSize = 15;
+
+constexpr Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignTop;
+constexpr Qt::Alignment captionAlignment = Qt::AlignRight | Qt::AlignBottom;
+
+// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
+QFont asapFont(int pointSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLabel* makeTextLabel(const QString& objectName, const QRect& geometry, const QString& text, bool caption,
+                      QWidget* parent)
+{
+    QLabel* label = makeLabel(objectName, geometry, parent);
+    label->setFont(caption ? asapFont(captionPointSize, true) : asapFont(valuePointSize, false));
+    label->setAlignment(caption ? captionAlignment : valueAlignment);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
 header::header(QWidget* parent)
     : QWidget(parent)
 {
+    buildForm();
+}
+
+void header::updateDate(const QString& date)
+{
+    lastDate = date;
+    dateField->setText(date);
+}
+
+void header::updateTime(const QString& time)
+{
+    lastTime = time;
+    timeField->setText(time);
+}
+
+void header::updateMode(const QString& status)
+{
+    lastStatus = status;
+    statusField->setText(status);
+}
+
+void header::updateWifiQuality(const QPixmap& image)
+{
+    lastWifi = image;
+    wifiField->setPixmap(image);
+}
+
+// Created in stacking order: later labels lie on top of earlier ones.
+void header::buildForm()
+{
+    setObjectName(QStringLiteral("header"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(formWidth, formHeight);
+
+    // The theme style sheet paints the logo into the label.
+    makeLabel(QStringLiteral("kelvraLogo"), QRect(5, 5, 180, 30), this)->setScaledContents(true);
+    dateField = makeTextLabel(QStringLiteral("date"), QRect(225, 18, 81, 20), QStringLiteral("12/12/12"), false, this);
+    makeTextLabel(QStringLiteral("dateLabel"), QRect(238, 3, 68, 20), QStringLiteral("Date"), true, this);
+    wifiField = makeLabel(QStringLiteral("wifiQuality"), QRect(189, 7, 33, 25), this);
+    timeField = makeTextLabel(QStringLiteral("time"), QRect(304, 18, 81, 20), QStringLiteral("12:12 PM"), false, this);
+    makeTextLabel(QStringLiteral("timeLabel"), QRect(317, 3, 68, 20), QStringLiteral("Time"), true, this);
+    statusField = makeTextLabel(QStringLiteral("sysStatus"), QRect(391, 18, 68, 20), QStringLiteral("textLabel"), false, this);
+    statusField->setMinimumSize(0, 0);
+    makeTextLabel(QStringLiteral("sysStatusLabel"), QRect(391, 3, 68, 20), QStringLiteral("Status"), true, this);
 }

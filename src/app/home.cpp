@@ -1,6 +1,105 @@
 #include "app/home.h"
 
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int formWidth = 480;
+constexpr int formHeight = 272;
+const QSize buttonIconSize(98, 72);
+
+const QString buttonStyle = QStringLiteral("border-radius: 4px;");
+const QString kilnStyle = QStringLiteral("color: rgb(0, 0, 0);");
+const QString brandStyle = QStringLiteral("color: rgb(251, 80, 4);");
+const QString kilnPrefix = QStringLiteral("KILN ");
+
+// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
+QFont asapFont(int pointSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* makeImageButton(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(buttonStyle);
+    button->setIconSize(buttonIconSize);
+    return button;
+}
+
+QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
 home::home(QWidget* parent)
     : QWidget(parent)
 {
+    buildForm();
+}
+
+void home::initialize()
+{
+    for (QLabel* label : qAsConst(hiddenLabels))
+        label->hide();
+    brandLabel->setStyleSheet(brandStyle);
+    brandLabel->setText(tr("VARNEL KILNS | Tovik Controller"));
+    menuButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/menuButton.png")));
+    startButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/startButton.png")));
+}
+
+void home::updateKilnTemp(const QList<QString>& kilnTemps)
+{
+    kilnLabel->setText(kilnPrefix + kilnTemps.value(0));
+}
+
+void home::buildForm()
+{
+    setObjectName(QStringLiteral("home"));
+    resize(formWidth, formHeight);
+    buildButtons();
+    buildLabels();
+}
+
+void home::buildButtons()
+{
+    startButton = makeImageButton(QStringLiteral("startPushButton"), QRect(20, 146, 98, 72), this);
+    menuButton = makeImageButton(QStringLiteral("menuPushButton"), QRect(20, 60, 98, 72), this);
+}
+
+void home::buildLabels()
+{
+    kilnLabel = makeLabel(QStringLiteral("kilnLabel"), QRect(150, 70, 301, 51), this);
+    kilnLabel->setFont(asapFont(40, true));
+    kilnLabel->setStyleSheet(kilnStyle);
+
+    // The theme style sheet paints the divider and the product logo.
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setGeometry(128, 60, 3, 158);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    makeLabel(QStringLiteral("tovikLogo"), QRect(187, 122, 182, 80), this);
+
+    brandLabel = makeLabel(QStringLiteral("label"), QRect(7, 232, 471, 40), this);
+    brandLabel->setFont(asapFont(24, true));
+
+    for (const char* name : {"ambientLabel", "ambientTemp", "kilnTemp", "breadcrumb", "label_2"})
+        hiddenLabels << makeLabel(QString::fromLatin1(name), QRect(), this);
 }

@@ -33,6 +33,8 @@ const std::vector<Field>& fields()
         {"mailServer", &InstallationSettings::mailServer},
         {"mailUser", &InstallationSettings::mailUser},
         {"mailPassword", &InstallationSettings::mailPassword},
+        {"makerAddress", &InstallationSettings::makerAddress},
+        {"makerEmail", &InstallationSettings::makerEmail},
     };
     return table;
 }

@@ -4,8 +4,8 @@
 
 // Values that belong to one installation rather than to the source: the
 // cloud's addresses and API key, the update server's folder and account,
-// the advanced-settings access codes, the USB stick marker and the mail
-// account. They live in configs/installation.json under the data root,
+// the advanced-settings access codes, the USB stick marker, the mail
+// account and the maker's contact lines. They live in configs/installation.json under the data root,
 // created with mode 0600 and the defaults below when missing. None of them
 // may be written to a log or the debug stream.
 class InstallationSettings
@@ -23,6 +23,8 @@ public:
     QString mailServer;
     QString mailUser;
     QString mailPassword;
+    QString makerAddress;          // postal address line of the device information
+    QString makerEmail;            // contact e-mail address of the device information
 
     static QString filePath();
 

@@ -36,6 +36,8 @@ const std::vector<Member>& members()
         {"mailServer", &InstallationSettings::mailServer},
         {"mailUser", &InstallationSettings::mailUser},
         {"mailPassword", &InstallationSettings::mailPassword},
+        {"makerAddress", &InstallationSettings::makerAddress},
+        {"makerEmail", &InstallationSettings::makerEmail},
     };
     return table;
 }
