@@ -10,7 +10,9 @@ packages=(
   libssl-dev libwebsocketpp-dev libasio-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasan8 libubsan1 libtsan2
-  fonts-dejavu-core openssl
+  fonts-dejavu-core fonts-liberation2 openssl
+  # The run command's screen on machines without a display (Xvnc).
+  tigervnc-standalone-server
 )
 # Node and npm for the socket.io test server; a node already on PATH (from
 # anywhere) is used as it is.

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Builds the controller and runs it against the simulated board: a scratch
-# system root (CONTROLLER_SYSROOT) under build/sysroot, the board simulator
-# playing the board's sysfs files there, and the recording command
-# stand-ins first on PATH so nothing changes this machine.
-# Options after the command go to the board simulator (see --help).
+# Builds the controller and runs it against the simulated board: a system
+# root (CONTROLLER_SYSROOT) under build/sysroot that is kept between runs,
+# the board simulator playing the board's sysfs files there, and the
+# recording command stand-ins first on PATH so nothing changes this machine.
+#
+#   tools/run-simulator.sh [--fresh] [board simulator options]
+#
+# --fresh empties the system root first: the controller then starts as on a
+# new board (installation steps, reboot). Other options go to the board
+# simulator (see its --help); its commands are typed on standard input.
+# When the controller reboots the board (the stand-in recorded "reboot"),
+# the controller is started again, as the board would. Ctrl-C stops
+# everything this script started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -11,24 +19,114 @@ top=$PWD
 # clones afresh each time).
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 
+fresh=false
+simulator_options=()
+for option in "$@"; do
+  if [[ $option == --fresh ]]; then
+    fresh=true
+  else
+    simulator_options+=("$option")
+  fi
+done
+
 tools/install-dependencies.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build/release
 
 export CONTROLLER_SYSROOT="$top/build/sysroot"
 export PATH="$top/tools/stand-ins:$PATH"
-mkdir -p "$CONTROLLER_SYSROOT/usr" "$CONTROLLER_SYSROOT/opt/controller"
+if $fresh; then
+  rm -rf "$CONTROLLER_SYSROOT"
+fi
+mkdir -p "$CONTROLLER_SYSROOT/usr" "$CONTROLLER_SYSROOT/opt/controller" "$CONTROLLER_SYSROOT/var/log"
+# The chart pages load their chart script from html/canvasJS/ beside them.
+mkdir -p "$CONTROLLER_SYSROOT/usr/html/canvasJS"
+cp "$top/tools/chart-script/kilnChart.js" "$CONTROLLER_SYSROOT/usr/html/canvasJS/canvasjs.min.js"
 
 simulator="$top/build/release/tools/board-simulator/board-simulator"
-controller="$top/build/release/src/app/controller"
-if [[ ! -x "$controller" ]]; then
-  echo "The controller program is not part of the build yet; running the board simulator alone."
-  echo "System root: $CONTROLLER_SYSROOT. Type 'help' for its commands, 'quit' to stop."
-  exec "$simulator" --root "$CONTROLLER_SYSROOT" "$@"
-fi
+controller="$top/build/release/src/controller"
+commands_log="$CONTROLLER_SYSROOT/var/log/commands.log"
+controller_log="$CONTROLLER_SYSROOT/var/log/controller.log"
 
-"$simulator" --root "$CONTROLLER_SYSROOT" "$@" &
-simulator_pid=$!
-trap 'kill $simulator_pid 2>/dev/null || true' EXIT
+started=()
+cleanup() {
+  trap - EXIT INT TERM
+  local pid
+  for pid in "${started[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The board first, so that the controller finds its files. The simulator
+# keeps this terminal's input for its commands.
+"$simulator" --root "$CONTROLLER_SYSROOT" "${simulator_options[@]}" <&0 &
+started+=($!)
+for _ in $(seq 100); do
+  [[ -e "$CONTROLLER_SYSROOT/sys/class/gpio/export" ]] && break
+  kill -0 "${started[0]}" 2>/dev/null || { echo "The board simulator did not start." >&2; exit 1; }
+  sleep 0.1
+done
+
+# The window goes to the X display when there is one. Without one, an X
+# server with a built-in VNC server hosts it, listening on 127.0.0.1 only:
+# Qt 5.15's own vnc platform has no listening-address option and would
+# serve the controller's screen on every network interface.
+if [[ -z ${DISPLAY:-} ]]; then
+  number=20
+  while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
+    number=$((number + 1))
+  done
+  port=$((5900 + number))
+  Xvnc ":$number" -geometry 480x272 -depth 24 -localhost -interface 127.0.0.1 -rfbport "$port" \
+    -SecurityTypes None -nolisten tcp >"$CONTROLLER_SYSROOT/var/log/Xvnc.log" 2>&1 &
+  started+=($!)
+  for _ in $(seq 100); do
+    [[ -S /tmp/.X11-unix/X$number ]] && break
+    sleep 0.1
+  done
+  [[ -S /tmp/.X11-unix/X$number ]] || { echo "Xvnc did not start; see $CONTROLLER_SYSROOT/var/log/Xvnc.log" >&2; exit 1; }
+  export DISPLAY=":$number"
+  echo "The controller's screen is at VNC 127.0.0.1:$port (for example: vncviewer 127.0.0.1::$port)."
+fi
+export QT_QPA_PLATFORM=xcb
+
+reboots() {
+  local count
+  count=$(grep -cx reboot "$commands_log" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+
+echo "System root: $CONTROLLER_SYSROOT; the controller writes to $controller_log."
+echo "Board simulator commands ('help' lists them) are read from this terminal. Ctrl-C stops everything."
 cd "$CONTROLLER_SYSROOT/opt/controller"
-"$controller" -qws
+while true; do
+  before=$(reboots)
+  "$controller" -qws >>"$controller_log" 2>&1 &
+  controller_pid=$!
+  started+=("$controller_pid")
+  rebooted=false
+  while kill -0 "$controller_pid" 2>/dev/null; do
+    if (($(reboots) > before)); then
+      rebooted=true
+      break
+    fi
+    sleep 0.5
+  done
+  if $rebooted; then
+    echo "The controller rebooted the board; starting it again."
+    kill "$controller_pid" 2>/dev/null || true
+    wait "$controller_pid" 2>/dev/null || true
+    unset 'started[-1]'
+    continue
+  fi
+  status=0
+  wait "$controller_pid" || status=$?
+  unset 'started[-1]'
+  echo "The controller ended with exit status $status."
+  exit "$status"
+done

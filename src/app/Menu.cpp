@@ -1,9 +1,9 @@
 #include "app/Menu.h"
 
 #include "app/ModalBox.h"
+#include "app/PanelFont.h"
 #include "storage/InstallationSettings.h"
 
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,16 +46,6 @@ const Destination destinations[] = {
     {"swUpdatePushButton", {353, 146, 90, 68}, ":/resources/varnel/softwareUpdateButton.png"},
     {"devInfoPushButton", {137, 146, 90, 68}, ":/resources/varnel/developerInfoButton.png"},
 };
-
-// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont asapFont(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 QFont destinationFont()
 {
@@ -150,13 +140,13 @@ void Menu::buildDestinations()
 
 void Menu::buildNavigation()
 {
-    makeLabel(QStringLiteral("breadcrumb"), QRect(260, 232, 200, 40), asapFont(24, true), Qt::AlignRight | Qt::AlignVCenter, this)
+    makeLabel(QStringLiteral("breadcrumb"), QRect(260, 232, 200, 40), PanelFont::asap(24, true), Qt::AlignRight | Qt::AlignVCenter, this)
         ->setText(QStringLiteral("MENU"));
     goBackButton = makeButton(QStringLiteral("menuGoBackPushButton"), QRect(-10, 218, 70, 70), QSize(20, 20), this);
     goBackButton->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
     rightButton = makeButton(QStringLiteral("rightButton"), QRect(), imageButtonSize, this);
     leftButton = makeButton(QStringLiteral("leftButton"), QRect(), imageButtonSize, this);
-    pageLabel = makeLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), asapFont(14, false), Qt::AlignCenter, this);
+    pageLabel = makeLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), PanelFont::asap(14, false), Qt::AlignCenter, this);
 }
 
 void Menu::createDeviceInfoBox()

@@ -72,6 +72,11 @@ inputCtlr* backend::getInputController() const
     return inputs;
 }
 
+outputCtlr* backend::getOutputController() const
+{
+    return outputs;
+}
+
 // ---------------------------------------------------------------------------
 // Start-up
 

@@ -44,6 +44,8 @@ public:
     // or right after startRemoteFiring() returned.
     firingMgr* getFiringManager() const;
     inputCtlr* getInputController() const;
+    // The live firing page drives the alert outputs straight through it.
+    outputCtlr* getOutputController() const;
 
 public slots:
     void initializeBackend();

@@ -1,11 +1,11 @@
 #include "app/execute.h"
 
 #include "app/ModalBox.h"
+#include "app/PanelFont.h"
 #include "constants/ConfigConstants.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
-#include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -60,16 +60,6 @@ const QString roastSummaryImage = QStringLiteral(":/resources/roast/roastSummary
 
 const QSize tileIcon(90, 68);
 
-// The panel's fonts; Debian systems fall back to DejaVu Sans.
-QFont panelFont(const QString& family, int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 execute::execute(QWidget* parent)
@@ -90,7 +80,7 @@ void execute::buildForm()
     breadcrumb = new QLabel(this);
     breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
     breadcrumb->setGeometry(89, 232, 371, 40);
-    breadcrumb->setFont(panelFont(QStringLiteral("Asap"), 24, true));
+    breadcrumb->setFont(PanelFont::of(QStringLiteral("Asap"), 24, true));
     breadcrumb->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -101,7 +91,7 @@ void execute::buildButtons()
     editSchedulePushButton = addButton(QStringLiteral("editSchedulePushButton"), QRect(100, 45, 90, 68), tileIcon);
     viewGraphicallyPushButton = addButton(QStringLiteral("viewGraphicallyPushButton"), QRect(10, 115, 90, 68), tileIcon);
     viewSchedulePushButton = addButton(QStringLiteral("viewSchedulePushButton"), QRect(100, 115, 90, 68), tileIcon);
-    viewSchedulePushButton->setFont(panelFont(QStringLiteral("Orbitron"), 12, false));
+    viewSchedulePushButton->setFont(PanelFont::of(QStringLiteral("Orbitron"), 12, false));
     executeGoBackPushButton = addButton(QStringLiteral("executeGoBackPushButton"), QRect(-10, 218, 70, 70), QSize(20, 20));
     executeGoBackPushButton->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
     probePushButton = addButton(QStringLiteral("probePushButton"), QRect(100, 115, 90, 68), tileIcon);
@@ -123,7 +113,7 @@ void execute::buildTable()
     executionStatus = new QTableWidget(rowCount, 1, this);
     executionStatus->setObjectName(QStringLiteral("executionStatus"));
     executionStatus->setGeometry(199, 45, 271, 187);
-    executionStatus->setFont(panelFont(QStringLiteral("Myriad Pro"), 14, true));
+    executionStatus->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 14, true));
     executionStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     executionStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     executionStatus->setSelectionMode(QAbstractItemView::NoSelection);

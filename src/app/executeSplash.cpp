@@ -1,11 +1,11 @@
 #include "app/executeSplash.h"
 
 #include "app/ModalBox.h"
+#include "app/PanelFont.h"
 #include "app/keypad.h"
 #include "constants/ConfigConstants.h"
 #include "storage/utilities.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,16 +49,6 @@ const QRect setpointKilnGeometry(53, 159, 374, 72);
 const QRect firingInstructionGeometry(26, 240, 431, 20);
 const QRect setpointInstructionGeometry(26, 220, 431, 40);
 const QRect setpointGeometry(10, 77, 460, 72);
-
-// The panel's fonts; Debian systems fall back to DejaVu Sans.
-QFont panelFont(const QString& family, int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
 {
@@ -133,18 +123,18 @@ void executeSplash::buildLabels()
     holdLabel->hide();
 
     holdTimeLabel = makeLabel(QStringLiteral("holdTimeLabel"), setpointKilnGeometry, this);
-    holdTimeLabel->setFont(panelFont(QStringLiteral("Myriad Pro"), 55, true));
+    holdTimeLabel->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 55, true));
     holdTimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     holdTimeLabel->setStyleSheet(bigFiguresStyle);
 
     instructionLabel = makeLabel(QStringLiteral("instructionLabel"), firingInstructionGeometry, this);
-    instructionLabel->setFont(panelFont(QStringLiteral("Asap"), 18, false));
+    instructionLabel->setFont(PanelFont::of(QStringLiteral("Asap"), 18, false));
     instructionLabel->setAlignment(Qt::AlignCenter);
     instructionLabel->setText(firingInstruction);
     instructionLabel->setStyleSheet(whiteTextStyle);
 
     kilnTempLabel = makeLabel(QStringLiteral("kilnTempLabel"), firingKilnGeometry, this);
-    kilnTempLabel->setFont(panelFont(QStringLiteral("Myriad Pro"), 85, true));
+    kilnTempLabel->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 85, true));
     kilnTempLabel->setStyleSheet(bigFiguresStyle);
 
     setpointTempLabel = makeLabel(QStringLiteral("setpointTempLabel"), QRect(20, 110, 431, 91), this);

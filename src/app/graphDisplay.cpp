@@ -1,12 +1,11 @@
 #include "app/graphDisplay.h"
 
 #include "app/LocalFilesOnly.h"
-
+#include "app/PanelFont.h"
 #include "constants/ConfigConstants.h"
 #include "storage/PathUtils.h"
 #include "storage/fileIO.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -45,15 +44,10 @@ void graphDisplay::buildForm()
     back->setIconSize(QSize(20, 20));
     back->setFocusPolicy(Qt::NoFocus);
 
-    // Asap is the panel's font; Debian systems fall back to DejaVu Sans.
-    QFont footFont;
-    footFont.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
-    footFont.setPointSize(24);
-    footFont.setBold(true);
     breadcrumb = new QLabel(QStringLiteral("GRAPHICAL DISPLAY"), this);
     breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
     breadcrumb->setGeometry(179, 232, 281, 40);
-    breadcrumb->setFont(footFont);
+    breadcrumb->setFont(PanelFont::asap(24, true));
     breadcrumb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     buildWebView();

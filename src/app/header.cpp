@@ -1,6 +1,7 @@
 #include "app/header.h"
 
-#include <QFont>
+#include "app/PanelFont.h"
+
 #include <QLabel>
 
 namespace {
@@ -12,16 +13,6 @@ constexpr int captionPointSize = 15;
 
 constexpr Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignTop;
 constexpr Qt::Alignment captionAlignment = Qt::AlignRight | Qt::AlignBottom;
-
-// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont asapFont(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
 {
@@ -35,7 +26,7 @@ QLabel* makeTextLabel(const QString& objectName, const QRect& geometry, const QS
                       QWidget* parent)
 {
     QLabel* label = makeLabel(objectName, geometry, parent);
-    label->setFont(caption ? asapFont(captionPointSize, true) : asapFont(valuePointSize, false));
+    label->setFont(caption ? PanelFont::asap(captionPointSize, true) : PanelFont::asap(valuePointSize, false));
     label->setAlignment(caption ? captionAlignment : valueAlignment);
     label->setText(text);
     return label;

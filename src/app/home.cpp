@@ -1,6 +1,7 @@
 #include "app/home.h"
 
-#include <QFont>
+#include "app/PanelFont.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -16,16 +17,6 @@ const QString buttonStyle = QStringLiteral("border-radius: 4px;");
 const QString kilnStyle = QStringLiteral("color: rgb(0, 0, 0);");
 const QString brandStyle = QStringLiteral("color: rgb(251, 80, 4);");
 const QString kilnPrefix = QStringLiteral("KILN ");
-
-// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont asapFont(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 QPushButton* makeImageButton(const QString& objectName, const QRect& geometry, QWidget* parent)
 {
@@ -86,7 +77,7 @@ void home::buildButtons()
 void home::buildLabels()
 {
     kilnLabel = makeLabel(QStringLiteral("kilnLabel"), QRect(150, 70, 301, 51), this);
-    kilnLabel->setFont(asapFont(40, true));
+    kilnLabel->setFont(PanelFont::asap(40, true));
     kilnLabel->setStyleSheet(kilnStyle);
 
     // The theme style sheet paints the divider and the product logo.
@@ -98,7 +89,7 @@ void home::buildLabels()
     makeLabel(QStringLiteral("tovikLogo"), QRect(187, 122, 182, 80), this);
 
     brandLabel = makeLabel(QStringLiteral("label"), QRect(7, 232, 471, 40), this);
-    brandLabel->setFont(asapFont(24, true));
+    brandLabel->setFont(PanelFont::asap(24, true));
 
     for (const char* name : {"ambientLabel", "ambientTemp", "kilnTemp", "breadcrumb", "label_2"})
         hiddenLabels << makeLabel(QString::fromLatin1(name), QRect(), this);

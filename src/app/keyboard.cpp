@@ -1,6 +1,7 @@
 #include "app/keyboard.h"
 
-#include <QFont>
+#include "app/PanelFont.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,16 +47,6 @@ const QStringList symbolLabels = {
     "<", ">", ",", ".", "", "", ""};
 
 const QString entryStyle = QStringLiteral("color: rgb(0, 0, 0);\nbackground-color: rgb(255, 255, 255);");
-
-// Myriad Pro is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont titleFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Myriad Pro"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(titlePointSize);
-    font.setBold(true);
-    return font;
-}
 
 QRect keyRect(int column, int y)
 {
@@ -123,7 +114,7 @@ void keyboard::buildForm(const QString& title)
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setGeometry(10, 10, 461, 41);
-    titleLabel->setFont(titleFont());
+    titleLabel->setFont(PanelFont::myriad(titlePointSize, true));
 
     buildEntryRow();
     buildCharacterKeys();

@@ -1,6 +1,7 @@
 #include "app/keypad.h"
 
-#include <QFont>
+#include "app/PanelFont.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,22 +31,12 @@ const QString decimalLabel = QStringLiteral(".");
 const QString minusLabel = QStringLiteral("-");
 const QString displayStyle = QStringLiteral("color: rgb(0, 0, 0);\nbackground-color: rgb(255, 255, 255);");
 
-// Myriad Pro is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont labelFont(bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Myriad Pro"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(labelPointSize);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* makeLabel(const QString& objectName, const QString& text, const QRect& geometry, bool bold, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setGeometry(geometry);
-    label->setFont(labelFont(bold));
+    label->setFont(PanelFont::myriad(labelPointSize, bold));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

@@ -1,8 +1,976 @@
 #include "app/stackWidget.h"
 
+#include "hardware/outputCtlr.h"
+
+#include "app/Menu.h"
+#include "app/ModalBox.h"
+#include "app/backend.h"
+#include "app/execute.h"
+#include "app/executeSplash.h"
+#include "app/graphDisplay.h"
+#include "app/header.h"
+#include "app/home.h"
+#include "app/standbySplash.h"
+#include "constants/ConfigConstants.h"
+#include "hardware/inputCtlr.h"
+#include "hardware/outputCtlr.h"
+#include "screens/logs/errorLog.h"
+#include "screens/logs/eventLog.h"
+#include "screens/logs/firingLog.h"
+#include "screens/logs/scheduleLog.h"
+#include "screens/schedules/advancedFireMode.h"
+#include "screens/schedules/editSchedule.h"
+#include "screens/schedules/fireMode.h"
+#include "screens/schedules/newSchedule.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "screens/schedules/scheduleSummary.h"
+#include "screens/schedules/schedules.h"
+#include "screens/service/advancedNetwork.h"
+#include "screens/service/clearDiagnostics.h"
+#include "screens/service/diagnostics.h"
+#include "screens/service/displayDimmer.h"
+#include "screens/service/network.h"
+#include "screens/service/swUpdate.h"
+#include "screens/settings/Settings.h"
+#include "screens/settings/advancedSettings.h"
+#include "screens/settings/auxiliary.h"
+#include "screens/settings/cost.h"
+#include "screens/settings/currentSettings.h"
+#include "screens/settings/dateTime.h"
+#include "screens/settings/dispMode.h"
+#include "screens/settings/maxTemp.h"
+#include "screens/settings/notifications.h"
+#include "screens/settings/pidSettings.h"
+#include "screens/settings/pmmp.h"
+#include "screens/settings/tcType.h"
+#include "screens/settings/thermocouple.h"
+#include "screens/settings/zoneControl.h"
+#include "storage/fileIO.h"
+
+#include <QChar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int formWidth = 480;
+constexpr int formHeight = 272;
+constexpr int wifiImageWidth = 33;
+constexpr int wifiImageHeight = 25;
+
+constexpr int standbyMode = 0;
+constexpr int adminMode = 1;
+constexpr int executeMode = 2;
+constexpr int graphFromFiringLog = 1;
+
+const QString abortedTitle = QStringLiteral("Firing is ABORTED");
+const QString inputReadErrorText =
+    QStringLiteral("An input read error was detected, please contact Kelvra Industries");
+const QString inputReadTimeoutText =
+    QStringLiteral("The input read counter didn't return within 10 seconds, please contact Kelvra Industries");
+
+} // namespace
+
 stackWidget::stackWidget(QWidget* parent)
     : QWidget(parent)
 {
+    buildForm();
+    QMetaObject::connectSlotsByName(this);
+
+    headerBar = new header(this);
+    headerBar->show();
+
+    // The guard around each input-read check; a named child so that its
+    // expiry can be driven without waiting.
+    readErrorCheckTimer = new QTimer(this);
+    readErrorCheckTimer->setObjectName(QStringLiteral("readErrorCheckTimer"));
+    readErrorCheckTimer->setSingleShot(true);
+    connect(readErrorCheckTimer, &QTimer::timeout, this, &stackWidget::readErrorCheckTimeoutActivated);
+
+    applyTheme();
 }
 
-stackWidget::~stackWidget() = default;
+// The program has no orderly stop; this serves the tests and a plain exit,
+// where a still running backend thread would end the process with an error.
+stackWidget::~stackWidget()
+{
+    backendThread.quit();
+    backendThread.wait();
+    delete host;
+}
+
+// ---------------------------------------------------------------------------
+// Form and theme
+
+void stackWidget::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("stackWidget"));
+    resize(formWidth, formHeight);
+    setWindowTitle(QStringLiteral("Form"));
+
+    stackedWidget = new QStackedWidget(this);
+    stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    stackedWidget->setGeometry(0, 0, formWidth, formHeight);
+
+    addPage(homeScreen = new home, QStringLiteral("homeScreen"));
+    addPage(mainMenu = new Menu, QStringLiteral("mainMenu"));
+    addPage(settingsMenu = new Settings, QStringLiteral("settingsMenu"));
+    addPage(tcTypeSetting = new tcType, QStringLiteral("tcTypeSetting"));
+    addPage(maxTempSetting = new maxTemp, QStringLiteral("maxTempSetting"));
+    addPage(dispModeSetting = new dispMode, QStringLiteral("dispModeSetting"));
+    addPage(costSetting = new cost, QStringLiteral("costSetting"));
+    addPage(pmmpSetting = new pmmp, QStringLiteral("pmmpSetting"));
+    addPage(auxiliarySetting = new auxiliary, QStringLiteral("auxiliarySetting"));
+    addPage(notificationsSetting = new notifications, QStringLiteral("notificationsSetting"));
+    addPage(diagnosticsMenu = new diagnostics, QStringLiteral("diagnosticsMenu"));
+    addPage(currentSettingsPage = new currentSettings, QStringLiteral("currentSettingsPage"));
+    addPage(schedulesPage = new schedules, QStringLiteral("schedulesPage"));
+    addPage(scheduleSummaryPage = new scheduleSummary, QStringLiteral("scheduleSummaryPage"));
+    addPage(newSchedulePage = new newSchedule, QStringLiteral("newSchedulePage"));
+    addPage(graphicalDisplayPage = new graphDisplay, QStringLiteral("graphicalDisplayPage"));
+    addPage(editSchedulePage = new editSchedule, QStringLiteral("editSchedulePage"));
+    addPage(firingLogPage = new firingLog, QStringLiteral("firingLogPage"));
+    addPage(scheduleLogPage = new scheduleLog, QStringLiteral("scheduleLogPage"));
+    addPage(errorLogPage = new errorLog, QStringLiteral("errorLogPage"));
+    addPage(swUpdatePage = new swUpdate, QStringLiteral("swUpdatePage"));
+    addPage(executePage = new execute, QStringLiteral("executePage"));
+    addPage(scheduleSelectorPage = new scheduleSelector, QStringLiteral("scheduleSelectorPage"));
+    addPage(eventLogPage = new eventLog, QStringLiteral("eventLogPage"));
+    addPage(networkPage = new network, QStringLiteral("networkPage"));
+    addPage(clearDiagnosticsPage = new clearDiagnostics, QStringLiteral("clearDiagnosticsPage"));
+    addPage(dateTimePage = new dateTime, QStringLiteral("dateTimePage"));
+    addPage(advancedSettingsPage = new advancedSettings, QStringLiteral("advancedSettingsPage"));
+    addPage(fireModePage = new fireMode, QStringLiteral("fireModePage"));
+    addPage(advancedFireModePage = new advancedFireMode, QStringLiteral("advancedFireModePage"));
+    addPage(executeSplashPage = new executeSplash, QStringLiteral("executeSplashPage"));
+    addPage(standbySplashPage = new standbySplash, QStringLiteral("standbySplashPage"));
+    addPage(thermocouplePage = new thermocouple, QStringLiteral("thermocouplePage"));
+    addPage(pidSettingsPage = new pidSettings, QStringLiteral("pidSettingsPage"));
+    addPage(zoneControlPage = new zoneControl, QStringLiteral("zoneControlPage"));
+    addPage(advancedNetworkPage = new advancedNetwork, QStringLiteral("advancedNetworkPage"));
+    addPage(displayBrightnessPage = new displayDimmer, QStringLiteral("displayBrightnessPage"));
+
+    stackedWidget->setCurrentIndex(homeIndex);
+}
+
+void stackWidget::addPage(QWidget* page, const QString& objectName)
+{
+    page->setObjectName(objectName);
+    stackedWidget->addWidget(page);
+}
+
+void stackWidget::applyTheme()
+{
+    setStyleSheet(fileIO().readStylesheet(QStringLiteral("varnel")));
+    loadWifiImages();
+    updateWifiQuality(0);
+}
+
+void stackWidget::loadWifiImages()
+{
+    wifiQuality100.load(QStringLiteral(":/resources/wifiQuality100.png"));
+    wifiQuality75.load(QStringLiteral(":/resources/wifiQuality75.png"));
+    wifiQuality50.load(QStringLiteral(":/resources/wifiQuality50.png"));
+    wifiQuality25.load(QStringLiteral(":/resources/wifiQuality25.png"));
+    wifiQuality0.load(QStringLiteral(":/resources/wifiQuality0.png"));
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void stackWidget::showPage(int index)
+{
+    stackedWidget->setCurrentIndex(index);
+}
+
+int stackWidget::currentPage() const
+{
+    return stackedWidget->currentIndex();
+}
+
+bool stackWidget::simpleSetpointOffered() const
+{
+    return configuration.value(ConfigConstants::advancedFireModeKey).toInt() & ConfigConstants::simpleSetpointBit;
+}
+
+void stackWidget::refreshScheduleLists()
+{
+    schedulesPage->updateScheduleList();
+    scheduleSelectorPage->updateScheduleList();
+    scheduleSelectorPage->updateFavoriteList();
+}
+
+// Back from the summary or the editor: to the running firing when the user
+// came from it, else to the list the user came through.
+void stackWidget::returnFromSchedulePage()
+{
+    if (startPath && firingActive) {
+        showPage(executeIndex);
+        emit restartIdleTimer();
+        return;
+    }
+    refreshScheduleLists();
+    showPage(startPath ? scheduleSelectorIndex : schedulesIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Buttons of the pages
+
+void stackWidget::on_menuPushButton_clicked()
+{
+    showPage(menuIndex);
+}
+
+void stackWidget::on_startPushButton_clicked()
+{
+    startPath = true;
+    if (simpleSetpointOffered()) {
+        executePushButton_clicked(QString(), 0);
+        emit executeFiring(QString(), 0);
+        return;
+    }
+    scheduleSelectorPage->updateScheduleList();
+    scheduleSelectorPage->updateFavoriteList();
+    showPage(scheduleSelectorIndex);
+}
+
+void stackWidget::on_settingsPushButton_clicked()
+{
+    networkPage->scanNetworks();
+    showPage(settingsIndex);
+}
+
+void stackWidget::on_schedulesPushButton_clicked()
+{
+    schedulesPage->updateScheduleList();
+    schedulesPage->updateFavoriteList();
+    showPage(schedulesIndex);
+}
+
+void stackWidget::on_diagnosticsPushButton_clicked()
+{
+    showPage(diagnosticsIndex);
+}
+
+void stackWidget::on_eventLogPushButton_clicked()
+{
+    showPage(eventLogIndex);
+}
+
+void stackWidget::on_swUpdatePushButton_clicked()
+{
+    swUpdatePage->getSoftwareList();
+    showPage(swUpdateIndex);
+}
+
+void stackWidget::on_dispModePushButton_clicked()
+{
+    showPage(dispModeIndex);
+}
+
+void stackWidget::on_pmmpPushButton_clicked()
+{
+    showPage(pmmpIndex);
+}
+
+void stackWidget::on_notificationsPushButton_clicked()
+{
+    showPage(notificationsIndex);
+}
+
+void stackWidget::on_currentSettingsPushButton_clicked()
+{
+    showPage(currentSettingsIndex);
+}
+
+void stackWidget::on_auxOutputPushButton_clicked()
+{
+    showPage(auxiliaryIndex);
+}
+
+void stackWidget::on_costPushButton_clicked()
+{
+    showPage(costIndex);
+}
+
+void stackWidget::on_fireModePushButton_clicked()
+{
+    showPage(fireModeIndex);
+}
+
+void stackWidget::on_dateTimePushButton_clicked()
+{
+    dateTimePage->setCallFromSettings();
+    dateTimePage->initDateTime();
+    showPage(dateTimeIndex);
+}
+
+void stackWidget::on_thermocouplePushButton_clicked()
+{
+    showPage(thermocoupleIndex);
+}
+
+void stackWidget::on_displayPushButton_clicked()
+{
+    showPage(displayDimmerIndex);
+}
+
+void stackWidget::on_networkPushButton_clicked()
+{
+    showPage(networkIndex);
+}
+
+void stackWidget::on_tcTypePushButton_clicked()
+{
+    showPage(tcTypeIndex);
+}
+
+void stackWidget::on_maxTempPushButton_clicked()
+{
+    showPage(maxTempIndex);
+}
+
+void stackWidget::on_advancedFiringModePushButton_clicked()
+{
+    showPage(advancedFireModeIndex);
+}
+
+void stackWidget::on_PIDsettingsPushButton_clicked()
+{
+    showPage(pidSettingsIndex);
+}
+
+void stackWidget::on_zoneControlPushButton_clicked()
+{
+    showPage(zoneControlIndex);
+}
+
+void stackWidget::on_advancedNetworkPushButton_clicked()
+{
+    showPage(advancedNetworkIndex);
+}
+
+void stackWidget::on_firingLogPushButton_clicked()
+{
+    graphSource = graphFromFiringLog;
+    showPage(firingLogIndex);
+}
+
+void stackWidget::on_errorLogPushButton_clicked()
+{
+    showPage(errorLogIndex);
+}
+
+void stackWidget::on_clearDiagnosticsPushButton_clicked()
+{
+    showPage(clearDiagnosticsIndex);
+    clearDiagnosticsPage->reinitialize();
+}
+
+// ---------------------------------------------------------------------------
+// Navigation by page signals
+
+void stackWidget::returnToHome()
+{
+    if (headerBar->isHidden())
+        headerBar->show();
+    showPage(homeIndex);
+    mode = standbyMode;
+    startPath = false;
+    firingActive = false;
+    standbyCounter = 0;
+    updateMode();
+}
+
+void stackWidget::returnToMenu()
+{
+    showPage(menuIndex);
+}
+
+void stackWidget::returnToDiagnostics()
+{
+    showPage(diagnosticsIndex);
+}
+
+void stackWidget::returnToSettings()
+{
+    showPage(settingsIndex);
+}
+
+void stackWidget::returnToAdvancedSettings()
+{
+    showPage(advancedSettingsIndex);
+}
+
+void stackWidget::returnToNetworkSettings()
+{
+    showPage(networkIndex);
+}
+
+void stackWidget::returnToEventLogs()
+{
+    graphSource = 0;
+    showPage(eventLogIndex);
+}
+
+void stackWidget::returnFromNewSchedule()
+{
+    if (startPath) {
+        scheduleSelectorPage->updateScheduleList();
+        showPage(scheduleSelectorIndex);
+        return;
+    }
+    schedulesPage->updateScheduleList();
+    showPage(schedulesIndex);
+}
+
+void stackWidget::returnFromScheduleEditor()
+{
+    returnFromSchedulePage();
+}
+
+void stackWidget::returnFromScheduleSummary()
+{
+    returnFromSchedulePage();
+}
+
+void stackWidget::returnFromGraphicalView()
+{
+    if (mode != standbyMode && firingActive) {
+        showPage(executeIndex);
+        emit restartIdleTimer();
+        return;
+    }
+    const bool fromFiringLog = mode == standbyMode && graphSource == graphFromFiringLog;
+    showPage(fromFiringLog ? firingLogIndex : scheduleSummaryIndex);
+}
+
+void stackWidget::returnFromExecuteSplash()
+{
+    headerBar->show();
+    showPage(executeIndex);
+    emit returnToExecute();
+}
+
+void stackWidget::summaryPushButton_clicked(const QString& title)
+{
+    scheduleSummaryPage->updateSummary(title);
+    showPage(scheduleSummaryIndex);
+}
+
+void stackWidget::newSchedulePushButton_clicked()
+{
+    newSchedulePage->initializeUI();
+    showPage(newScheduleIndex);
+}
+
+void stackWidget::editSchedulePushButton_clicked(const QString& title)
+{
+    openScheduleEditor(title, 0, false);
+}
+
+// Editing during a firing keeps the steps already run locked.
+void stackWidget::editSchedulePushButton_clicked(const QString& title, int step)
+{
+    openScheduleEditor(title, step, true);
+}
+
+void stackWidget::openScheduleEditor(const QString& title, int step, bool firing)
+{
+    editSchedulePage->initializeGUI();
+    editSchedulePage->updateFiringSchedule(title);
+    editSchedulePage->populateSchedule();
+    editSchedulePage->setEditable(step, firing);
+    showPage(editScheduleIndex);
+}
+
+void stackWidget::viewGraphical()
+{
+    showPage(graphDisplayIndex);
+}
+
+// The engine host starts the firing itself, from the same selector signal
+// or from the remote start; the window only shows it.
+void stackWidget::executePushButton_clicked(const QString&, int)
+{
+    mode = executeMode;
+    tickCounter = 0;
+    startPath = true;
+    updateMode();
+    firingActive = true;
+    if (simpleSetpointOffered()) {
+        executeSplashPage->initializeGUI();
+        headerBar->hide();
+        showPage(executeSplashIndex);
+        return;
+    }
+    executePage->initializeGUI();
+    showPage(executeIndex);
+}
+
+void stackWidget::viewExecuteSplash(bool withSetpoint, bool setpointEntry)
+{
+    headerBar->hide();
+    if (withSetpoint)
+        executeSplashPage->updateGUI(setpointEntry);
+    else
+        executeSplashPage->updateGUI();
+    showPage(executeSplashIndex);
+}
+
+void stackWidget::advancedSettings_clicked(bool fullAccess)
+{
+    advancedSettingsPage->configureDisplay(fullAccess);
+    showPage(advancedSettingsIndex);
+}
+
+void stackWidget::resetStandbyCounter(int)
+{
+    standbyCounter = 0;
+}
+
+void stackWidget::viewStandbySplash()
+{
+    headerBar->hide();
+    showPage(standbySplashIndex);
+}
+
+void stackWidget::mousePressEvent(QMouseEvent* event)
+{
+    standbyCounter = 0;
+    QWidget::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Values from the engine host
+
+void stackWidget::updateMode()
+{
+    QString status = QStringLiteral("Execute");
+    if (mode == standbyMode)
+        status = QStringLiteral("Standby");
+    else if (mode == adminMode)
+        status = QStringLiteral("Admin");
+    headerBar->updateMode(status);
+    emit controllerStatusUpdated(status);
+}
+
+void stackWidget::firingComplete()
+{
+    mode = standbyMode;
+    updateMode();
+}
+
+void stackWidget::updateTime(const QString& time)
+{
+    headerBar->updateTime(time);
+}
+
+void stackWidget::updateDate(const QString& date)
+{
+    headerBar->updateDate(date);
+}
+
+void stackWidget::updateConfig(const QJsonObject& newConfiguration)
+{
+    configuration = newConfiguration;
+    executePage->updateConfig(configuration);
+    scheduleSelectorPage->updateConfig(configuration);
+    editSchedulePage->updateConfig(configuration);
+    newSchedulePage->updateConfig(configuration);
+    currentSettingsPage->updateConfig(configuration);
+    diagnosticsMenu->updateConfig(configuration);
+    clearDiagnosticsPage->updateConfig(configuration);
+    displayBrightnessPage->updateConfig(configuration);
+}
+
+void stackWidget::updateSettings(const QJsonObject& newSettings)
+{
+    settings = newSettings;
+}
+
+void stackWidget::updateDiagnostics(const QJsonObject& diagnosticsObject)
+{
+    diagnosticsMenu->updateDiagnostics(diagnosticsObject);
+}
+
+void stackWidget::updateTempDisplayFormat(int format)
+{
+    tempDisplayFormat = format;
+}
+
+QList<QString> stackWidget::kilnTempTexts(const QList<double>& kilnTemps, int tempDisplayFormat)
+{
+    const QString unit = QChar(0x00B0) + QString(tempDisplayFormat == 0 ? QStringLiteral("F") : QStringLiteral("C"));
+    QList<QString> texts;
+    for (double temp : kilnTemps) {
+        if (temp == inputCtlr::failedTemp)
+            texts.append(QStringLiteral("NO TC"));
+        else
+            texts.append(QString::number(static_cast<int>(temp)) + unit);
+    }
+    return texts;
+}
+
+void stackWidget::updateKiln(const QList<double>& kilnTemps)
+{
+    const QList<QString> texts = kilnTempTexts(kilnTemps, tempDisplayFormat);
+    homeScreen->updateKilnTemp(texts);
+    executePage->updateKilnTemp(texts);
+    standbySplashPage->updateKilnTemp(texts);
+    executeSplashPage->updateKilnTemp(texts);
+}
+
+int stackWidget::wifiImageLevel(int quality)
+{
+    if (quality == 0)
+        return 0;
+    if (quality > 74)
+        return 100;
+    if (quality > 49)
+        return 75;
+    if (quality > 24)
+        return 50;
+    return 25;
+}
+
+void stackWidget::updateWifiQuality(int quality)
+{
+    const QPixmap* image = &wifiQuality25;
+    switch (wifiImageLevel(quality)) {
+    case 0: image = &wifiQuality0; break;
+    case 50: image = &wifiQuality50; break;
+    case 75: image = &wifiQuality75; break;
+    case 100: image = &wifiQuality100; break;
+    default: break;
+    }
+    currentWifiImage = image->scaled(wifiImageWidth, wifiImageHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+    headerBar->updateWifiQuality(currentWifiImage);
+}
+
+// ---------------------------------------------------------------------------
+// Ticks: standby splash while idle, input-read check during a firing
+
+void stackWidget::pulseReceived()
+{
+    if (!firingActive) {
+        if (++standbyCounter == standbyTicks)
+            viewStandbySplash();
+        return;
+    }
+    if (++tickCounter % inputReadCheckTicks == 0) {
+        tickCounter = 0;
+        checkInputReads();
+    }
+}
+
+int stackWidget::inputReadCount() const
+{
+    return host->getInputController()->readCount;
+}
+
+void stackWidget::checkInputReads()
+{
+    readErrorCheckTimer->start(inputReadGuardMs);
+    const int readCount = inputReadCount();
+    readErrorCheckTimer->stop();
+    if (readCount == lastReadCount) {
+        abortForInputReadError(inputReadErrorText);
+        return;
+    }
+    lastReadCount = readCount;
+}
+
+void stackWidget::readErrorCheckTimeoutActivated()
+{
+    abortForInputReadError(inputReadTimeoutText);
+}
+
+void stackWidget::abortForInputReadError(const QString& text)
+{
+    emit inputReadErrorDetected();
+    displayError(abortedTitle, text);
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes: they wait for the user, without a time-out
+
+namespace {
+
+// A dialog with a title bar and no window buttons, which takes no focus.
+std::unique_ptr<QMessageBox> windowBox(QWidget* parent, const QString& title)
+{
+    std::unique_ptr<QMessageBox> box(ModalBox::frameless(parent, QMessageBox::Ok));
+    box->setWindowTitle(title);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->clearFocus();
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    return box;
+}
+
+} // namespace
+
+void stackWidget::displayError(const QString& title, const QString& text)
+{
+    const std::unique_ptr<QMessageBox> box = windowBox(this, title);
+    box->setText(text);
+    ModalBox::run(box.get());
+}
+
+// One Ok per usable-life warning, in key order.
+void stackWidget::displayMessage(const QJsonObject& messages)
+{
+    const std::unique_ptr<QMessageBox> box = windowBox(this, QStringLiteral("Attention"));
+    for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
+        const QString text = it.value().toString();
+        if (text.isEmpty())
+            continue;
+        box->setText(text);
+        ModalBox::run(box.get());
+    }
+}
+
+void stackWidget::softwareUpdateAvailable()
+{
+    displayError(QStringLiteral("Software Update"),
+                 QStringLiteral("A Software Update is now available for install. "
+                                "Navigate to Menu>Software Update to complete the process"));
+}
+
+// ---------------------------------------------------------------------------
+// Wiring
+
+void stackWidget::initializePreProcessingConnections()
+{
+    connectPageNavigation();
+    connectScheduleNavigation();
+    connect(executePage, &execute::gotoExecuteSplash, this, &stackWidget::viewExecuteSplash);
+    connect(settingsMenu, &Settings::gotoAdvancedSettings, this, &stackWidget::advancedSettings_clicked);
+    connectHostRelays();
+    connectLogRelays();
+    connectSettingRelays();
+    connectFireModeRelays();
+    connect(stackedWidget, &QStackedWidget::currentChanged, this, &stackWidget::resetStandbyCounter);
+}
+
+void stackWidget::connectPageNavigation()
+{
+    connect(mainMenu, &Menu::returnToHome, this, &stackWidget::returnToHome);
+    connect(executePage, &execute::returnToHome, this, &stackWidget::returnToHome);
+    connect(standbySplashPage, &standbySplash::returnToHome, this, &stackWidget::returnToHome);
+
+    connect(settingsMenu, &Settings::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(diagnosticsMenu, &diagnostics::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(eventLogPage, &eventLog::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(swUpdatePage, &swUpdate::returnToMenu, this, &stackWidget::returnToMenu);
+
+    connect(clearDiagnosticsPage, &clearDiagnostics::returnToDiagnostics, this, &stackWidget::returnToDiagnostics);
+
+    connect(advancedSettingsPage, &advancedSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(auxiliarySetting, &auxiliary::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(costSetting, &cost::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(currentSettingsPage, &currentSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(dateTimePage, &dateTime::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(dispModeSetting, &dispMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(fireModePage, &fireMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(networkPage, &network::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(notificationsSetting, &notifications::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(pmmpSetting, &pmmp::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(thermocouplePage, &thermocouple::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(displayBrightnessPage, &displayDimmer::returnToSettings, this, &stackWidget::returnToSettings);
+
+    connect(maxTempSetting, &maxTemp::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(tcTypeSetting, &tcType::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(advancedFireModePage, &advancedFireMode::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(pidSettingsPage, &pidSettings::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(zoneControlPage, &zoneControl::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+
+    connect(advancedNetworkPage, &advancedNetwork::returnToNetworkSettings, this, &stackWidget::returnToNetworkSettings);
+
+    connect(firingLogPage, &firingLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(errorLogPage, &errorLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(scheduleLogPage, &scheduleLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+
+    connect(graphicalDisplayPage, &graphDisplay::returnFromGraphicalView, this, &stackWidget::returnFromGraphicalView);
+    connect(executeSplashPage, &executeSplash::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(executePage, &execute::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(this, &stackWidget::returnToExecute, executePage, &execute::returnFromExecuteSplash);
+    connect(executePage, &execute::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(executePage, &execute::editFiringSchedule, this,
+            qOverload<const QString&, int>(&stackWidget::editSchedulePushButton_clicked));
+    connect(executePage, &execute::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(firingLogPage, &firingLog::viewGraphical, this, &stackWidget::viewGraphical);
+}
+
+void stackWidget::connectScheduleNavigation()
+{
+    const auto editFromList = qOverload<const QString&>(&stackWidget::editSchedulePushButton_clicked);
+
+    connect(scheduleSelectorPage, &scheduleSelector::returnToHome, this, &stackWidget::returnToHome);
+    connect(schedulesPage, &schedules::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(newSchedulePage, &newSchedule::leaveNewSchedule_clicked, this, &stackWidget::returnFromNewSchedule);
+    connect(editSchedulePage, &editSchedule::leaveScheduleEditor, this, &stackWidget::returnFromScheduleEditor);
+    connect(scheduleSummaryPage, &scheduleSummary::returnFromScheduleSummary, this,
+            &stackWidget::returnFromScheduleSummary);
+    connect(schedulesPage, &schedules::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(scheduleSelectorPage, &scheduleSelector::updateScheduleSummary, this,
+            &stackWidget::summaryPushButton_clicked);
+    connect(schedulesPage, &schedules::newScheduleCreator, this, &stackWidget::newSchedulePushButton_clicked);
+    connect(scheduleSelectorPage, &scheduleSelector::newScheduleCreator, this,
+            &stackWidget::newSchedulePushButton_clicked);
+    connect(schedulesPage, &schedules::scheduleEditor, this, editFromList);
+    connect(scheduleSelectorPage, &scheduleSelector::scheduleEditor, this, editFromList);
+    connect(scheduleSummaryPage, &scheduleSummary::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, this, &stackWidget::executePushButton_clicked);
+}
+
+void stackWidget::connectHostRelays()
+{
+    connect(host, &backend::diskSpaceAlert, this, &stackWidget::displayError);
+    connect(host, &backend::configUpdated, this, &stackWidget::updateConfig);
+    connect(host, &backend::settingsUpdated, this, &stackWidget::updateSettings);
+    connect(host, &backend::diagnosticsUpdated, this, &stackWidget::updateDiagnostics);
+    connect(host, &backend::softwareUpdateAvailable, this, &stackWidget::softwareUpdateAvailable);
+    connect(host, &backend::timeUpdated, this, &stackWidget::updateTime);
+    connect(host, &backend::dateUpdated, this, &stackWidget::updateDate);
+
+    connect(host, &backend::settingsUpdated, executePage, &execute::updateSettings);
+    connect(host, &backend::settingsUpdated, editSchedulePage, &editSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, newSchedulePage, &newSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, scheduleSummaryPage, &scheduleSummary::updateSettings);
+    connect(host, &backend::settingsUpdated, currentSettingsPage, &currentSettings::updateSettings);
+    connect(host, &backend::settingsUpdated, diagnosticsMenu, &diagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, clearDiagnosticsPage, &clearDiagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, maxTempSetting, &maxTemp::updateSettings);
+    connect(host, &backend::settingsUpdated, graphicalDisplayPage, &graphDisplay::updateSettings);
+
+    connect(host, &backend::tempDisplayFormatUpdated, this, &stackWidget::updateTempDisplayFormat);
+    connect(host, &backend::configUpdated, networkPage, &network::updateUID);
+    connect(host, &backend::updateIP, networkPage, &network::updateIP);
+    connect(host, &backend::qualityLinkUpdated, this, &stackWidget::updateWifiQuality);
+    connect(schedulesPage, &schedules::deleteSchedule, host, &backend::deleteSchedule);
+    connect(displayBrightnessPage, &displayDimmer::setBrightness, host, &backend::setBrightness);
+}
+
+void stackWidget::connectLogRelays()
+{
+    connect(host, qOverload<QStringList>(&backend::errorLogUpdated), errorLogPage, &errorLog::updateErrorLog);
+    connect(errorLogPage, &errorLog::clearErrorLog, host, &backend::clearErrorLog);
+    connect(host, &backend::firingLogTitlesUpdated, firingLogPage, &firingLog::updateLogTitles);
+    connect(firingLogPage, &firingLog::clearFiringLog, host, &backend::clearFiringLog);
+    connect(eventLogPage, &eventLog::clearAllLogs, host, &backend::clearAllLogs);
+    connect(clearDiagnosticsPage, &clearDiagnostics::clearDiags, host, &backend::clearDiags);
+}
+
+// Page request → host request of the same name; host value → page slot.
+void stackWidget::connectSettingRelays()
+{
+    connect(auxiliarySetting, &auxiliary::setAux1RelayEnable, host, &backend::setAux1RelayEnable);
+    connect(auxiliarySetting, &auxiliary::setAux2RelayEnable, host, &backend::setAux2RelayEnable);
+    connect(host, &backend::aux1RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux1RelayEnable);
+    connect(host, &backend::aux2RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux2RelayEnable);
+
+    connect(displayBrightnessPage, &displayDimmer::saveBrightnessSetting, host, &backend::saveBrightnessSetting);
+    connect(host, &backend::brightnessUpdated, displayBrightnessPage, &displayDimmer::updateBrightness);
+
+    connect(costSetting, &cost::setCostKwh, host, &backend::setCostKwh);
+    connect(costSetting, &cost::setCostPower, host, &backend::setCostPower);
+    connect(host, &backend::costKwhUpdated, costSetting, &cost::updateCostKwh);
+    connect(host, &backend::costPowerUpdated, costSetting, &cost::updateCostPower);
+
+    connect(dispModeSetting, &dispMode::setTempDisplayFormat, host, &backend::setTempDisplayFormat);
+    connect(dispModeSetting, &dispMode::setDateDisplayFormat, host, &backend::setDateDisplayFormat);
+    connect(dispModeSetting, &dispMode::setTimeDisplayFormat, host, &backend::setTimeDisplayFormat);
+    connect(host, &backend::tempDisplayFormatUpdated, dispModeSetting, &dispMode::updateTempDisplayFormat);
+    connect(host, &backend::dateDisplayFormatUpdated, dispModeSetting, &dispMode::updateDateDisplayFormat);
+    connect(host, &backend::timeDisplayFormatUpdated, dispModeSetting, &dispMode::updateTimeDisplayFormat);
+
+    connect(maxTempSetting, &maxTemp::setMaxTemp, host, &backend::setMaxTemp);
+    connect(maxTempSetting, &maxTemp::setMaxTempManualEntry, host, &backend::setMaxTempManualEntry);
+    connect(host, &backend::maxTempUpdated, maxTempSetting, &maxTemp::updateMaxTemp);
+    connect(host, &backend::maxTempManualEntryUpdated, maxTempSetting, &maxTemp::updateMaxTempManualEntry);
+
+    connect(notificationsSetting, &notifications::setAlertsEnable, host, &backend::setAlertsEnable);
+    connect(notificationsSetting, &notifications::setAlarmsEnable, host, &backend::setAlarmsEnable);
+    connect(host, &backend::alertsEnableUpdated, notificationsSetting, &notifications::updateAlertsEnable);
+    connect(host, &backend::alarmsEnableUpdated, notificationsSetting, &notifications::updateAlarmsEnable);
+
+    connect(pidSettingsPage, &pidSettings::setProportionalConstant, host, &backend::setProportionalConstant);
+    connect(pidSettingsPage, &pidSettings::setIntegralConstant, host, &backend::setIntegralConstant);
+    connect(pidSettingsPage, &pidSettings::setDerivativeConstant, host, &backend::setDerivativeConstant);
+    connect(pidSettingsPage, &pidSettings::setPeriod, host, &backend::setPeriod);
+    connect(host, &backend::proportionalConstantUpdated, pidSettingsPage, &pidSettings::updateProportionalConstant);
+    connect(host, &backend::integralConstantUpdated, pidSettingsPage, &pidSettings::updateIntegralConstant);
+    connect(host, &backend::derivativeConstantUpdated, pidSettingsPage, &pidSettings::updateDerivativeConstant);
+    connect(host, &backend::periodUpdated, pidSettingsPage, &pidSettings::updatePeriod);
+
+    connect(pmmpSetting, &pmmp::setRelayLife, host, &backend::setRelayLife);
+    connect(pmmpSetting, &pmmp::setElementLife, host, &backend::setElementLife);
+    connect(pmmpSetting, &pmmp::setTcLife, host, &backend::setTcLife);
+    connect(host, &backend::relayLifeUpdated, pmmpSetting, &pmmp::updateRelayLife);
+    connect(host, &backend::elementLifeUpdated, pmmpSetting, &pmmp::updateElementLife);
+    connect(host, &backend::tcLifeUpdated, pmmpSetting, &pmmp::updateTcLife);
+
+    connect(tcTypeSetting, &tcType::setTcType, host, &backend::setTcType);
+    connect(host, &backend::tcTypeUpdated, tcTypeSetting, &tcType::updateTcType);
+
+    connect(thermocouplePage, &thermocouple::setTcOffset, host, &backend::setTcOffset);
+    connect(host, &backend::tcOffsetUpdated, thermocouplePage, &thermocouple::updateTcOffset);
+
+    connect(zoneControlPage, &zoneControl::setZones, host, &backend::setZones);
+    connect(host, &backend::zonesUpdated, zoneControlPage, &zoneControl::updateZoneControl);
+}
+
+void stackWidget::connectFireModeRelays()
+{
+    connect(advancedFireModePage, &advancedFireMode::setAdvancedFireMode, host, &backend::setAdvancedFireMode);
+    connect(advancedFireModePage, &advancedFireMode::setDualMode, host, &backend::setDualMode);
+    connect(advancedFireModePage, &advancedFireMode::setSsr, host, &backend::setSsr);
+    connect(host, &backend::advancedFireModeUpdated, advancedFireModePage, &advancedFireMode::updateAdvancedFireMode);
+    connect(host, &backend::advancedFireModeUpdated, fireModePage, &fireMode::updateAdvancedFireMode);
+    connect(host, &backend::dualModeUpdated, advancedFireModePage, &advancedFireMode::updateDualMode);
+    connect(host, &backend::ssrUpdated, advancedFireModePage, &advancedFireMode::updateSsr);
+
+    connect(fireModePage, &fireMode::setFireMode, host, &backend::setFireMode);
+    connect(host, &backend::fireModeUpdated, fireModePage, &fireMode::updateFireMode);
+}
+
+void stackWidget::initializeProcessingConnections()
+{
+    connect(host, &backend::onePPS, executePage, &execute::pulseReceived);
+    connect(host, &backend::onePPS, graphicalDisplayPage, &graphDisplay::pulseReceived);
+    connect(host, &backend::onePPS, this, &stackWidget::pulseReceived);
+    connect(this, &stackWidget::inputReadErrorDetected, host, &backend::abortFiring);
+    connect(this, &stackWidget::inputReadErrorDetected, host, &backend::disableOutputs);
+    connect(host, &backend::kilnTempsUpdated, this, &stackWidget::updateKiln);
+    connect(executePage, &execute::setAlertEnable, host->getOutputController(), &outputCtlr::setAlertEnable);
+    connect(executePage, &execute::setLoudAlarmEnable, host->getOutputController(), &outputCtlr::setLoudAlarmEnable);
+    connect(firingLogPage, &firingLog::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
+    connect(executePage, &execute::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
+    // In the host's thread: the lambda's context is the host.
+    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, host,
+            [engineHost = host](const QString& title, int delay) { engineHost->executeFiring(title, delay); });
+    connect(executePage, &execute::firingAborted, host, &backend::abortFiring);
+    connect(executeSplashPage, &executeSplash::firingComplete, host, &backend::abortFiring);
+    connect(host, &backend::firingCompleted, this, &stackWidget::firingComplete);
+    connect(host, &backend::firingDataUpdate, executePage, &execute::updateFiringData);
+    connect(host, &backend::firingDataUpdate, executeSplashPage, &executeSplash::updateFiringData);
+    connect(host, &backend::remoteFiringStarted, this, &stackWidget::executePushButton_clicked);
+    connect(host, &backend::firingError, executePage, &execute::firingError);
+    connect(host, &backend::setpointReached, executePage, &execute::setpointReached);
+    connect(host, &backend::holdTimeReached, executePage, &execute::holdTimeReached);
+    connect(executePage, &execute::skipStep, host, &backend::skipStep);
+    connect(editSchedulePage, &editSchedule::firingScheduleUpdated, host, &backend::firingScheduleUpdated);
+    connect(this, &stackWidget::restartIdleTimer, executePage, &execute::restartIdleTimer);
+    connect(executePage, &execute::activeProbeChanged, host, &backend::activeProbeChanged);
+    connect(this, &stackWidget::controllerStatusUpdated, host, &backend::controllerStatusUpdated);
+    connect(newSchedulePage, &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
+    connect(editSchedulePage, &editSchedule::firingScheduleUpdated, host, &backend::scheduleUpdated);
+    connect(host, &backend::abortFiring, executePage, &execute::abortFiring);
+    connect(host, &backend::diagnosticsMessageBufferUpdated, this, &stackWidget::displayMessage);
+}

@@ -1,13 +1,112 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QThread>
 #include <QWidget>
 
+class QMouseEvent;
+class QStackedWidget;
+class QTimer;
+
+class backend;
+class header;
+class home;
+class Menu;
+class execute;
+class executeSplash;
+class standbySplash;
+class graphDisplay;
+
+class Settings;
+class tcType;
+class maxTemp;
+class dispMode;
+class cost;
+class pmmp;
+class auxiliary;
+class notifications;
+class diagnostics;
+class currentSettings;
+class schedules;
+class scheduleSummary;
+class newSchedule;
+class editSchedule;
+class firingLog;
+class scheduleLog;
+class errorLog;
+class swUpdate;
+class scheduleSelector;
+class eventLog;
+class network;
+class clearDiagnostics;
+class dateTime;
+class advancedSettings;
+class fireMode;
+class advancedFireMode;
+class thermocouple;
+class pidSettings;
+class zoneControl;
+class advancedNetwork;
+class displayDimmer;
+
 // The program's only top-level window: the page stack under the header bar.
+// It performs every page change, turns the engine host's values into the
+// pages' texts, shows the standby splash after 300 idle ticks, checks during
+// a firing that the inputs are still read, and shows the system's boxes.
 class stackWidget : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Stack indexes of the pages.
+    enum Page {
+        homeIndex = 0,
+        menuIndex = 1,
+        settingsIndex = 2,
+        tcTypeIndex = 3,
+        maxTempIndex = 4,
+        dispModeIndex = 5,
+        costIndex = 6,
+        pmmpIndex = 7,
+        auxiliaryIndex = 8,
+        notificationsIndex = 9,
+        diagnosticsIndex = 10,
+        currentSettingsIndex = 11,
+        schedulesIndex = 12,
+        scheduleSummaryIndex = 13,
+        newScheduleIndex = 14,
+        graphDisplayIndex = 15,
+        editScheduleIndex = 16,
+        firingLogIndex = 17,
+        scheduleLogIndex = 18,
+        errorLogIndex = 19,
+        swUpdateIndex = 20,
+        executeIndex = 21,
+        scheduleSelectorIndex = 22,
+        eventLogIndex = 23,
+        networkIndex = 24,
+        clearDiagnosticsIndex = 25,
+        dateTimeIndex = 26,
+        advancedSettingsIndex = 27,
+        fireModeIndex = 28,
+        advancedFireModeIndex = 29,
+        executeSplashIndex = 30,
+        standbySplashIndex = 31,
+        thermocoupleIndex = 32,
+        pidSettingsIndex = 33,
+        zoneControlIndex = 34,
+        advancedNetworkIndex = 35,
+        displayDimmerIndex = 36,
+        pageCount = 37
+    };
+
+    static constexpr int standbyTicks = 300;
+    static constexpr int inputReadCheckTicks = 30;
+    static constexpr int inputReadGuardMs = 10000;
+
     explicit stackWidget(QWidget* parent = nullptr);
     ~stackWidget() override;
 
@@ -25,6 +124,193 @@ public:
     void recoveryCheck(bool acknowledged);
     void initializeThreads();
 
+    // Makes the page at this stack index the current page.
+    void showPage(int index);
+    int currentPage() const;
+
+    // The wiring to the engine host: the first before its thread starts,
+    // the second once it reports itself initialised.
+    void initializePreProcessingConnections();
+
+    // The kiln temperature list as the pages' texts.
+    static QList<QString> kilnTempTexts(const QList<double>& kilnTemps, int tempDisplayFormat);
+    // The Wi-Fi image (0, 25, 50, 75 or 100) for a link quality.
+    static int wifiImageLevel(int quality);
+
 public slots:
     void reboot();
+
+    void initializeProcessingConnections();
+    void updateMode();
+    void firingComplete();
+    void updateTime(const QString& time);
+    void updateDate(const QString& date);
+    void updateConfig(const QJsonObject& configuration);
+    void updateSettings(const QJsonObject& settings);
+    void updateDiagnostics(const QJsonObject& diagnostics);
+    void updateTempDisplayFormat(int format);
+    void updateKiln(const QList<double>& kilnTemps);
+    void updateWifiQuality(int quality);
+    void pulseReceived();
+    void readErrorCheckTimeoutActivated();
+    void displayError(const QString& title, const QString& text);
+    void displayMessage(const QJsonObject& messages);
+    void softwareUpdateAvailable();
+
+    // Navigation by page signals.
+    void returnToHome();
+    void returnToMenu();
+    void returnToDiagnostics();
+    void returnToSettings();
+    void returnToAdvancedSettings();
+    void returnToNetworkSettings();
+    void returnToEventLogs();
+    void returnFromNewSchedule();
+    void returnFromScheduleEditor();
+    void returnFromScheduleSummary();
+    void returnFromGraphicalView();
+    void returnFromExecuteSplash();
+    void summaryPushButton_clicked(const QString& title);
+    void newSchedulePushButton_clicked();
+    void editSchedulePushButton_clicked(const QString& title);
+    void editSchedulePushButton_clicked(const QString& title, int step);
+    void viewGraphical();
+    void executePushButton_clicked(const QString& title, int delay);
+    void viewExecuteSplash(bool withSetpoint, bool setpointEntry);
+    void advancedSettings_clicked(bool fullAccess);
+    void resetStandbyCounter(int index);
+
+signals:
+    void controllerStatusUpdated(QString status);
+    void inputReadErrorDetected();
+    void returnToExecute();
+    void restartIdleTimer();
+    // Emitted by the home page's start when the simple setpoint mode is
+    // offered; nothing starts a firing from it yet.
+    void executeFiring(QString title, int delay);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // The input controller's read counter, sampled by the input-read check.
+    virtual int inputReadCount() const;
+
+private slots:
+    // Buttons of the pages, connected by name.
+    void on_menuPushButton_clicked();
+    void on_startPushButton_clicked();
+    void on_settingsPushButton_clicked();
+    void on_schedulesPushButton_clicked();
+    void on_diagnosticsPushButton_clicked();
+    void on_eventLogPushButton_clicked();
+    void on_swUpdatePushButton_clicked();
+    void on_dispModePushButton_clicked();
+    void on_pmmpPushButton_clicked();
+    void on_notificationsPushButton_clicked();
+    void on_currentSettingsPushButton_clicked();
+    void on_auxOutputPushButton_clicked();
+    void on_costPushButton_clicked();
+    void on_fireModePushButton_clicked();
+    void on_dateTimePushButton_clicked();
+    void on_thermocouplePushButton_clicked();
+    void on_displayPushButton_clicked();
+    void on_networkPushButton_clicked();
+    void on_tcTypePushButton_clicked();
+    void on_maxTempPushButton_clicked();
+    void on_advancedFiringModePushButton_clicked();
+    void on_PIDsettingsPushButton_clicked();
+    void on_zoneControlPushButton_clicked();
+    void on_advancedNetworkPushButton_clicked();
+    void on_firingLogPushButton_clicked();
+    void on_errorLogPushButton_clicked();
+    void on_clearDiagnosticsPushButton_clicked();
+
+private:
+    void buildForm();
+    void addPage(QWidget* page, const QString& objectName);
+    void applyTheme();
+    void loadWifiImages();
+    void viewStandbySplash();
+    void checkInputReads();
+    void abortForInputReadError(const QString& text);
+    bool simpleSetpointOffered() const;
+    void refreshScheduleLists();
+    void returnFromSchedulePage();
+    void openScheduleEditor(const QString& title, int step, bool firing);
+
+    void connectPageNavigation();
+    void connectScheduleNavigation();
+    void connectHostRelays();
+    void connectSettingRelays();
+    void connectFireModeRelays();
+    void connectLogRelays();
+
+public:
+    // The pages, by the names of their objects.
+    QStackedWidget* stackedWidget = nullptr;
+    home* homeScreen = nullptr;
+    Menu* mainMenu = nullptr;
+    Settings* settingsMenu = nullptr;
+    tcType* tcTypeSetting = nullptr;
+    maxTemp* maxTempSetting = nullptr;
+    dispMode* dispModeSetting = nullptr;
+    cost* costSetting = nullptr;
+    pmmp* pmmpSetting = nullptr;
+    auxiliary* auxiliarySetting = nullptr;
+    notifications* notificationsSetting = nullptr;
+    diagnostics* diagnosticsMenu = nullptr;
+    currentSettings* currentSettingsPage = nullptr;
+    schedules* schedulesPage = nullptr;
+    scheduleSummary* scheduleSummaryPage = nullptr;
+    newSchedule* newSchedulePage = nullptr;
+    graphDisplay* graphicalDisplayPage = nullptr;
+    editSchedule* editSchedulePage = nullptr;
+    firingLog* firingLogPage = nullptr;
+    scheduleLog* scheduleLogPage = nullptr;
+    errorLog* errorLogPage = nullptr;
+    swUpdate* swUpdatePage = nullptr;
+    execute* executePage = nullptr;
+    scheduleSelector* scheduleSelectorPage = nullptr;
+    eventLog* eventLogPage = nullptr;
+    network* networkPage = nullptr;
+    clearDiagnostics* clearDiagnosticsPage = nullptr;
+    dateTime* dateTimePage = nullptr;
+    advancedSettings* advancedSettingsPage = nullptr;
+    fireMode* fireModePage = nullptr;
+    advancedFireMode* advancedFireModePage = nullptr;
+    executeSplash* executeSplashPage = nullptr;
+    standbySplash* standbySplashPage = nullptr;
+    thermocouple* thermocouplePage = nullptr;
+    pidSettings* pidSettingsPage = nullptr;
+    zoneControl* zoneControlPage = nullptr;
+    advancedNetwork* advancedNetworkPage = nullptr;
+    displayDimmer* displayBrightnessPage = nullptr;
+
+    header* headerBar = nullptr;
+
+    // The engine host, made by initializeThreads() and run on backendThread.
+    backend* host = nullptr;
+    QThread backendThread;
+
+    // Window state; initialize() clears it again before the engine starts.
+    int standbyCounter = 0;
+    int mode = 0;
+    bool firingActive = false;
+    int graphSource = 0;
+    int tempDisplayFormat = 0;
+
+private:
+    QJsonObject configuration;
+    QJsonObject settings;
+    bool startPath = false;
+    int tickCounter = 0;
+    int lastReadCount = 0;
+
+    QPixmap wifiQuality100;
+    QPixmap wifiQuality75;
+    QPixmap wifiQuality50;
+    QPixmap wifiQuality25;
+    QPixmap wifiQuality0;
+    QPixmap currentWifiImage;
+
+    QTimer* readErrorCheckTimer = nullptr;
 };

@@ -1,15 +1,338 @@
 #include "app/stackWidget.h"
 
-void stackWidget::initialize() {}
-void stackWidget::initializeUIs() {}
-bool stackWidget::runOnceControllerSh() { return false; }
-bool stackWidget::sysFileUpdateRunOnce() { return false; }
-bool stackWidget::r55UpdateRunOnce() { return false; }
-bool stackWidget::r61UpdateRunOnce() { return false; }
-bool stackWidget::r63UpdateRunOnce() { return false; }
-bool stackWidget::r65UpdateRunOnce() { return false; }
-bool stackWidget::r70UpdateRunOnce() { return false; }
-bool stackWidget::r71UpdateRunOnce() { return false; }
-void stackWidget::recoveryCheck(bool) {}
-void stackWidget::initializeThreads() {}
-void stackWidget::reboot() {}
+#include "app/Menu.h"
+#include "app/backend.h"
+#include "app/execute.h"
+#include "app/graphDisplay.h"
+#include "app/home.h"
+#include "screens/logs/errorLog.h"
+#include "screens/logs/eventLog.h"
+#include "screens/logs/firingLog.h"
+#include "screens/logs/scheduleLog.h"
+#include "screens/schedules/editSchedule.h"
+#include "screens/schedules/newSchedule.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "screens/schedules/scheduleSummary.h"
+#include "screens/schedules/schedules.h"
+#include "screens/service/clearDiagnostics.h"
+#include "screens/service/diagnostics.h"
+#include "screens/service/network.h"
+#include "screens/service/swUpdate.h"
+#include "screens/settings/Settings.h"
+#include "screens/settings/advancedSettings.h"
+#include "screens/settings/auxiliary.h"
+#include "screens/settings/cost.h"
+#include "screens/settings/currentSettings.h"
+#include "screens/settings/maxTemp.h"
+#include "screens/settings/pidSettings.h"
+#include "screens/settings/pmmp.h"
+#include "screens/settings/thermocouple.h"
+#include "storage/AtomicFile.h"
+#include "storage/CommandRunner.h"
+#include "storage/DataConverter.h"
+#include "storage/PathUtils.h"
+#include "storage/SystemRoot.h"
+#include "storage/fileIO.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
+#include <QTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString updateFiles = QStringLiteral(":/resources/updateFiles/");
+
+const QStringList launchScript = {
+    QStringLiteral("#! /bin/sh"),
+    QStringLiteral("cd \"$(dirname \"$0\")\""),
+    QStringLiteral("echo \"$(dirname \"$0\")\""),
+    QStringLiteral("export TSLIB_CALIBFILE='/etc/pointercal'"),
+    QStringLiteral("export TSLIB_CONFFILE='/etc/ts.conf'"),
+    QStringLiteral("export TSLIB_PLUGINDIR='/usr/lib/ts'"),
+    QStringLiteral("export TSLIB_TSDEVICE=`cat /etc/ts.dev 2>/dev/null`"),
+    QStringLiteral("if [ \"${TSLIB_TSDEVICE}\" ]; then"),
+    QStringLiteral("export QWS_MOUSE_PROTO=Tslib:${TSLIB_TSDEVICE}"),
+    QStringLiteral("else"),
+    QStringLiteral("export QWS_MOUSE_PROTO=IntelliMouse:/dev/mouse0"),
+    QStringLiteral("fi"),
+    QStringLiteral("export LD_LIBRARY_PATH=$LD_LIBRARY_PATH:/usr/lib/ts"),
+    QStringLiteral("nice -n -20 ./controller -qws 2>/dev/null &"),
+    QStringLiteral("./alarm 2>/dev/null &"),
+    QStringLiteral("nice -n 15 ./ipAddress 2>/dev/null &"),
+    QStringLiteral("nice -n 15 ./linkQuality 2>/dev/null &"),
+};
+
+bool makeFolder(const QString& folder)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    qWarning() << "Cannot create the folder" << folder;
+    return false;
+}
+
+bool makeParentFolder(const QString& path)
+{
+    return makeFolder(QFileInfo(path).absolutePath());
+}
+
+// Replaces the board file with the compiled-in one.
+bool installResource(const QString& name, const QString& boardPath)
+{
+    const QString path = SystemRoot::map(boardPath);
+    if (!makeParentFolder(path))
+        return false;
+    QFile::remove(path);
+    if (QFile::copy(updateFiles + name, path))
+        return true;
+    qWarning() << "Cannot install" << name << "as" << path;
+    return false;
+}
+
+// Puts the compiled-in file in place only where the board has none yet.
+bool copyResourceKeepingExisting(const QString& name, const QString& boardPath)
+{
+    const QString path = SystemRoot::map(boardPath);
+    if (!makeParentFolder(path))
+        return false;
+    if (QFileInfo::exists(path) || QFile::copy(updateFiles + name, path))
+        return true;
+    qWarning() << "Cannot copy" << name << "to" << path;
+    return false;
+}
+
+bool makeExecutable(const QString& boardPath)
+{
+    const int code = CommandRunner::execute(QStringLiteral("chmod"), {QStringLiteral("+x"), boardPath});
+    if (code == 0)
+        return true;
+    qWarning() << "chmod +x" << boardPath << "failed:" << code;
+    return false;
+}
+
+// The launch script keeps whatever permissions the board gave it; a
+// replacement by rename would otherwise drop them.
+bool writeLaunchScript()
+{
+    const QString path = SystemRoot::map(QStringLiteral("/opt/controller/controller.sh"));
+    if (!makeParentFolder(path))
+        return false;
+    struct stat status {};
+    const int mode = ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : 0644;
+    QByteArray text;
+    for (const QString& line : launchScript)
+        text += line.toUtf8() + '\n';
+    if (AtomicFile::write(path, text, mode))
+        return true;
+    qWarning() << "Cannot write the launch script" << path;
+    return false;
+}
+
+// A step is done once its marker exists. The marker is written only after
+// all of the step's work succeeded, so a step that failed is done again at
+// the next start; a failed step asks for no reboot, so that a step that
+// keeps failing cannot keep the board rebooting.
+bool runOnce(const char* marker, bool needsReboot, const std::function<bool()>& work)
+{
+    const QString path = PathUtils::homeDirPath() + QLatin1String(marker);
+    if (QFileInfo(path).isFile())
+        return false;
+    if (!work()) {
+        qWarning() << "Start-up step" << marker << "failed; it runs again at the next start";
+        return false;
+    }
+    if (!AtomicFile::write(path, QByteArrayLiteral("DONE")))
+        qWarning() << "Cannot write the start-up marker" << path << "; the step runs again at the next start";
+    return needsReboot;
+}
+
+}  // namespace
+
+void stackWidget::initialize()
+{
+    qRegisterMetaType<QList<double>>("QList<double>");
+
+    standbyCounter = 0;
+    mode = 0;
+    firingActive = false;
+    graphSource = 0;
+    tempDisplayFormat = 0;
+
+    initializeUIs();
+
+    bool rebootNeeded = false;
+    for (bool (stackWidget::*step)() :
+         {&stackWidget::runOnceControllerSh, &stackWidget::sysFileUpdateRunOnce, &stackWidget::r55UpdateRunOnce,
+          &stackWidget::r61UpdateRunOnce, &stackWidget::r63UpdateRunOnce, &stackWidget::r65UpdateRunOnce,
+          &stackWidget::r70UpdateRunOnce, &stackWidget::r71UpdateRunOnce})
+        rebootNeeded = (this->*step)() || rebootNeeded;
+
+    if (rebootNeeded) {
+        displayError(QStringLiteral("Software Update Complete"), QStringLiteral("A system reboot is required"));
+        QTimer::singleShot(1000, this, &stackWidget::reboot);
+        return;
+    }
+
+    recoveryCheck(false);
+    initializeThreads();
+    initializePreProcessingConnections();
+    backendThread.start(QThread::InheritPriority);
+    displayError(QStringLiteral("WARNING"),
+                 QStringLiteral("THIS CONTROLLER IS NOT A SAFETY DEVICE. NEVER LEAVE AN OPERATIONAL UNIT "
+                                "UNATTENDED. USE THIS DEVICE AT YOUR OWN RISK."));
+    recoveryCheck(true);
+}
+
+void stackWidget::initializeUIs()
+{
+    updateMode();
+    advancedSettingsPage->initialize();
+    auxiliarySetting->initialize();
+    clearDiagnosticsPage->initialize();
+    costSetting->initialize();
+    currentSettingsPage->initialize();
+    diagnosticsMenu->initialize();
+    editSchedulePage->initialize();
+    errorLogPage->initialize();
+    eventLogPage->initialize();
+    executePage->initialize();
+    firingLogPage->initialize();
+    graphicalDisplayPage->initialize();
+    homeScreen->initialize();
+    maxTempSetting->initialize();
+    mainMenu->initialize();
+    networkPage->initialize();
+    newSchedulePage->initialize();
+    pidSettingsPage->initialize();
+    pmmpSetting->initialize();
+    scheduleLogPage->initialize();
+    schedulesPage->initialize();
+    scheduleSelectorPage->initialize();
+    scheduleSummaryPage->initialize();
+    settingsMenu->initialize();
+    swUpdatePage->initialize();
+    thermocouplePage->initialize();
+}
+
+bool stackWidget::runOnceControllerSh()
+{
+    return runOnce("controllerShRunOnce.txt", true, [] {
+        const bool script = writeLaunchScript();
+        const bool network = makeFolder(PathUtils::homeDirPath() + QStringLiteral("network"));
+        return script && network;
+    });
+}
+
+bool stackWidget::sysFileUpdateRunOnce()
+{
+    return runOnce("rev5RunOnce.txt", true, [] {
+        bool ok = installResource(QStringLiteral("defaultSettings.txt"),
+                                  QStringLiteral("/usr/settings/defaultSettings.txt"));
+        ok = installResource(QStringLiteral("interfaces"), QStringLiteral("/etc/network/interfaces")) && ok;
+        ok = installResource(QStringLiteral("software_offload.sh"),
+                             QStringLiteral("/usr/softwareUpdate/software_offload.sh")) && ok;
+        ok = installResource(QStringLiteral("usbverifier.sh"), QStringLiteral("/usr/softwareUpdate/usbverifier.sh"))
+            && ok;
+        DataConverter().convertLegacySettings();
+        return ok;
+    });
+}
+
+bool stackWidget::r55UpdateRunOnce()
+{
+    return runOnce("rev55RunOnce.txt", true, [] {
+        return installResource(QStringLiteral("jsChart.html"), QStringLiteral("/usr/html/jsChart.html"));
+    });
+}
+
+bool stackWidget::r61UpdateRunOnce()
+{
+    return runOnce("rev61RunOnce.txt", true, [] {
+        bool ok = makeFolder(SystemRoot::map(QStringLiteral("/usr/scripts")));
+        ok = installResource(QStringLiteral("software_offload.sh"),
+                             QStringLiteral("/usr/softwareUpdate/software_offload.sh")) && ok;
+        ok = copyResourceKeepingExisting(QStringLiteral("emailLogs.sh"), QStringLiteral("/usr/scripts/emailLogs.sh"))
+            && ok;
+        ok = makeExecutable(QStringLiteral("/usr/scripts/emailLogs.sh")) && ok;
+        ok = makeExecutable(QStringLiteral("/usr/softwareUpdate/software_offload.sh")) && ok;
+        return ok;
+    });
+}
+
+bool stackWidget::r63UpdateRunOnce()
+{
+    return runOnce("rev63RunOnce.txt", true, [] {
+        bool ok = installResource(QStringLiteral("ipAddress"), QStringLiteral("/opt/controller/ipAddress"));
+        ok = installResource(QStringLiteral("linkQuality"), QStringLiteral("/opt/controller/linkQuality")) && ok;
+        ok = makeExecutable(QStringLiteral("/opt/controller/ipAddress")) && ok;
+        ok = makeExecutable(QStringLiteral("/opt/controller/linkQuality")) && ok;
+        return ok;
+    });
+}
+
+bool stackWidget::r65UpdateRunOnce()
+{
+    return runOnce("rev65RunOnce.txt", true, [] {
+        const bool installed =
+            installResource(QStringLiteral("emailLogs.sh"), QStringLiteral("/usr/scripts/emailLogs.sh"));
+        return makeExecutable(QStringLiteral("/usr/scripts/emailLogs.sh")) && installed;
+    });
+}
+
+bool stackWidget::r70UpdateRunOnce()
+{
+    return runOnce("rev70RunOnce.txt", false, [] {
+        DataConverter converter;
+        converter.initalizeDefaultTovikConfig();
+        converter.convertLegacySettingsToTovikConfig();
+        converter.convertLegacyConfigsToTovikConfig();
+        converter.convertLegacyDiagnosticsToTovikConfig();
+        converter.clearLegacyErrorLogs();
+        return true;
+    });
+}
+
+bool stackWidget::r71UpdateRunOnce()
+{
+    return runOnce("rev71RunOnce.txt", false, [] {
+        DataConverter().updateKilnMfg();
+        return true;
+    });
+}
+
+void stackWidget::recoveryCheck(bool acknowledged)
+{
+    const fileIO files;
+    if (acknowledged) {
+        files.resetRecoveryCount();
+        return;
+    }
+    if (files.incrementRecoveryCount() > 2) {
+        qWarning() << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
+        files.deletePointerCal();
+        files.resetRecoveryCount();
+        reboot();
+    }
+}
+
+void stackWidget::initializeThreads()
+{
+    host = new backend();
+    connect(host, &backend::initialized, this, &stackWidget::initializeProcessingConnections);
+    connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+    host->moveToThread(&backendThread);
+}
+
+void stackWidget::reboot()
+{
+    CommandRunner::execute(QStringLiteral("sync"));
+    const int code = CommandRunner::execute(QStringLiteral("reboot"));
+    if (code != 0)
+        qWarning() << "reboot failed:" << code;
+}

@@ -1,6 +1,7 @@
 #include "app/standbySplash.h"
 
-#include <QFont>
+#include "app/PanelFont.h"
+
 #include <QFrame>
 #include <QLabel>
 
@@ -16,15 +17,6 @@ const QString logoStyle = QStringLiteral(
     "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48pt; qproperty-alignment: AlignCenter;");
 const QString instructionStyle = QStringLiteral("color: rgb(255,255,255);");
 const QString splashImageStyle = QStringLiteral("border-image: url(:/resources/defaultSplash.png);");
-
-// Asap is the panel's font; Debian systems fall back to DejaVu Sans.
-QFont asapFont(int pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Asap"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
-    return font;
-}
 
 QLabel* makeLabel(const QString& objectName, const QRect& geometry, const QString& style, QWidget* parent)
 {
@@ -79,6 +71,6 @@ void standbySplash::buildForm()
     makeLabel(QStringLiteral("logoLabel"), QRect(30, 25, 420, 72), logoStyle, background)
         ->setText(QStringLiteral("VARNEL KILNS"));
     QLabel* instruction = makeLabel(QStringLiteral("instructionLabel"), QRect(26, 240, 428, 20), instructionStyle, background);
-    instruction->setFont(asapFont(18));
+    instruction->setFont(PanelFont::asap(18));
     instruction->setText(QStringLiteral("Touch Screen to Return Home"));
 }

@@ -3,6 +3,10 @@
 // data: a three-zone firing in its second step and its kiln temperatures.
 // The pages are shown as the window shows them: on the page stack under the
 // edition's theme, with the header over their top where the window keeps it.
+// Then the whole window with its header and each of its 37 pages at its
+// index. Everything runs under a scratch system root unless
+// CONTROLLER_SYSROOT names one, so the renderer never writes the machine's
+// own folders; a short sample firing log gives the graph page a real chart.
 //
 //     QT_QPA_PLATFORM=offscreen screen-renderer <folder>
 
@@ -12,8 +16,11 @@
 #include "app/graphDisplay.h"
 #include "app/header.h"
 #include "app/home.h"
+#include "app/stackWidget.h"
 #include "app/standbySplash.h"
 #include "constants/ConfigConstants.h"
+#include "engine/firingLogManager.h"
+#include "storage/PathUtils.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,9 +29,11 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,7 +43,13 @@ constexpr int screenHeight = 272;
 // graph page's web view to lay out its page.
 constexpr int settleMs = 500;
 
-const QString sampleLogTitle = QStringLiteral("20261214_081500_Bisque 04");
+constexpr int samplePoints = 40;
+constexpr int samplePointSeconds = 300;
+constexpr double sampleStartFahrenheit = 70.0;
+constexpr double sampleRiseFahrenheit = 36.0;
+
+// Set by writeSampleFiringLog(): the title of the sample firing's logs.
+QString sampleLogTitle;
 
 QString fahrenheit(int degrees)
 {
@@ -146,7 +161,7 @@ QWidget* buildGraphDisplay()
     auto* page = new graphDisplay;
     page->initialize();
     page->updateSettings(sampleSettings());
-    page->viewGraph(sampleLogTitle, true);
+    page->viewGraph(sampleLogTitle, false);
     return page;
 }
 
@@ -220,6 +235,64 @@ bool render(const Page& entry, const QString& theme, const QDir& folder)
     return saved;
 }
 
+// The chart pages need their template and chart script in the html folder.
+bool installChartFiles()
+{
+    const QString htmlFolder = PathUtils::htmlLogsDirPath();
+    QDir().mkpath(htmlFolder + QStringLiteral("/canvasJS"));
+    const QString templatePath = htmlFolder + QStringLiteral("/jsChart.html");
+    const QString scriptPath = htmlFolder + QStringLiteral("/canvasJS/canvasjs.min.js");
+    QFile::remove(templatePath);
+    QFile::remove(scriptPath);
+    return QFile::copy(QStringLiteral(":/resources/updateFiles/jsChart.html"), templatePath)
+        && QFile::copy(QStringLiteral(CHART_SCRIPT), scriptPath);
+}
+
+// A firing of samplePoints rows, heating steadily, through the firing log
+// manager that writes the real firings' logs.
+void writeSampleFiringLog()
+{
+    QJsonObject data = sampleFiringData();
+    firingLogManager logs;
+    data.insert(ConfigConstants::elapsedTimeKey, 0);
+    data.insert(ConfigConstants::zone1TempKey, sampleStartFahrenheit);
+    logs.initializeFiringLog(data);
+    for (int point = 1; point <= samplePoints; ++point) {
+        data.insert(ConfigConstants::elapsedTimeKey, point * samplePointSeconds);
+        data.insert(ConfigConstants::zone1TempKey, sampleStartFahrenheit + point * sampleRiseFahrenheit);
+        logs.updateFiringLog(data);
+    }
+    logs.finalizeTxtLog(data);
+    sampleLogTitle = logs.getCurrentFiringLogTitle();
+}
+
+QString windowFileName(int index, const QWidget* page)
+{
+    return QStringLiteral("window-%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(page->objectName());
+}
+
+// The window as the program shows it, one file per page index. The splash
+// pages are shown without the header, as the window shows them.
+bool renderWindow(const QDir& folder)
+{
+    stackWidget window;
+    window.initializeUIs();
+    window.show();
+    bool allSaved = true;
+    auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    for (int index = 0; index < stack->count(); ++index) {
+        window.showPage(index);
+        const bool splash = index == stackWidget::executeSplashIndex || index == stackWidget::standbySplashIndex;
+        window.headerBar->setVisible(!splash);
+        settle();
+        const QString path = folder.filePath(windowFileName(index, stack->widget(index)));
+        const bool saved = window.grab().save(path);
+        QTextStream(saved ? stdout : stderr) << (saved ? "" : "cannot write ") << path << '\n';
+        allSaved = saved && allSaved;
+    }
+    return allSaved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,9 +309,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::unique_ptr<QTemporaryDir> scratchRoot;
+    if (qEnvironmentVariableIsEmpty("CONTROLLER_SYSROOT")) {
+        scratchRoot = std::make_unique<QTemporaryDir>();
+        qputenv("CONTROLLER_SYSROOT", scratchRoot->path().toLocal8Bit());
+    }
+    if (!installChartFiles())
+        QTextStream(stderr) << "cannot install the chart files; the graph page shows no chart\n";
+    writeSampleFiringLog();
+
     const QString theme = themeStyleSheet();
     bool allSaved = true;
     for (const Page& entry : pages)
         allSaved = render(entry, theme, folder) && allSaved;
+    allSaved = renderWindow(folder) && allSaved;
     return allSaved ? 0 : 1;
 }

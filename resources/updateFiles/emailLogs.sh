@@ -1,0 +1,72 @@
+#!/bin/sh
+# Mails the firing logs, chart pages, error log and general log, packed in
+# one tar archive, to the address given as the only argument. The mail
+# server and account are the installation's (configs/installation.json);
+# the message goes over TLS on port 465.
+root="${CONTROLLER_SYSROOT:-}"
+data="$root/usr"
+installation="$data/configs/installation.json"
+address="$1"
+
+# The address is typed on the touch screen and ends up in the message
+# header and the mail dialogue: take only a plain address.
+case "$address" in
+    *[!A-Za-z0-9._%+@-]* | *@*@* | @* | *@ | "") echo "emailLogs.sh: not a mail address" >&2; exit 1 ;;
+    *@*) ;;
+    *) echo "emailLogs.sh: not a mail address" >&2; exit 1 ;;
+esac
+
+# A string member of the installation file, JSON escapes kept: they are the
+# escapes of curl's quoted configuration values too.
+setting() {
+    sed -n "s/^[[:space:]]*\"$1\"[[:space:]]*:[[:space:]]*\"\\(.*\\)\"[[:space:]]*,\\{0,1\\}[[:space:]]*\$/\\1/p" "$installation" | head -n 1
+}
+server=$(setting mailServer)
+user=$(setting mailUser)
+password=$(setting mailPassword)
+if [ -z "$server" ] || [ -z "$user" ]; then
+    echo "emailLogs.sh: no mail account in the installation file" >&2
+    exit 1
+fi
+
+stamp=$(date "+%Y.%m.%d.-%H.%M.%S")
+work="$data/$stamp"
+archive="$work.tar"
+message="$work.eml"
+trap 'rm -rf "$work" "$archive" "$message"' EXIT
+
+mkdir -p "$work"
+for name in firingLogs errorLog generalLog; do
+    [ -d "$data/$name" ] && cp -r "$data/$name" "$work/"
+done
+# The chart pages without the chart script, which the recipient loads anew.
+if [ -d "$data/html" ]; then
+    mkdir -p "$work/html"
+    for page in "$data/html"/*.html; do
+        [ -f "$page" ] && cp "$page" "$work/html/"
+    done
+fi
+tar -cf "$archive" -C "$data" "$stamp" || exit 1
+
+boundary="logs-$stamp"
+{
+    printf 'From: <%s>\r\n' "$user"
+    printf 'To: <%s>\r\n' "$address"
+    printf 'Subject: Kiln controller logs %s\r\n' "$stamp"
+    printf 'MIME-Version: 1.0\r\n'
+    printf 'Content-Type: multipart/mixed; boundary="%s"\r\n\r\n' "$boundary"
+    printf -- '--%s\r\n' "$boundary"
+    printf 'Content-Type: text/plain; charset=us-ascii\r\n\r\n'
+    printf 'The logs of the kiln controller are attached.\r\n\r\n'
+    printf -- '--%s\r\n' "$boundary"
+    printf 'Content-Type: application/x-tar; name="logs-%s.tar"\r\n' "$stamp"
+    printf 'Content-Transfer-Encoding: base64\r\n'
+    printf 'Content-Disposition: attachment; filename="logs-%s.tar"\r\n\r\n' "$stamp"
+    base64 "$archive" | sed 's/$/\r/'
+    printf -- '--%s--\r\n' "$boundary"
+} > "$message" || exit 1
+
+# The account goes to curl on its standard input, never on its command line.
+printf 'url = "smtps://%s:465"\nuser = "%s:%s"\n' "$server" "$user" "$password" |
+    curl --silent --show-error --ssl-reqd --config - \
+        --mail-from "$user" --mail-rcpt "$address" --upload-file "$message"

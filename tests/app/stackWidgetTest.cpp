@@ -1,0 +1,672 @@
+#include "app/stackWidget.h"
+
+#include "ModalDriver.h"
+#include "SysrootFixture.h"
+#include "app/backend.h"
+#include "app/execute.h"
+#include "app/executeSplash.h"
+#include "app/graphDisplay.h"
+#include "app/header.h"
+#include "app/home.h"
+#include "app/Menu.h"
+#include "app/standbySplash.h"
+#include "screens/logs/errorLog.h"
+#include "screens/logs/eventLog.h"
+#include "screens/logs/firingLog.h"
+#include "screens/logs/scheduleLog.h"
+#include "screens/schedules/advancedFireMode.h"
+#include "screens/schedules/editSchedule.h"
+#include "screens/schedules/fireMode.h"
+#include "screens/schedules/newSchedule.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "screens/schedules/scheduleSummary.h"
+#include "screens/schedules/schedules.h"
+#include "screens/service/advancedNetwork.h"
+#include "screens/service/clearDiagnostics.h"
+#include "screens/service/diagnostics.h"
+#include "screens/service/displayDimmer.h"
+#include "screens/service/network.h"
+#include "screens/service/swUpdate.h"
+#include "screens/settings/Settings.h"
+#include "screens/settings/advancedSettings.h"
+#include "screens/settings/auxiliary.h"
+#include "screens/settings/cost.h"
+#include "screens/settings/currentSettings.h"
+#include "screens/settings/dateTime.h"
+#include "screens/settings/dispMode.h"
+#include "screens/settings/maxTemp.h"
+#include "screens/settings/notifications.h"
+#include "screens/settings/pidSettings.h"
+#include "screens/settings/pmmp.h"
+#include "screens/settings/tcType.h"
+#include "screens/settings/thermocouple.h"
+#include "screens/settings/zoneControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString degreeF = QString(QChar(0x00B0)) + QStringLiteral("F");
+const QString degreeC = QString(QChar(0x00B0)) + QStringLiteral("C");
+
+// The window with the input controller's read counter in the test's hand.
+class TestWindow : public stackWidget
+{
+public:
+    int readCount = 0;
+
+protected:
+    int inputReadCount() const override { return readCount; }
+};
+
+// Answers every message box that shows while it lives, recording each.
+class BoxRecorder
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+
+    BoxRecorder()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            for (QMessageBox* box : ModalDriver::visibleBoxes()) {
+                boxes.append({box->windowTitle(), box->text(), ModalDriver::buttonTexts(box)});
+                ModalDriver::press(box, QStringLiteral("OK"));
+            }
+        });
+        poll.start(10);
+    }
+
+    QList<Box> boxes;
+
+private:
+    QTimer poll;
+};
+
+// The window as start-up leaves it before the engine host reports itself
+// initialised, under a scratch system root; the host never runs, so the
+// tests feed its signals and the window's slots directly.
+class StackWidgetTest : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        window = std::make_unique<TestWindow>();
+        window->host = new backend;
+        window->initializeUIs();
+        window->initializePreProcessingConnections();
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        SysrootFixture::TearDown();
+    }
+
+    void click(int pageIndex, const QString& name)
+    {
+        window->showPage(pageIndex);
+        auto* button = window->stackedWidget->widget(pageIndex)->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+
+    // The window's own tick handling, without the pages' idle hand-overs.
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            window->pulseReceived();
+    }
+
+    // The selector's start; the host is not yet wired to receive it.
+    virtual void startFiring() { emit window->scheduleSelectorPage->executeFiring(QStringLiteral("Slump"), 0); }
+
+    void offerSimpleSetpoint()
+    {
+        window->updateConfig(QJsonObject{{QStringLiteral("advancedFireMode"), 0x21}});
+    }
+
+    std::unique_ptr<TestWindow> window;
+};
+
+// The window once the host has reported itself initialised. A start here
+// would reach the host, which cannot fire without its engine, so firings
+// are started the remote way.
+class ProcessingTest : public StackWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        StackWidgetTest::SetUp();
+        window->initializeProcessingConnections();
+    }
+
+    void startFiring() override { emit window->host->remoteFiringStarted(QStringLiteral("Slump"), 0); }
+};
+
+// ---------------------------------------------------------------------------
+// Page stack
+
+TEST_F(StackWidgetTest, PagesSitAtTheirIndexesUnderTheirNames)
+{
+    const QStringList names = {
+        "homeScreen", "mainMenu", "settingsMenu", "tcTypeSetting", "maxTempSetting", "dispModeSetting",
+        "costSetting", "pmmpSetting", "auxiliarySetting", "notificationsSetting", "diagnosticsMenu",
+        "currentSettingsPage", "schedulesPage", "scheduleSummaryPage", "newSchedulePage", "graphicalDisplayPage",
+        "editSchedulePage", "firingLogPage", "scheduleLogPage", "errorLogPage", "swUpdatePage", "executePage",
+        "scheduleSelectorPage", "eventLogPage", "networkPage", "clearDiagnosticsPage", "dateTimePage",
+        "advancedSettingsPage", "fireModePage", "advancedFireModePage", "executeSplashPage", "standbySplashPage",
+        "thermocouplePage", "pidSettingsPage", "zoneControlPage", "advancedNetworkPage", "displayBrightnessPage",
+    };
+    ASSERT_EQ(window->stackedWidget->count(), stackWidget::pageCount);
+    for (int index = 0; index < names.size(); ++index)
+        EXPECT_EQ(window->stackedWidget->widget(index)->objectName(), names[index]) << "index " << index;
+    EXPECT_EQ(window->stackedWidget->objectName(), QStringLiteral("stackedWidget"));
+    EXPECT_EQ(window->stackedWidget->geometry(), QRect(0, 0, 480, 272));
+}
+
+TEST_F(StackWidgetTest, HomeIsShownFirstUnderTheHeaderAndTheThemeIsApplied)
+{
+    TestWindow fresh;
+    EXPECT_EQ(fresh.currentPage(), stackWidget::homeIndex);
+    EXPECT_EQ(fresh.size(), QSize(480, 272));
+    EXPECT_EQ(fresh.headerBar->parentWidget(), &fresh);
+    EXPECT_FALSE(fresh.headerBar->isHidden());
+    EXPECT_TRUE(fresh.styleSheet().contains(QStringLiteral("QStackedWidget#stackedWidget")));
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+struct ButtonRow
+{
+    int page;
+    const char* button;
+    int shown;
+};
+
+TEST_F(StackWidgetTest, EveryButtonShowsItsPage)
+{
+    const ButtonRow rows[] = {
+        {stackWidget::homeIndex, "menuPushButton", stackWidget::menuIndex},
+        {stackWidget::homeIndex, "startPushButton", stackWidget::scheduleSelectorIndex},
+        {stackWidget::menuIndex, "settingsPushButton", stackWidget::settingsIndex},
+        {stackWidget::menuIndex, "schedulesPushButton", stackWidget::schedulesIndex},
+        {stackWidget::menuIndex, "diagnosticsPushButton", stackWidget::diagnosticsIndex},
+        {stackWidget::menuIndex, "eventLogPushButton", stackWidget::eventLogIndex},
+        {stackWidget::menuIndex, "swUpdatePushButton", stackWidget::swUpdateIndex},
+        {stackWidget::settingsIndex, "dispModePushButton", stackWidget::dispModeIndex},
+        {stackWidget::settingsIndex, "pmmpPushButton", stackWidget::pmmpIndex},
+        {stackWidget::settingsIndex, "notificationsPushButton", stackWidget::notificationsIndex},
+        {stackWidget::settingsIndex, "currentSettingsPushButton", stackWidget::currentSettingsIndex},
+        {stackWidget::settingsIndex, "auxOutputPushButton", stackWidget::auxiliaryIndex},
+        {stackWidget::settingsIndex, "costPushButton", stackWidget::costIndex},
+        {stackWidget::settingsIndex, "fireModePushButton", stackWidget::fireModeIndex},
+        {stackWidget::settingsIndex, "dateTimePushButton", stackWidget::dateTimeIndex},
+        {stackWidget::settingsIndex, "thermocouplePushButton", stackWidget::thermocoupleIndex},
+        {stackWidget::settingsIndex, "displayPushButton", stackWidget::displayDimmerIndex},
+        {stackWidget::settingsIndex, "networkPushButton", stackWidget::networkIndex},
+        {stackWidget::advancedSettingsIndex, "tcTypePushButton", stackWidget::tcTypeIndex},
+        {stackWidget::advancedSettingsIndex, "maxTempPushButton", stackWidget::maxTempIndex},
+        {stackWidget::advancedSettingsIndex, "advancedFiringModePushButton", stackWidget::advancedFireModeIndex},
+        {stackWidget::advancedSettingsIndex, "PIDsettingsPushButton", stackWidget::pidSettingsIndex},
+        {stackWidget::advancedSettingsIndex, "zoneControlPushButton", stackWidget::zoneControlIndex},
+        {stackWidget::networkIndex, "advancedNetworkPushButton", stackWidget::advancedNetworkIndex},
+        {stackWidget::eventLogIndex, "firingLogPushButton", stackWidget::firingLogIndex},
+        {stackWidget::eventLogIndex, "errorLogPushButton", stackWidget::errorLogIndex},
+        {stackWidget::diagnosticsIndex, "clearDiagnosticsPushButton", stackWidget::clearDiagnosticsIndex},
+    };
+    for (const ButtonRow& row : rows) {
+        SCOPED_TRACE(row.button);
+        click(row.page, QString::fromLatin1(row.button));
+        EXPECT_EQ(window->currentPage(), row.shown);
+    }
+}
+
+struct SignalRow
+{
+    const char* sender;
+    std::function<void(stackWidget&)> emitIt;
+    int shown;
+};
+
+TEST_F(StackWidgetTest, EveryReturnSignalShowsItsPage)
+{
+    const SignalRow rows[] = {
+        {"Menu", [](stackWidget& w) { emit w.mainMenu->returnToHome(); }, stackWidget::homeIndex},
+        {"standbySplash", [](stackWidget& w) { emit w.standbySplashPage->returnToHome(); }, stackWidget::homeIndex},
+        {"scheduleSelector", [](stackWidget& w) { emit w.scheduleSelectorPage->returnToHome(); },
+         stackWidget::homeIndex},
+        {"Settings", [](stackWidget& w) { emit w.settingsMenu->returnToMenu(); }, stackWidget::menuIndex},
+        {"schedules", [](stackWidget& w) { emit w.schedulesPage->returnToMenu(); }, stackWidget::menuIndex},
+        {"diagnostics", [](stackWidget& w) { emit w.diagnosticsMenu->returnToMenu(); }, stackWidget::menuIndex},
+        {"eventLog", [](stackWidget& w) { emit w.eventLogPage->returnToMenu(); }, stackWidget::menuIndex},
+        {"swUpdate", [](stackWidget& w) { emit w.swUpdatePage->returnToMenu(); }, stackWidget::menuIndex},
+        {"clearDiagnostics", [](stackWidget& w) { emit w.clearDiagnosticsPage->returnToDiagnostics(); },
+         stackWidget::diagnosticsIndex},
+        {"advancedSettings", [](stackWidget& w) { emit w.advancedSettingsPage->returnToSettings(); },
+         stackWidget::settingsIndex},
+        {"auxiliary", [](stackWidget& w) { emit w.auxiliarySetting->returnToSettings(); }, stackWidget::settingsIndex},
+        {"cost", [](stackWidget& w) { emit w.costSetting->returnToSettings(); }, stackWidget::settingsIndex},
+        {"currentSettings", [](stackWidget& w) { emit w.currentSettingsPage->returnToSettings(); },
+         stackWidget::settingsIndex},
+        {"dateTime", [](stackWidget& w) { emit w.dateTimePage->returnToSettings(); }, stackWidget::settingsIndex},
+        {"dispMode", [](stackWidget& w) { emit w.dispModeSetting->returnToSettings(); }, stackWidget::settingsIndex},
+        {"fireMode", [](stackWidget& w) { emit w.fireModePage->returnToSettings(); }, stackWidget::settingsIndex},
+        {"network", [](stackWidget& w) { emit w.networkPage->returnToSettings(); }, stackWidget::settingsIndex},
+        {"notifications", [](stackWidget& w) { emit w.notificationsSetting->returnToSettings(); },
+         stackWidget::settingsIndex},
+        {"pmmp", [](stackWidget& w) { emit w.pmmpSetting->returnToSettings(); }, stackWidget::settingsIndex},
+        {"thermocouple", [](stackWidget& w) { emit w.thermocouplePage->returnToSettings(); },
+         stackWidget::settingsIndex},
+        {"displayDimmer", [](stackWidget& w) { emit w.displayBrightnessPage->returnToSettings(); },
+         stackWidget::settingsIndex},
+        {"maxTemp", [](stackWidget& w) { emit w.maxTempSetting->returnToSettings(); },
+         stackWidget::advancedSettingsIndex},
+        {"tcType", [](stackWidget& w) { emit w.tcTypeSetting->returnToSettings(); },
+         stackWidget::advancedSettingsIndex},
+        {"advancedFireMode", [](stackWidget& w) { emit w.advancedFireModePage->returnToSettings(); },
+         stackWidget::advancedSettingsIndex},
+        {"pidSettings", [](stackWidget& w) { emit w.pidSettingsPage->returnToSettings(); },
+         stackWidget::advancedSettingsIndex},
+        {"zoneControl", [](stackWidget& w) { emit w.zoneControlPage->returnToSettings(); },
+         stackWidget::advancedSettingsIndex},
+        {"advancedNetwork", [](stackWidget& w) { emit w.advancedNetworkPage->returnToNetworkSettings(); },
+         stackWidget::networkIndex},
+        {"firingLog", [](stackWidget& w) { emit w.firingLogPage->returnToEventLogs(); }, stackWidget::eventLogIndex},
+        {"errorLog", [](stackWidget& w) { emit w.errorLogPage->returnToEventLogs(); }, stackWidget::eventLogIndex},
+        {"scheduleLog", [](stackWidget& w) { emit w.scheduleLogPage->returnToEventLogs(); },
+         stackWidget::eventLogIndex},
+        {"Settings gotoAdvancedSettings", [](stackWidget& w) { emit w.settingsMenu->gotoAdvancedSettings(true); },
+         stackWidget::advancedSettingsIndex},
+        {"schedules updateScheduleSummary",
+         [](stackWidget& w) { emit w.schedulesPage->updateScheduleSummary(QStringLiteral("Slump")); },
+         stackWidget::scheduleSummaryIndex},
+        {"scheduleSelector newScheduleCreator", [](stackWidget& w) { emit w.scheduleSelectorPage->newScheduleCreator(); },
+         stackWidget::newScheduleIndex},
+        {"schedules scheduleEditor",
+         [](stackWidget& w) { emit w.schedulesPage->scheduleEditor(QStringLiteral("Slump")); },
+         stackWidget::editScheduleIndex},
+        {"scheduleSummary viewGraphical", [](stackWidget& w) { emit w.scheduleSummaryPage->viewGraphical(); },
+         stackWidget::graphDisplayIndex},
+        {"newSchedule leave", [](stackWidget& w) { emit w.newSchedulePage->leaveNewSchedule_clicked(); },
+         stackWidget::schedulesIndex},
+    };
+    for (const SignalRow& row : rows) {
+        SCOPED_TRACE(row.sender);
+        window->showPage(stackWidget::thermocoupleIndex);
+        row.emitIt(*window);
+        EXPECT_EQ(window->currentPage(), row.shown);
+    }
+}
+
+TEST_F(StackWidgetTest, StartPathRunsThroughTheSelectorToTheLiveFiringPageAndHome)
+{
+    QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
+    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
+    ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+
+    startFiring();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_FALSE(window->headerBar->isHidden());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
+
+    emit window->executePage->returnToHome();
+    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Standby"));
+}
+
+TEST_F(StackWidgetTest, SimpleSetpointStartShowsTheSplashWithoutHeaderAndComesBackToTheLivePage)
+{
+    offerSimpleSetpoint();
+    QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
+    QSignalSpy executeFiring(window.get(), &stackWidget::executeFiring);
+    QSignalSpy returnToExecute(window.get(), &stackWidget::returnToExecute);
+
+    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
+    EXPECT_EQ(window->currentPage(), stackWidget::executeSplashIndex);
+    EXPECT_TRUE(window->headerBar->isHidden());
+    ASSERT_EQ(executeFiring.count(), 1);
+    EXPECT_EQ(executeFiring.at(0), (QList<QVariant>{QString(), 0}));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
+
+    emit window->executeSplashPage->returnToExecute();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_FALSE(window->headerBar->isHidden());
+    EXPECT_EQ(returnToExecute.count(), 1);
+}
+
+TEST_F(StackWidgetTest, LivePageSplashHidesTheHeaderUntilTheReturn)
+{
+    startFiring();
+    emit window->executePage->gotoExecuteSplash(false, false);
+    EXPECT_EQ(window->currentPage(), stackWidget::executeSplashIndex);
+    EXPECT_TRUE(window->headerBar->isHidden());
+
+    emit window->executePage->returnToExecute();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_FALSE(window->headerBar->isHidden());
+}
+
+TEST_F(ProcessingTest, RemoteStartWhileBrowsingSettingsShowsTheLiveFiringPage)
+{
+    QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
+    click(stackWidget::menuIndex, QStringLiteral("settingsPushButton"));
+
+    emit window->host->remoteFiringStarted(QStringLiteral("Slump"), 0);
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
+}
+
+TEST_F(ProcessingTest, CompletedFiringReportsStandbyButKeepsTheFiringPath)
+{
+    QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
+    startFiring();
+    emit window->host->firingCompleted();
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Standby"));
+
+    // Still on the firing path: the summary leads back to the live page.
+    emit window->executePage->updateScheduleSummary(QStringLiteral("Slump"));
+    emit window->scheduleSummaryPage->returnFromScheduleSummary();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+}
+
+// Leaving the summary or the editor: back to where the user came from.
+TEST_F(StackWidgetTest, SchedulePagesReturnAlongThePathTaken)
+{
+    QSignalSpy restartIdle(window.get(), &stackWidget::restartIdleTimer);
+
+    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
+    emit window->schedulesPage->updateScheduleSummary(QStringLiteral("Slump"));
+    emit window->scheduleSummaryPage->returnFromScheduleSummary();
+    EXPECT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+
+    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
+    emit window->scheduleSelectorPage->scheduleEditor(QStringLiteral("Slump"));
+    EXPECT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
+    emit window->editSchedulePage->leaveScheduleEditor();
+    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+    emit window->scheduleSelectorPage->newScheduleCreator();
+    emit window->newSchedulePage->leaveNewSchedule_clicked();
+    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+    EXPECT_EQ(restartIdle.count(), 0);
+
+    startFiring();
+    emit window->executePage->editFiringSchedule(QStringLiteral("Slump"), 2);
+    EXPECT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
+    emit window->editSchedulePage->leaveScheduleEditor();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(restartIdle.count(), 1);
+
+    emit window->executePage->returnToHome();
+    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
+    emit window->schedulesPage->newScheduleCreator();
+    emit window->newSchedulePage->leaveNewSchedule_clicked();
+    EXPECT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+}
+
+TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)
+{
+    QSignalSpy restartIdle(window.get(), &stackWidget::restartIdleTimer);
+
+    click(stackWidget::eventLogIndex, QStringLiteral("firingLogPushButton"));
+    emit window->firingLogPage->viewGraphical();
+    ASSERT_EQ(window->currentPage(), stackWidget::graphDisplayIndex);
+    emit window->graphicalDisplayPage->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), stackWidget::firingLogIndex);
+
+    // Back out to the event logs: the graph now belongs to the summary.
+    emit window->firingLogPage->returnToEventLogs();
+    emit window->scheduleSummaryPage->viewGraphical();
+    emit window->graphicalDisplayPage->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSummaryIndex);
+    EXPECT_EQ(restartIdle.count(), 0);
+
+    startFiring();
+    emit window->executePage->viewGraphical();
+    emit window->graphicalDisplayPage->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(restartIdle.count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Kiln texts and Wi-Fi images
+
+TEST(KilnTempTexts, WholeDegreesWithUnitOrNoTc)
+{
+    EXPECT_EQ(stackWidget::kilnTempTexts({1234.9, -9999, -40.7}, 0),
+              (QList<QString>{QStringLiteral("1234") + degreeF, QStringLiteral("NO TC"), QStringLiteral("-40") + degreeF}));
+    EXPECT_EQ(stackWidget::kilnTempTexts({70.2, -9999.5, -0.5}, 1),
+              (QList<QString>{QStringLiteral("70") + degreeC, QStringLiteral("-9999") + degreeC,
+                              QStringLiteral("0") + degreeC}));
+    EXPECT_EQ(stackWidget::kilnTempTexts({100}, 2), (QList<QString>{QStringLiteral("100") + degreeC}));
+}
+
+TEST_F(ProcessingTest, KilnReadingsReachThePagesInTheStoredUnit)
+{
+    emit window->host->tempDisplayFormatUpdated(1);
+    emit window->host->kilnTempsUpdated({815.6, -9999, -9999});
+    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
+              QStringLiteral("KILN 815") + degreeC);
+
+    emit window->host->tempDisplayFormatUpdated(0);
+    emit window->host->kilnTempsUpdated({-9999, 1500, 1500});
+    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
+              QStringLiteral("KILN NO TC"));
+}
+
+TEST(WifiImageLevel, QualityThresholds)
+{
+    const std::pair<int, int> rows[] = {
+        {0, 0}, {1, 25}, {24, 25}, {25, 50}, {49, 50}, {50, 75}, {74, 75}, {75, 100}, {100, 100}, {-1, 25},
+    };
+    for (const auto& [quality, image] : rows)
+        EXPECT_EQ(stackWidget::wifiImageLevel(quality), image) << "quality " << quality;
+}
+
+// ---------------------------------------------------------------------------
+// Standby splash
+
+TEST_F(StackWidgetTest, StandbyAfterThreeHundredIdleTicksUnlessAPressIntervenes)
+{
+    click(stackWidget::menuIndex, QStringLiteral("settingsPushButton"));
+    ticks(299);
+    QTest::mousePress(window->settingsMenu, Qt::LeftButton, Qt::NoModifier, QPoint(470, 262));
+    ticks(299);
+    EXPECT_EQ(window->currentPage(), stackWidget::settingsIndex);
+
+    ticks(1);
+    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+    EXPECT_TRUE(window->headerBar->isHidden());
+
+    emit window->standbySplashPage->returnToHome();
+    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+    EXPECT_FALSE(window->headerBar->isHidden());
+}
+
+TEST_F(StackWidgetTest, PageChangeStartsANewStandbyCount)
+{
+    ticks(299);
+    click(stackWidget::homeIndex, QStringLiteral("menuPushButton"));
+    ticks(299);
+    EXPECT_EQ(window->currentPage(), stackWidget::menuIndex);
+    ticks(1);
+    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+}
+
+TEST_F(ProcessingTest, TheHostsTickCountsTowardStandby)
+{
+    emit window->host->onePPS();
+    emit window->host->onePPS();
+    EXPECT_EQ(window->standbyCounter, 2);
+}
+
+TEST_F(ProcessingTest, NoStandbyWhileOnTheFiringPathEvenAfterCompletion)
+{
+    startFiring();
+    emit window->host->firingCompleted();
+    for (int tick = 1; tick <= 400; ++tick) {
+        window->readCount = tick;
+        ticks(1);
+    }
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+
+    emit window->executePage->returnToHome();
+    ticks(300);
+    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Input-read check (its abort and outputs-off requests go to a host that
+// is not wired here: it has no engine to switch off)
+
+class InputReadCheckTest : public StackWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        StackWidgetTest::SetUp();
+        detected = std::make_unique<QSignalSpy>(window.get(), &stackWidget::inputReadErrorDetected);
+        startFiring();
+    }
+
+    std::unique_ptr<QSignalSpy> detected;
+};
+
+TEST_F(InputReadCheckTest, ACounterThatStoppedAbortsEveryThirtiethTick)
+{
+    BoxRecorder boxes;
+    window->readCount = 17;
+    ticks(30);
+    EXPECT_EQ(detected->count(), 0);
+
+    ticks(29);
+    EXPECT_EQ(detected->count(), 0);
+    ticks(1);
+    ASSERT_EQ(detected->count(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Firing is ABORTED"));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("An input read error was detected, please contact Kelvra Industries"));
+}
+
+TEST_F(InputReadCheckTest, EachFiringStartsItsOwnTickCount)
+{
+    BoxRecorder boxes;
+    ticks(20);
+    emit window->executePage->returnToHome();
+    startFiring();
+    ticks(20);
+    EXPECT_EQ(detected->count(), 0);
+    ticks(10);
+    EXPECT_EQ(detected->count(), 1);
+}
+
+TEST_F(InputReadCheckTest, GuardCoversOnlyTheReadAndItsExpiryAborts)
+{
+    window->readCount = 3;
+    ticks(30);
+    auto* guard = window->findChild<QTimer*>(QStringLiteral("readErrorCheckTimer"));
+    ASSERT_NE(guard, nullptr);
+    EXPECT_FALSE(guard->isActive());
+
+    BoxRecorder boxes;
+    ModalDriver::fireTimeout(window.get(), QStringLiteral("readErrorCheckTimer"));
+    EXPECT_EQ(detected->count(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Firing is ABORTED"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The input read counter didn't return within 10 seconds, please "
+                                                  "contact Kelvra Industries"));
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+TEST_F(StackWidgetTest, ErrorBoxIsATitledDialogWithOneOkThatWaitsForTheUser)
+{
+    QMessageBox* shown = nullptr;
+    Qt::WindowFlags flags;
+    ModalDriver::onNextBox([&](QMessageBox* box) {
+        shown = box;
+        flags = box->windowFlags();
+        EXPECT_EQ(box->parentWidget(), window.get());
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(ModalDriver::buttonTexts(box), QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("File Read Error"));
+        EXPECT_EQ(box->text(), QStringLiteral("Disk nearly full"));
+        // Still up a while later: nothing closes it but the user.
+        QTest::qWait(200);
+        EXPECT_TRUE(box->isVisible());
+        ModalDriver::press(box, QStringLiteral("OK"));
+    });
+    emit window->host->diskSpaceAlert(QStringLiteral("File Read Error"), QStringLiteral("Disk nearly full"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(flags.testFlag(Qt::Dialog));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(StackWidgetTest, SoftwareUpdateNoticeUsesTheErrorBox)
+{
+    BoxRecorder boxes;
+    emit window->host->softwareUpdateAvailable();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Software Update"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("A Software Update is now available for install. Navigate to "
+                                                  "Menu>Software Update to complete the process"));
+}
+
+TEST_F(ProcessingTest, OneAttentionBoxPerNonEmptyLifeWarningInKeyOrder)
+{
+    BoxRecorder boxes;
+    emit window->host->diagnosticsMessageBufferUpdated(QJsonObject{
+        {QStringLiteral("tc1Message"), QStringLiteral("Thermocouple 1 is near the end of its life")},
+        {QStringLiteral("element1Message"), QStringLiteral("Element 1 is near the end of its life")},
+        {QStringLiteral("element2Message"), QString()},
+        {QStringLiteral("relay1Message"), QStringLiteral("Relay 1 is near the end of its life")},
+    });
+    ASSERT_EQ(boxes.boxes.size(), 3);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Element 1 is near the end of its life"));
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Relay 1 is near the end of its life"));
+    EXPECT_EQ(boxes.boxes[2].text, QStringLiteral("Thermocouple 1 is near the end of its life"));
+    for (const BoxRecorder::Box& box : boxes.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Attention"));
+        EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+    }
+}
+
+TEST_F(ProcessingTest, NoAttentionBoxWithoutWarnings)
+{
+    BoxRecorder boxes;
+    emit window->host->diagnosticsMessageBufferUpdated(
+        QJsonObject{{QStringLiteral("relay1Message"), QString()}, {QStringLiteral("tc1Message"), QString()}});
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+} // namespace
