@@ -1,6 +1,7 @@
 #include "app/executeSplash.h"
 
 #include "app/ModalBox.h"
+#include "app/FormParts.h"
 #include "app/PanelFont.h"
 #include "app/keypad.h"
 #include "constants/ConfigConstants.h"
@@ -50,14 +51,6 @@ const QRect firingInstructionGeometry(26, 240, 431, 20);
 const QRect setpointInstructionGeometry(26, 220, 431, 40);
 const QRect setpointGeometry(10, 77, 460, 72);
 
-QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    return label;
-}
-
 } // namespace
 
 executeSplash::executeSplash(QWidget* parent)
@@ -106,38 +99,38 @@ void executeSplash::buildBackground()
     frame->setFrameShadow(QFrame::Raised);
     frame->hide();
 
-    QLabel* logo = makeLabel(QStringLiteral("logoLabel"), QRect(26, 5, 431, 62), background);
+    QLabel* logo = FormParts::label(QStringLiteral("logoLabel"), QRect(26, 5, 431, 62), background);
     logo->setText(QStringLiteral("VARNEL KILNS"));
     logo->setStyleSheet(logoStyle);
 
-    probeLabel = makeLabel(QStringLiteral("probeLabel"), QRect(50, 80, 380, 91), background);
+    probeLabel = FormParts::label(QStringLiteral("probeLabel"), QRect(50, 80, 380, 91), background);
     probeLabel->setAlignment(Qt::AlignCenter);
 }
 
 // Created bottom to top: the later label lies over the earlier one.
 void executeSplash::buildLabels()
 {
-    holdLabel = makeLabel(QStringLiteral("holdLabel"), QRect(10, 130, 171, 91), this);
+    holdLabel = FormParts::label(QStringLiteral("holdLabel"), QRect(10, 130, 171, 91), this);
     holdLabel->setText(QStringLiteral("Hold"));
     holdLabel->setStyleSheet(whiteTextStyle);
     holdLabel->hide();
 
-    holdTimeLabel = makeLabel(QStringLiteral("holdTimeLabel"), setpointKilnGeometry, this);
+    holdTimeLabel = FormParts::label(QStringLiteral("holdTimeLabel"), setpointKilnGeometry, this);
     holdTimeLabel->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 55, true));
     holdTimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     holdTimeLabel->setStyleSheet(bigFiguresStyle);
 
-    instructionLabel = makeLabel(QStringLiteral("instructionLabel"), firingInstructionGeometry, this);
+    instructionLabel = FormParts::label(QStringLiteral("instructionLabel"), firingInstructionGeometry, this);
     instructionLabel->setFont(PanelFont::of(QStringLiteral("Asap"), 18, false));
     instructionLabel->setAlignment(Qt::AlignCenter);
     instructionLabel->setText(firingInstruction);
     instructionLabel->setStyleSheet(whiteTextStyle);
 
-    kilnTempLabel = makeLabel(QStringLiteral("kilnTempLabel"), firingKilnGeometry, this);
+    kilnTempLabel = FormParts::label(QStringLiteral("kilnTempLabel"), firingKilnGeometry, this);
     kilnTempLabel->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 85, true));
     kilnTempLabel->setStyleSheet(bigFiguresStyle);
 
-    setpointTempLabel = makeLabel(QStringLiteral("setpointTempLabel"), QRect(20, 110, 431, 91), this);
+    setpointTempLabel = FormParts::label(QStringLiteral("setpointTempLabel"), QRect(20, 110, 431, 91), this);
     setpointTempLabel->setAlignment(Qt::AlignCenter);
     setpointTempLabel->setStyleSheet(bigFiguresStyle);
 }

@@ -1,5 +1,6 @@
 #include "app/header.h"
 
+#include "app/FormParts.h"
 #include "app/PanelFont.h"
 
 #include <QLabel>
@@ -14,18 +15,10 @@ constexpr int captionPointSize = 15;
 constexpr Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignTop;
 constexpr Qt::Alignment captionAlignment = Qt::AlignRight | Qt::AlignBottom;
 
-QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    return label;
-}
-
 QLabel* makeTextLabel(const QString& objectName, const QRect& geometry, const QString& text, bool caption,
                       QWidget* parent)
 {
-    QLabel* label = makeLabel(objectName, geometry, parent);
+    QLabel* label = FormParts::label(objectName, geometry, parent);
     label->setFont(caption ? PanelFont::asap(captionPointSize, true) : PanelFont::asap(valuePointSize, false));
     label->setAlignment(caption ? captionAlignment : valueAlignment);
     label->setText(text);
@@ -72,10 +65,10 @@ void header::buildForm()
     resize(formWidth, formHeight);
 
     // The theme style sheet paints the logo into the label.
-    makeLabel(QStringLiteral("kelvraLogo"), QRect(5, 5, 180, 30), this)->setScaledContents(true);
+    FormParts::label(QStringLiteral("kelvraLogo"), QRect(5, 5, 180, 30), this)->setScaledContents(true);
     dateField = makeTextLabel(QStringLiteral("date"), QRect(225, 18, 81, 20), QStringLiteral("12/12/12"), false, this);
     makeTextLabel(QStringLiteral("dateLabel"), QRect(238, 3, 68, 20), QStringLiteral("Date"), true, this);
-    wifiField = makeLabel(QStringLiteral("wifiQuality"), QRect(189, 7, 33, 25), this);
+    wifiField = FormParts::label(QStringLiteral("wifiQuality"), QRect(189, 7, 33, 25), this);
     timeField = makeTextLabel(QStringLiteral("time"), QRect(304, 18, 81, 20), QStringLiteral("12:12 PM"), false, this);
     makeTextLabel(QStringLiteral("timeLabel"), QRect(317, 3, 68, 20), QStringLiteral("Time"), true, this);
     statusField = makeTextLabel(QStringLiteral("sysStatus"), QRect(391, 18, 68, 20), QStringLiteral("textLabel"), false, this);

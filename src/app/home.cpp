@@ -1,5 +1,6 @@
 #include "app/home.h"
 
+#include "app/FormParts.h"
 #include "app/PanelFont.h"
 
 #include <QFrame>
@@ -27,14 +28,6 @@ QPushButton* makeImageButton(const QString& objectName, const QRect& geometry, Q
     button->setStyleSheet(buttonStyle);
     button->setIconSize(buttonIconSize);
     return button;
-}
-
-QLabel* makeLabel(const QString& objectName, const QRect& geometry, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    return label;
 }
 
 } // namespace
@@ -76,7 +69,7 @@ void home::buildButtons()
 
 void home::buildLabels()
 {
-    kilnLabel = makeLabel(QStringLiteral("kilnLabel"), QRect(150, 70, 301, 51), this);
+    kilnLabel = FormParts::label(QStringLiteral("kilnLabel"), QRect(150, 70, 301, 51), this);
     kilnLabel->setFont(PanelFont::asap(40, true));
     kilnLabel->setStyleSheet(kilnStyle);
 
@@ -86,11 +79,11 @@ void home::buildLabels()
     line->setGeometry(128, 60, 3, 158);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    makeLabel(QStringLiteral("tovikLogo"), QRect(187, 122, 182, 80), this);
+    FormParts::label(QStringLiteral("tovikLogo"), QRect(187, 122, 182, 80), this);
 
-    brandLabel = makeLabel(QStringLiteral("label"), QRect(7, 232, 471, 40), this);
+    brandLabel = FormParts::label(QStringLiteral("label"), QRect(7, 232, 471, 40), this);
     brandLabel->setFont(PanelFont::asap(24, true));
 
     for (const char* name : {"ambientLabel", "ambientTemp", "kilnTemp", "breadcrumb", "label_2"})
-        hiddenLabels << makeLabel(QString::fromLatin1(name), QRect(), this);
+        hiddenLabels << FormParts::label(QString::fromLatin1(name), QRect(), this);
 }

@@ -1,13 +1,11 @@
 #include "screens/logs/errorLog.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 errorLog::errorLog(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("error log"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("error log"));
 }
 
 void errorLog::initialize()

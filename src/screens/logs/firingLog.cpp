@@ -1,13 +1,11 @@
 #include "screens/logs/firingLog.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 firingLog::firingLog(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("firing log"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("firing log"));
 }
 
 void firingLog::initialize()

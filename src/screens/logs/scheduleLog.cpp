@@ -1,13 +1,11 @@
 #include "screens/logs/scheduleLog.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 scheduleLog::scheduleLog(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("schedule log"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("schedule log"));
 }
 
 void scheduleLog::initialize()

@@ -1,13 +1,11 @@
 #include "screens/schedules/advancedFireMode.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 advancedFireMode::advancedFireMode(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("advanced fire mode"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("advanced fire mode"));
 }
 
 void advancedFireMode::updateAdvancedFireMode(ConfigConstants::advancedFireMode)

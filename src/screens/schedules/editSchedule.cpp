@@ -1,13 +1,11 @@
 #include "screens/schedules/editSchedule.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 editSchedule::editSchedule(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("schedule editor"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("schedule editor"));
 }
 
 void editSchedule::initialize()

@@ -1,13 +1,11 @@
 #include "screens/schedules/fireMode.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 fireMode::fireMode(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("fire mode"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("fire mode"));
 }
 
 void fireMode::updateFireMode(ConfigConstants::fireMode)

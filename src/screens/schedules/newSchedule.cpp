@@ -1,13 +1,11 @@
 #include "screens/schedules/newSchedule.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 newSchedule::newSchedule(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("new schedule"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("new schedule"));
 }
 
 void newSchedule::initialize()

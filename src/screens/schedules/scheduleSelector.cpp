@@ -1,13 +1,11 @@
 #include "screens/schedules/scheduleSelector.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 scheduleSelector::scheduleSelector(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("schedule selector"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("schedule selector"));
 }
 
 void scheduleSelector::initialize()

@@ -1,13 +1,11 @@
 #include "screens/schedules/scheduleSummary.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 scheduleSummary::scheduleSummary(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("schedule summary"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("schedule summary"));
 }
 
 void scheduleSummary::initialize()

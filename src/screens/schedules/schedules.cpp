@@ -1,13 +1,11 @@
 #include "screens/schedules/schedules.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 schedules::schedules(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("schedule list"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("schedule list"));
 }
 
 void schedules::initialize()

@@ -1,11 +1,9 @@
 #include "screens/service/advancedNetwork.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 advancedNetwork::advancedNetwork(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("advanced network"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("advanced network"));
 }

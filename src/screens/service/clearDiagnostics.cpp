@@ -1,13 +1,11 @@
 #include "screens/service/clearDiagnostics.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 clearDiagnostics::clearDiagnostics(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("clear diagnostics"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("clear diagnostics"));
 }
 
 void clearDiagnostics::initialize()

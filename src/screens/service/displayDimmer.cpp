@@ -1,13 +1,11 @@
 #include "screens/service/displayDimmer.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 displayDimmer::displayDimmer(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("display brightness"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("display brightness"));
 }
 
 void displayDimmer::updateConfig(const QJsonObject&)

@@ -1,24 +1,13 @@
 #include "screens/service/network.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include "screens/StandInForm.h"
 
 network::network(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("network"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
-    const QStringList buttonNames = {
-        QStringLiteral("advancedNetworkPushButton"),
-    };
-    int row = 0;
-    for (const QString& name : buttonNames) {
-        auto* button = new QPushButton(QString(name).remove(QStringLiteral("PushButton")), this);
-        button->setObjectName(name);
-        button->setGeometry(10 + (row / 6) * 235, 80 + (row % 6) * 31, 225, 28);
-        ++row;
-    }
+    StandInForm::build(this, QStringLiteral("network"), {
+                           QStringLiteral("advancedNetworkPushButton"),
+                       });
 }
 
 void network::initialize()

@@ -1,13 +1,11 @@
 #include "screens/service/swUpdate.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 swUpdate::swUpdate(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("software update"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("software update"));
 }
 
 void swUpdate::initialize()

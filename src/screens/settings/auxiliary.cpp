@@ -1,13 +1,11 @@
 #include "screens/settings/auxiliary.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 auxiliary::auxiliary(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("auxiliary outputs"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("auxiliary outputs"));
 }
 
 void auxiliary::initialize()

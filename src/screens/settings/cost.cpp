@@ -1,13 +1,11 @@
 #include "screens/settings/cost.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 cost::cost(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("cost"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("cost"));
 }
 
 void cost::initialize()

@@ -1,13 +1,11 @@
 #include "screens/settings/currentSettings.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 currentSettings::currentSettings(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("current settings"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("current settings"));
 }
 
 void currentSettings::initialize()

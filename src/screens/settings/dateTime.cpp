@@ -1,13 +1,11 @@
 #include "screens/settings/dateTime.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 dateTime::dateTime(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("date and time"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("date and time"));
 }
 
 void dateTime::setCallFromSettings()

@@ -1,13 +1,11 @@
 #include "screens/settings/dispMode.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 dispMode::dispMode(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("display formats"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("display formats"));
 }
 
 void dispMode::updateTempDisplayFormat(int)

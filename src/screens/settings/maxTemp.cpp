@@ -1,13 +1,11 @@
 #include "screens/settings/maxTemp.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 maxTemp::maxTemp(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("maximum temperature"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("maximum temperature"));
 }
 
 void maxTemp::initialize()

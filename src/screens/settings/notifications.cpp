@@ -1,13 +1,11 @@
 #include "screens/settings/notifications.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 notifications::notifications(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("notifications"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("notifications"));
 }
 
 void notifications::updateAlarmsEnable(bool)

@@ -1,13 +1,11 @@
 #include "screens/settings/pidSettings.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 pidSettings::pidSettings(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("PID settings"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("PID settings"));
 }
 
 void pidSettings::initialize()

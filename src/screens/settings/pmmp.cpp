@@ -1,13 +1,11 @@
 #include "screens/settings/pmmp.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 pmmp::pmmp(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("preventive maintenance"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("preventive maintenance"));
 }
 
 void pmmp::initialize()

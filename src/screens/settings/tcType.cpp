@@ -1,13 +1,11 @@
 #include "screens/settings/tcType.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 tcType::tcType(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("thermocouple type"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("thermocouple type"));
 }
 
 void tcType::updateTcType(ConfigConstants::tcType)

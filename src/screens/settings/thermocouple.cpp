@@ -1,13 +1,11 @@
 #include "screens/settings/thermocouple.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 thermocouple::thermocouple(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("thermocouple offset"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("thermocouple offset"));
 }
 
 void thermocouple::initialize()

@@ -1,13 +1,11 @@
 #include "screens/settings/zoneControl.h"
 
-#include <QLabel>
+#include "screens/StandInForm.h"
 
 zoneControl::zoneControl(QWidget* parent)
     : QWidget(parent)
 {
-    auto* title = new QLabel(QStringLiteral("zone control"), this);
-    title->setObjectName(QStringLiteral("breadcrumb"));
-    title->setGeometry(10, 45, 460, 30);
+    StandInForm::build(this, QStringLiteral("zone control"));
 }
 
 void zoneControl::updateZoneControl(int)
