@@ -42,6 +42,13 @@ mkdir -p "$CONTROLLER_SYSROOT/usr" "$CONTROLLER_SYSROOT/opt/controller" "$CONTRO
 # The chart pages load their chart script from html/canvasJS/ beside them.
 mkdir -p "$CONTROLLER_SYSROOT/usr/html/canvasJS"
 cp "$top/tools/chart-script/kilnChart.js" "$CONTROLLER_SYSROOT/usr/html/canvasJS/canvasjs.min.js"
+# A schedule to fire on a board without any (the schedule editor is not
+# built yet): 300 °F/h to 200 °F, a 2-minute hold.
+schedules="$CONTROLLER_SYSROOT/usr/schedules"
+if [[ -z "$(ls -A "$schedules" 2>/dev/null)" ]]; then
+  mkdir -p "$schedules"
+  printf '%s\n' "Demo firing" 0 300 200 2 No No No No > "$schedules/Demo firing.txt"
+fi
 
 simulator="$top/build/release/tools/board-simulator/board-simulator"
 controller="$top/build/release/src/controller"

@@ -1,11 +1,45 @@
 #include "screens/schedules/scheduleSelector.h"
 
 #include "screens/StandInForm.h"
+#include "storage/fileIO.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// As many buttons as fit between the header and the back button.
+constexpr int shownSchedules = 5;
+const QString scheduleFileSuffix = QStringLiteral(".txt");
+
+// The schedule files are named after their titles.
+QString titleOf(const QString& fileName)
+{
+    return fileName.endsWith(scheduleFileSuffix) ? fileName.chopped(scheduleFileSuffix.size()) : fileName;
+}
+
+} // namespace
 
 scheduleSelector::scheduleSelector(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule selector"));
+    StandInForm::build(this, QStringLiteral("schedule selector"), {QStringLiteral("backPushButton")});
+    findChild<QPushButton*>(QStringLiteral("backPushButton"))->setGeometry(10, 230, 100, 36);
+    scheduleButtons = new QWidget(this);
+    scheduleButtons->setObjectName(QStringLiteral("scheduleButtons"));
+    scheduleButtons->setGeometry(120, 80, 350, 186);
+    new QVBoxLayout(scheduleButtons);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void scheduleSelector::on_backPushButton_clicked()
+{
+    emit returnToHome();
+}
+
+void scheduleSelector::startSchedule(const QString& title)
+{
+    emit executeFiring(title, 0);
 }
 
 void scheduleSelector::initialize()
@@ -14,6 +48,14 @@ void scheduleSelector::initialize()
 
 void scheduleSelector::updateScheduleList()
 {
+    qDeleteAll(scheduleButtons->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly));
+    const QStringList fileNames = fileIO().readScheduleTitles().mid(0, shownSchedules);
+    for (const QString& fileName : fileNames) {
+        const QString title = titleOf(fileName);
+        auto* button = new QPushButton(title, scheduleButtons);
+        scheduleButtons->layout()->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, title] { startSchedule(title); });
+    }
 }
 
 void scheduleSelector::updateFavoriteList()

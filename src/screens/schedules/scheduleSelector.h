@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // Stand-in for the schedule selector page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+// operations and signals that the top-level window wires, a button per stored
+// schedule that starts it at once (no delay), and a back button.
 class scheduleSelector : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,14 @@ public slots:
     void updateScheduleList();
     void updateFavoriteList();
     void updateConfig(const QJsonObject& configuration);
+
+private slots:
+    void on_backPushButton_clicked();
+
+private:
+    void startSchedule(const QString& title);
+
+    QWidget* scheduleButtons = nullptr;
 
 signals:
     void returnToHome();
