@@ -28,7 +28,9 @@ scheduleSelector::scheduleSelector(QWidget* parent)
     scheduleButtons = new QWidget(this);
     scheduleButtons->setObjectName(QStringLiteral("scheduleButtons"));
     scheduleButtons->setGeometry(120, 80, 350, 186);
-    new QVBoxLayout(scheduleButtons);
+    // The buttons stack from the top, above a stretch that stays last.
+    auto* layout = new QVBoxLayout(scheduleButtons);
+    layout->addStretch();
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -53,7 +55,8 @@ void scheduleSelector::updateScheduleList()
     for (const QString& fileName : fileNames) {
         const QString title = titleOf(fileName);
         auto* button = new QPushButton(title, scheduleButtons);
-        scheduleButtons->layout()->addWidget(button);
+        auto* layout = static_cast<QVBoxLayout*>(scheduleButtons->layout());
+        layout->insertWidget(layout->count() - 1, button);
         connect(button, &QPushButton::clicked, this, [this, title] { startSchedule(title); });
     }
 }
