@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <QVector>
 
 #include <memory>
 #include <thread>
@@ -188,6 +189,8 @@ protected:
         QObject::connect(host, &backend::firingError, &here,
                          [this](const QString& text, bool aborted) { firingErrors << qMakePair(text, aborted); });
         QObject::connect(host, &backend::pushNotification, &here, [this](const QString& text) { pushes << text; });
+        QObject::connect(host, &backend::firingDataUpdate, &here,
+                         [this](const QJsonObject& data) { lastFiringData = data; });
         backendThread.start();
         QTRY_VERIFY_WITH_TIMEOUT(initialized, processStartMs);
         QTRY_VERIFY_WITH_TIMEOUT(readings > 0, processStartMs);
@@ -242,6 +245,21 @@ protected:
         return file.value(diagnosticsKey).toObject().value(QStringLiteral("relay6Actuations")).toInt();
     }
 
+    // Processes the test thread's events until the condition holds; false
+    // when the time runs out. Qt's QTRY macros cannot serve here: on a
+    // time-out they only return from the test body, which counts as a pass.
+    template <typename Condition>
+    static bool eventually(Condition condition, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(pollMs);
+        }
+        return true;
+    }
+
     int ticksDuring(int ms)
     {
         const int before = ticks;
@@ -262,6 +280,7 @@ protected:
     int completions = 0;
     QList<QPair<QString, bool>> firingErrors;
     QStringList pushes;
+    QJsonObject lastFiringData;
 };
 
 // ---------------------------------------------------------------------------
@@ -301,6 +320,52 @@ TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryVal
     EXPECT_EQ(maxTemps, QList<int>{1999});
     const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
     EXPECT_EQ(file.value(settingsKey).toObject().value(maxTempKey).toDouble(), 1999.0);
+}
+
+// One life value from the maintenance page stands for every relay, element
+// or thermocouple: each member is stored, and each stored change pushes the
+// whole set of values again, carrying member 1's value.
+TEST_F(BackendOnSimulator, LifeValueReachesEveryMemberAndEachStoredChangePushesTheValuesAgain)
+{
+    struct LifeCase {
+        const char* name;
+        void (backend::*request)(int);
+        void (backend::*valueSignal)(int);
+        QStringList storedKeys;
+        int value;
+    };
+    const QList<LifeCase> cases = {
+        {"relays", &backend::setRelayLife, &backend::relayLifeUpdated,
+         {QStringLiteral("relay1Life"), QStringLiteral("relay2Life"), QStringLiteral("relay3Life"),
+          QStringLiteral("relay4Life"), QStringLiteral("relay5Life"), QStringLiteral("relay6Life")},
+         250000},
+        {"elements", &backend::setElementLife, &backend::elementLifeUpdated,
+         {QStringLiteral("element1Life"), QStringLiteral("element2Life"), QStringLiteral("element3Life")},
+         400},
+        {"thermocouples", &backend::setTcLife, &backend::tcLifeUpdated,
+         {QStringLiteral("tc1Life"), QStringLiteral("tc2Life"), QStringLiteral("tc3Life")}, 150},
+    };
+    ASSERT_NO_FATAL_FAILURE(startHost());
+
+    for (const LifeCase& lifeCase : cases) {
+        SCOPED_TRACE(lifeCase.name);
+        QVector<int> values;
+        int wholeSets = 0;
+        QObject receiver;
+        QObject::connect(host, lifeCase.valueSignal, &receiver, [&](int value) { values << value; });
+        QObject::connect(host, &backend::zonesUpdated, &receiver, [&] { ++wholeSets; });
+
+        onHost([&] { emit(host->*lifeCase.request)(lifeCase.value); });
+
+        const int members = lifeCase.storedKeys.size();
+        ASSERT_TRUE(eventually([&] { return wholeSets >= members; }, replyMs)) << wholeSets << " sets";
+        QTest::qWait(pollMs);
+        EXPECT_EQ(wholeSets, members);
+        EXPECT_EQ(values, QVector<int>(members, lifeCase.value));
+        const QJsonObject settings = QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject();
+        for (const QString& key : lifeCase.storedKeys)
+            EXPECT_EQ(settings.value(key).toInt(), lifeCase.value) << key.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -371,6 +436,60 @@ TEST_F(BackendOnSimulator, SecondFiringInARowTicksOncePerSecond)
     QTRY_COMPARE_WITH_TIMEOUT(completions, 2, replyMs);
     QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
 }
+
+// ---------------------------------------------------------------------------
+// A schedule edited while it fires
+
+struct ScheduleEdit {
+    const char* name;
+    QString savedAs;  // the editor saves under the old or a new title
+};
+
+void PrintTo(const ScheduleEdit& edit, std::ostream* os)
+{
+    *os << edit.name;
+}
+
+class BackendScheduleEdit : public BackendOnSimulator, public ::testing::WithParamInterface<ScheduleEdit>
+{
+};
+
+// The slow climb, edited into a fast one to a low setpoint, reaches the
+// running firing at once; the firing heads for the new setpoint and ends
+// there, with its data and log under the title the edit was saved as.
+TEST_P(BackendScheduleEdit, EditTakesEffectInTheRunningFiring)
+{
+    const QString savedAs = GetParam().savedAs;
+    const double editedSetpoint = 150;
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    ASSERT_TRUE(eventually([this] { return lastFiringData.value(setpointKey).toDouble() == 1000.0; }, replyMs));
+    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(savedAs, QStringLiteral("9999"),
+                                                      QString::number(editedSetpoint), QStringLiteral("0"))));
+
+    onHost([&] { emit host->firingScheduleUpdated(savedAs); });
+
+    ASSERT_TRUE(eventually([&] { return lastFiringData.value(setpointKey).toDouble() == editedSetpoint; }, replyMs))
+        << "the firing still runs to " << lastFiringData.value(setpointKey).toDouble();
+    EXPECT_EQ(lastFiringData.value(interimSetpointKey).toDouble(), editedSetpoint) << "as fast as possible";
+    EXPECT_EQ(lastFiringData.value(scheduleTitleKey).toString(), savedAs);
+    // The host's end of the firing, not its completion relay, which is lost
+    // now and then.
+    ASSERT_TRUE(eventually([this] { return firingManager() == nullptr; }, quickFiringLimitMs))
+        << "the firing did not end at the edited setpoint; last reading " << lastTemps.value(0) << " F";
+    EXPECT_TRUE(lastFiringData.value(firingCompleteKey).toBool()) << "the schedule ran out, no abort";
+    EXPECT_TRUE(eventually([&] { return pushes.contains(savedAs + QStringLiteral(" firing has completed")); },
+                           replyMs));
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
+    const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first().endsWith(QLatin1Char('_') + savedAs + QStringLiteral(".txt"))) << logs.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedAs, BackendScheduleEdit,
+                         ::testing::Values(ScheduleEdit{"SameTitle", slowFiring},
+                                           ScheduleEdit{"NewTitle", QStringLiteral("Edited")}),
+                         [](const ::testing::TestParamInfo<ScheduleEdit>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Faults

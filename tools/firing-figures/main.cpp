@@ -1,0 +1,480 @@
+// Runs one short firing from start to end the way the program does, with
+// the engine host on its backend thread driving the board simulator program
+// under a scratch system root, and prints the engine's figures: the timing
+// of the firing's 1 s tick, how closely the simulated kiln follows the
+// interim setpoint, and the peak memory and CPU time of this process, which
+// holds the whole engine. Arguments go to the simulator after its defaults
+// here, so they override them (for example --power 1200).
+
+#include "app/backend.h"
+#include "constants/ConfigConstants.h"
+#include "engine/firingMgr.h"
+#include "storage/fileIO.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using namespace ConfigConstants;
+using Clock = std::chrono::steady_clock;
+
+const QString scheduleTitle = QStringLiteral("Figures");
+constexpr double holdSetpointF = 200;
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString simulatorStatePath = QStringLiteral("/var/lib/board-simulator/state.json");
+constexpr int ad7799BoardWithFeedback = 3;
+const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+constexpr int zones = 3;
+constexpr int processStartMs = 5000;
+constexpr int replyMs = 3000;
+constexpr int firingLimitMs = 30 * 60 * 1000;
+constexpr double tickMs = firingMgr::tickMs;
+
+// A small test kiln: 800 W per zone, light elements and 1 kg of brick and
+// ware per zone, the simulator's usual 4 s dead time and noise. It heats at
+// about 4000 °F/h when cold and cools by itself at about 800 °F/h from
+// 200 °F, so the schedule below stays within what it can follow.
+const QStringList kilnOptions = {
+    QStringLiteral("--power"), QStringLiteral("800"),
+    QStringLiteral("--element-mass"), QStringLiteral("0.2"),
+    QStringLiteral("--load-mass"), QStringLiteral("1"),
+    QStringLiteral("--dead-time"), QStringLiteral("4"),
+    QStringLiteral("--noise"), QStringLiteral("0.5"),
+    QStringLiteral("--seed"), QStringLiteral("1"),
+};
+
+// Ramp at 2400 °F/h to 200 °F and hold 2 minutes; then cool at 600 °F/h
+// to 170 °F.
+QStringList scheduleRecord()
+{
+    const QString no = QStringLiteral("No");
+    return {scheduleTitle, QStringLiteral("0"),
+            QStringLiteral("2400"), QStringLiteral("200"), QStringLiteral("2"), no, no, no, no,
+            QStringLiteral("600"), QStringLiteral("170"), QStringLiteral("0"), no, no, no, no};
+}
+
+void print(const QString& text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "firing-figures: %s\n", qPrintable(text));
+    return 1;
+}
+
+// Qt's debug stream carries the engine's trace lines, which would bury the
+// figures; warnings and worse still show.
+void quietDebug(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+QByteArray resourceText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// Processes this thread's events until done() holds or the time is up. It
+// sleeps between events, so the waiting costs this process no CPU time;
+// the timer wakes it to look at the deadline.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(100);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+QString procStatus(const char* field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field) + ':'))
+            return QString::fromLatin1(line.mid(int(qstrlen(field)) + 1).simplified());
+    }
+    return QStringLiteral("?");
+}
+
+// Nearest-rank percentile of sorted values.
+double percentile(const std::vector<double>& sorted, double share)
+{
+    const auto rank = std::size_t(std::ceil(share * double(sorted.size())));
+    return sorted.at(std::max<std::size_t>(rank, 1) - 1);
+}
+
+// Times of the firing manager's ticks, taken on the firing's own thread.
+class TickLog
+{
+public:
+    void record()
+    {
+        const Clock::time_point now = Clock::now();
+        std::lock_guard<std::mutex> lock(mutex);
+        times.push_back(now);
+    }
+
+    std::vector<Clock::time_point> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Clock::time_point> times;
+};
+
+// Absolute distances of the kiln's zones from the interim setpoint.
+struct Tracking {
+    double sum = 0;
+    double max = 0;
+    int count = 0;
+
+    void add(double distance)
+    {
+        sum += distance;
+        max = std::max(max, distance);
+        ++count;
+    }
+};
+
+// One published firing data object with the simulator's model at that
+// moment.
+struct Sample {
+    int step = 0;
+    bool hold = false;
+    double interim = 0;
+    std::array<double, zones> readings{};
+    std::array<double, zones> model{};
+    bool modelRead = false;
+};
+
+class FiguresRun
+{
+public:
+    int run(const QStringList& simulatorArguments);
+
+private:
+    bool prepareRoot();
+    bool startSimulator(const QStringList& simulatorArguments);
+    void startHost();
+    bool readModel(Sample* sample) const;
+    void takeSample(const QJsonObject& data);
+    void stopAll();
+
+    void printTicks();
+    void printTracking();
+    void printProcess(double firingCpu, double firingWall);
+
+    template <typename Call>
+    void onHost(Call call)
+    {
+        QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
+    }
+
+    QTemporaryDir root;
+    QProcess simulator;
+    QThread backendThread;
+    backend* host = nullptr;
+    QObject here;
+    TickLog ticks;
+    std::vector<Sample> samples;
+    QStringList firingErrors;
+    bool initialized = false;
+    int readings = 0;
+    bool completed = false;
+};
+
+int FiguresRun::run(const QStringList& simulatorArguments)
+{
+    if (!root.isValid())
+        return fail(QStringLiteral("no scratch folder"));
+    qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root.path()));
+    qputenv("PATH", QByteArrayLiteral(CONTROLLER_STAND_INS_DIR) + ':' + qgetenv("PATH"));
+    if (!prepareRoot())
+        return fail(QStringLiteral("cannot write the scratch system root ") + root.path());
+    if (!startSimulator(simulatorArguments))
+        return fail(QStringLiteral("the board simulator did not start"));
+    print(QStringLiteral("kiln: board-simulator --mb-config %1 %2")
+              .arg(ad7799BoardWithFeedback)
+              .arg((kilnOptions + simulatorArguments).join(QLatin1Char(' '))));
+    print(QStringLiteral("schedule: %1 zones; ramp 2400 F/h to 200 F, hold 2 min; cool 600 F/h to 170 F")
+              .arg(zones));
+
+    startHost();
+    if (!waitFor([this] { return initialized && readings > 0; }, processStartMs)) {
+        stopAll();
+        return fail(QStringLiteral("the engine host did not start or took no reading"));
+    }
+
+    const double cpuBefore = cpuSeconds();
+    const Clock::time_point wallBefore = Clock::now();
+    bool started = false;
+    onHost([&] {
+        started = host->executeFiring(scheduleTitle, 0);
+        // Direct: the time is taken on the firing's thread as the tick
+        // begins, before any queue can delay it. The first tick comes a
+        // second after the thread starts, so none is missed.
+        if (firingMgr* manager = host->getFiringManager())
+            QObject::connect(manager, &firingMgr::firingOnePPSGenerated, manager, [this] { ticks.record(); },
+                             Qt::DirectConnection);
+    });
+    if (!started) {
+        stopAll();
+        return fail(QStringLiteral("the firing did not start"));
+    }
+    const bool finished = waitFor([this] { return completed; }, firingLimitMs);
+    const double firingCpu = cpuSeconds() - cpuBefore;
+    const double firingWall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+    if (!finished) {
+        stopAll();
+        return fail(QStringLiteral("the firing did not end within %1 minutes").arg(firingLimitMs / 60000));
+    }
+    for (const QString& text : firingErrors)
+        print(QStringLiteral("firing error: ") + text);
+
+    printTicks();
+    printTracking();
+    printProcess(firingCpu, firingWall);
+    stopAll();
+    return firingErrors.isEmpty() ? 0 : 1;
+}
+
+// The configuration of the tests' kiln: three zones on the AD7799 board
+// with relay feedback; every other setting the shipped default (4 s
+// control period, the default PID constants).
+bool FiguresRun::prepareRoot()
+{
+    QJsonObject file = QJsonDocument::fromJson(
+        resourceText(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"))).object();
+    QJsonObject settings = file.value(settingsKey).toObject();
+    settings.insert(zonesKey, zones);
+    settings.insert(tempFormatKey, 0);
+    file.insert(settingsKey, settings);
+    QJsonObject configuration = file.value(configurationKey).toObject();
+    configuration.insert(mbConfigKey, ad7799BoardText);
+    file.insert(configurationKey, configuration);
+    return writeFile(root.path() + configPath, QJsonDocument(file).toJson())
+        && writeFile(root.path() + QStringLiteral("/usr/html/jsChart.html"),
+                     resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")))
+        && fileIO().writeSchedule(scheduleRecord());
+}
+
+bool FiguresRun::startSimulator(const QStringList& simulatorArguments)
+{
+    simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
+                    QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--mb-config"),
+                                QString::number(ad7799BoardWithFeedback)}
+                        + kilnOptions + simulatorArguments);
+    if (!simulator.waitForStarted(processStartMs))
+        return false;
+    const QDeadlineTimer deadline(processStartMs);
+    while (!simulator.canReadLine() && !deadline.hasExpired())
+        simulator.waitForReadyRead(int(deadline.remainingTime()));
+    return simulator.readLine().startsWith("board-simulator: playing the board under");
+}
+
+// As the program makes it: created here, moved to its thread, set up by the
+// thread's start.
+void FiguresRun::startHost()
+{
+    host = new backend();
+    host->moveToThread(&backendThread);
+    QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+    QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
+    QObject::connect(host, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
+    QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& data) { takeSample(data); });
+    QObject::connect(host, &backend::firingError, &here, [this](const QString& text) { firingErrors << text; });
+    QObject::connect(host, &backend::firingCompleted, &here, [this] { completed = true; });
+    backendThread.start();
+}
+
+// The end of the run publishes an emptied object; only the running state
+// counts.
+void FiguresRun::takeSample(const QJsonObject& data)
+{
+    if (data.value(scheduleTitleKey).toString().isEmpty() || data.value(firingCompleteKey).toBool()
+        || !data.value(isDelayStartCompleteKey).toBool())
+        return;
+    Sample sample;
+    sample.step = data.value(currentStepKey).toInt();
+    sample.hold = data.value(isHoldActiveKey).toBool();
+    sample.interim = data.value(interimSetpointKey).toDouble();
+    sample.readings = {data.value(zone1TempKey).toDouble(), data.value(zone2TempKey).toDouble(),
+                       data.value(zone3TempKey).toDouble()};
+    sample.modelRead = readModel(&sample);
+    samples.push_back(sample);
+}
+
+// The simulator rewrites its state five times a second; a read that meets a
+// rewrite halfway is skipped.
+bool FiguresRun::readModel(Sample* sample) const
+{
+    QFile file(root.path() + simulatorStatePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray modelZones = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("zones")).toArray();
+    if (modelZones.size() != zones)
+        return false;
+    for (int i = 0; i < zones; ++i)
+        sample->model[std::size_t(i)] = modelZones.at(i).toObject().value(QStringLiteral("loadFahrenheit")).toDouble();
+    return true;
+}
+
+void FiguresRun::printTicks()
+{
+    const std::vector<Clock::time_point> times = ticks.taken();
+    if (times.size() < 2) {
+        print(QStringLiteral("ticks: too few to measure (%1)").arg(times.size()));
+        return;
+    }
+    std::vector<double> deviations;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double intervalMs = std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count();
+        deviations.push_back(std::abs(intervalMs - tickMs));
+    }
+    std::sort(deviations.begin(), deviations.end());
+    const double spanMs = std::chrono::duration<double, std::milli>(times.back() - times.front()).count();
+    const double driftMs = spanMs - double(times.size() - 1) * tickMs;
+    print(QStringLiteral("tick: %1 ticks; deviation of each interval from 1 s: p50 %2 ms, p99 %3 ms, max %4 ms")
+              .arg(times.size())
+              .arg(percentile(deviations, 0.50), 0, 'f', 3)
+              .arg(percentile(deviations, 0.99), 0, 'f', 3)
+              .arg(deviations.back(), 0, 'f', 3));
+    print(QStringLiteral("drift: the last tick came %1 ms after its place on the 1 s schedule from the first "
+                         "(%2 ms per hour)")
+              .arg(driftMs, 0, 'f', 1)
+              .arg(driftMs / spanMs * 3600.0 * 1000.0, 0, 'f', 0));
+}
+
+// Each published firing data object against the readings it carries (what
+// the PID sees, taken up to a second before) and against the simulator's
+// model of the load at the moment it arrived; every zone counts.
+void FiguresRun::printTracking()
+{
+    const std::vector<std::pair<QString, std::function<bool(const Sample&)>>> phases = {
+        {QStringLiteral("ramp"), [](const Sample& s) { return s.step == 1 && !s.hold; }},
+        {QStringLiteral("hold"), [](const Sample& s) { return s.step == 1 && s.hold; }},
+        {QStringLiteral("cool"), [](const Sample& s) { return s.step == 2; }},
+    };
+    for (const auto& [name, inPhase] : phases) {
+        Tracking fromReadings;
+        Tracking fromModel;
+        for (const Sample& sample : samples) {
+            if (!inPhase(sample))
+                continue;
+            for (std::size_t zone = 0; zone < zones; ++zone) {
+                fromReadings.add(std::abs(sample.readings[zone] - sample.interim));
+                if (sample.modelRead)
+                    fromModel.add(std::abs(sample.model[zone] - sample.interim));
+            }
+        }
+        if (fromReadings.count == 0) {
+            print(QStringLiteral("tracking, %1: no samples").arg(name));
+            continue;
+        }
+        print(QStringLiteral("tracking, %1 (%2 s): |reading - interim setpoint| mean %3 F, max %4 F; "
+                             "|model - interim setpoint| mean %5 F, max %6 F")
+                  .arg(name)
+                  .arg(fromReadings.count / zones)
+                  .arg(fromReadings.sum / fromReadings.count, 0, 'f', 2)
+                  .arg(fromReadings.max, 0, 'f', 2)
+                  .arg(fromModel.count ? fromModel.sum / fromModel.count : 0.0, 0, 'f', 2)
+                  .arg(fromModel.max, 0, 'f', 2));
+    }
+    double highestReading = -1e9;
+    double highestModel = -1e9;
+    for (const Sample& sample : samples) {
+        if (sample.step != 1)
+            continue;
+        highestReading = std::max(highestReading, *std::max_element(sample.readings.begin(), sample.readings.end()));
+        if (sample.modelRead)
+            highestModel = std::max(highestModel, *std::max_element(sample.model.begin(), sample.model.end()));
+    }
+    print(QStringLiteral("overshoot at the 200 F hold (step 1, any zone): reading %1 F, model %2 F above")
+              .arg(std::max(0.0, highestReading - holdSetpointF), 0, 'f', 2)
+              .arg(std::max(0.0, highestModel - holdSetpointF), 0, 'f', 2));
+}
+
+void FiguresRun::printProcess(double firingCpu, double firingWall)
+{
+    print(QStringLiteral("engine process: peak memory (VmHWM) %1, now (VmRSS) %2")
+              .arg(procStatus("VmHWM"), procStatus("VmRSS")));
+    print(QStringLiteral("engine process: CPU %1 s during the firing's %2 s (%3 % of one core), %4 s in all")
+              .arg(firingCpu, 0, 'f', 3)
+              .arg(firingWall, 0, 'f', 1)
+              .arg(100.0 * firingCpu / firingWall, 0, 'f', 2)
+              .arg(cpuSeconds(), 0, 'f', 3));
+}
+
+void FiguresRun::stopAll()
+{
+    if (host) {
+        host->deleteLater();
+        backendThread.quit();
+        backendThread.wait();
+        host = nullptr;
+    }
+    if (simulator.state() != QProcess::NotRunning) {
+        simulator.kill();
+        simulator.waitForFinished(replyMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietDebug);
+    FiguresRun run;
+    return run.run(QCoreApplication::arguments().mid(1));
+}
