@@ -371,8 +371,10 @@ void backend::connectFiring()
         connect(data, &firingData::firingDataUpdate, this, &backend::firingDataUpdate),
         connect(errors, &errorMgr::pushNotification, this, &backend::pushNotification),
         connect(firingManager, &firingMgr::pushNotification, this, &backend::pushNotification),
+        // One connection: firingComplete() relays the end itself, since it
+        // cuts these connections and, called directly (an end reached on
+        // this thread), a second slot of the same emission would be skipped.
         connect(firingManager, &firingMgr::firingComplete, this, &backend::firingComplete),
-        connect(firingManager, &firingMgr::firingComplete, this, &backend::firingCompleted),
         connect(errors, &errorMgr::firingError, this, &backend::firingError),
         connect(data, &firingData::setpointReached, this, &backend::setpointReached),
         connect(data, &firingData::holdTimeReached, this, &backend::holdTimeReached),
@@ -421,6 +423,7 @@ void backend::firingComplete()
     outputs->disableAll();
     config->diagnostics->recordFiringDiagnostics();
     monitor->checkDiagnosticsThreshold();
+    emit firingCompleted();
 }
 
 void backend::handTickToClock()

@@ -4,6 +4,7 @@
 // The host's signals reach the test by queued connections, as they reach
 // the pages.
 
+#include "Eventually.h"
 #include "SysrootFixture.h"
 
 #include "BoardTree.h"
@@ -192,8 +193,8 @@ protected:
         QObject::connect(host, &backend::firingDataUpdate, &here,
                          [this](const QJsonObject& data) { lastFiringData = data; });
         backendThread.start();
-        QTRY_VERIFY_WITH_TIMEOUT(initialized, processStartMs);
-        QTRY_VERIFY_WITH_TIMEOUT(readings > 0, processStartMs);
+        ASSERT_TRUE(eventually([&] { return initialized; }, processStartMs));
+        ASSERT_TRUE(eventually([&] { return readings > 0; }, processStartMs));
     }
 
     template <typename Call>
@@ -243,21 +244,6 @@ protected:
     {
         const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
         return file.value(diagnosticsKey).toObject().value(QStringLiteral("relay6Actuations")).toInt();
-    }
-
-    // Processes the test thread's events until the condition holds; false
-    // when the time runs out. Qt's QTRY macros cannot serve here: on a
-    // time-out they only return from the test body, which counts as a pass.
-    template <typename Condition>
-    static bool eventually(Condition condition, int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(pollMs);
-        }
-        return true;
     }
 
     int ticksDuring(int ms)
@@ -315,7 +301,7 @@ TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryVal
 
     onHost([this] { emit host->setMaxTemp(1999); });
 
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.names.size(), expected.size(), replyMs);
+    ASSERT_TRUE(eventually([&] { return recorder.names.size() == expected.size(); }, replyMs));
     EXPECT_EQ(recorder.names, expected);
     EXPECT_EQ(maxTemps, QList<int>{1999});
     const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
@@ -399,7 +385,7 @@ TEST_F(BackendOnSimulator, QuickFiringRunsToCompletionAndHandsTheTickBack)
     EXPECT_GE(element1Switches, 1);
     EXPECT_TRUE(pushes.contains(quickFiring + QStringLiteral(" firing has completed")));
     EXPECT_TRUE(firingErrors.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
 
     const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
     ASSERT_EQ(logs.size(), 1);
@@ -422,7 +408,7 @@ TEST_F(BackendOnSimulator, SecondFiringInARowTicksOncePerSecond)
     startLocalFiring(slowFiring);
     QTest::qWait(1500);
     abort();
-    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
     firingErrors.clear();
 
     startLocalFiring(slowFiring);
@@ -433,8 +419,8 @@ TEST_F(BackendOnSimulator, SecondFiringInARowTicksOncePerSecond)
     EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
     EXPECT_EQ(relay(safetyRelay), "1");
     abort();
-    QTRY_COMPARE_WITH_TIMEOUT(completions, 2, replyMs);
-    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+    ASSERT_TRUE(eventually([&] { return completions == 2; }, replyMs));
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
 }
 
 // ---------------------------------------------------------------------------
@@ -498,19 +484,19 @@ TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeri
 {
     ASSERT_NO_FATAL_FAILURE(startHost());
     startLocalFiring(slowFiring);
-    QTRY_COMPARE_WITH_TIMEOUT(relay(safetyRelay), QByteArray("1"), replyMs);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
 
     ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
-    QTRY_VERIFY_WITH_TIMEOUT(!firingErrors.isEmpty(), replyMs);
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs));
     QElapsedTimer sinceError;
     sinceError.start();
 
     const QString text = QStringLiteral(
         "Kiln Thermocouple Failure. The controller could not detect thermocouple 1. Firing is aborted...");
     EXPECT_EQ(firingErrors.first(), qMakePair(text, true));
-    QTRY_VERIFY_WITH_TIMEOUT(allRelaysOff(), periodMs);
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
     EXPECT_LE(sinceError.elapsed(), periodMs);
-    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
     EXPECT_TRUE(pushes.contains(text));
     EXPECT_TRUE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
                     .contains("Kiln Thermocouple Failure. The controller could not detect 1 thermocouple. "
@@ -524,18 +510,18 @@ TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
     startLocalFiring(slowFiring);
     firingMgr* manager = firingManager();
     ASSERT_NE(manager, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(relay(safetyRelay), QByteArray("1"), replyMs);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
 
     ASSERT_TRUE(QObject::disconnect(manager, &firingMgr::firingOnePPSGenerated, host->getInputController(),
                                     &inputCtlr::readInputs));
-    QTRY_VERIFY_WITH_TIMEOUT(!firingErrors.isEmpty(), 3 * testWatchdogMs);
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, 3 * testWatchdogMs));
 
     EXPECT_EQ(firingErrors.first(),
               qMakePair(QStringLiteral("Read Count Has not been updated, validated from backend. "
                                        "Contact Kelvra Industries"),
                         true));
     EXPECT_TRUE(allRelaysOff());
-    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
 }
 
 // ---------------------------------------------------------------------------
@@ -570,10 +556,10 @@ TEST_F(BackendOnSimulator, RemoteStartFromAnotherThreadReturnsWithTheFiringSetAn
     startLocalFiring(quickFiring);
     EXPECT_EQ(firingManager(), seenByCaller) << "a local start is ignored too";
 
-    QTRY_VERIFY_WITH_TIMEOUT(pushes.contains(slowFiring + QStringLiteral(" has started firing.")), replyMs);
+    ASSERT_TRUE(eventually([&] { return pushes.contains(slowFiring + QStringLiteral(" has started firing.")); }, replyMs));
     EXPECT_EQ(remoteStarts, QStringList{slowFiring + QStringLiteral("/0")});
     abort();
-    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, replyMs);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
     EXPECT_EQ(firingManager(), nullptr);
 }
 

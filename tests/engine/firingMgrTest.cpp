@@ -4,6 +4,7 @@
 // manager's own timers where their timing is the point.
 
 #include "../tools/SimulatorFixture.h"
+#include "Eventually.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -287,7 +288,7 @@ TEST_P(TickTiming, FollowsTheWallClock)
         QThread::msleep(c.processingMs);
     });
 
-    QTRY_VERIFY_WITH_TIMEOUT(starts.size() > ticksMeasured, (ticksMeasured + 2) * (c.gapMs + toleranceMs));
+    ASSERT_TRUE(eventually([&] { return starts.size() > ticksMeasured; }, (ticksMeasured + 2) * (c.gapMs + toleranceMs)));
 
     for (int n = 1; n <= ticksMeasured; ++n) {
         SCOPED_TRACE(testing::Message() << "tick " << n);
@@ -333,8 +334,9 @@ TEST_P(MinuteRows, MergeEveryMinuteAndLogOnlyAfterTheDelay)
     EXPECT_EQ(firing.getFiringData()->getFiringData().value(relay6PositionKey), QJsonValue(true))
         << "the closed safety relay is in the firing data";
     ASSERT_EQ(rows.count(), c.rows);
-    if (c.rows > 0)
+    if (c.rows > 0) {
         EXPECT_EQ(rows.first().at(0).toJsonObject().value(relay6PositionKey), QJsonValue(true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, MinuteRows, ::testing::Values(

@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
 
+#include "Eventually.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -102,11 +104,5 @@ void ModalDriver::fireTimeout(QObject* owner, const QString& timerName)
 
 bool ModalDriver::waitFor(const std::function<bool()>& predicate, int limitMs)
 {
-    QDeadlineTimer deadline(limitMs);
-    while (!predicate()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, pollMs);
-    }
-    return true;
+    return eventually(predicate, limitMs);
 }
