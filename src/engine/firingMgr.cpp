@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,8 @@ void firingMgr::runFiring()
     else
         logMissing("outputs", "runFiring");
     emit updateSafetyRelayActuations(1);
+    runClock.start();
+    tickDueMs = tickMs;
     QTimer::singleShot(tickMs, Qt::PreciseTimer, this, &firingMgr::secondsTimeout);
 }
 
@@ -112,7 +115,6 @@ bool firingMgr::passesStartChecks()
 
 void firingMgr::secondsTimeout()
 {
-    tickStart.start();
     emit firingOnePPSGenerated();
     if (!running)
         return;
@@ -172,17 +174,22 @@ void firingMgr::recordMinute()
         emit updateFiringLog(data->getFiringData());
 }
 
-// A tick that overran its second counts the missed second, so the elapsed
-// time keeps up with real time over a long firing.
+// The time spent counts from when the tick fell due, not from when its timer
+// fired: a late timer then shortens the next wait instead of shifting every
+// later tick. A tick that overran its second counts the missed second. So
+// the elapsed time keeps up with real time over a long firing.
 void firingMgr::armNextTick()
 {
-    const qint64 spentMs = tickStart.elapsed();
-    int nextMs = tickMs;
-    if (spentMs > tickMs)
+    const qint64 nowMs = runClock.elapsed();
+    const qint64 spentMs = nowMs - tickDueMs;
+    if (spentMs > tickMs) {
         data->incrementTotalElapsedSeconds();
-    else
-        nextMs = tickMs - int(spentMs);
-    QTimer::singleShot(nextMs, Qt::PreciseTimer, this, &firingMgr::secondsTimeout);
+        tickDueMs = nowMs + tickMs;
+    } else {
+        tickDueMs += tickMs;
+    }
+    QTimer::singleShot(int(std::max<qint64>(0, tickDueMs - nowMs)), Qt::PreciseTimer, this,
+                       &firingMgr::secondsTimeout);
 }
 
 QList<double> firingMgr::calculateOutputs(int zones, bool saltBath)

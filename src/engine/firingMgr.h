@@ -104,5 +104,7 @@ private:
     std::atomic<bool> running{false};
     std::atomic<bool> completed{false};
     // Monotonic, so a change of the wall clock cannot stretch or skip a tick.
-    QElapsedTimer tickStart;
+    // The ticks fall due at whole seconds of it from the start.
+    QElapsedTimer runClock;
+    qint64 tickDueMs = 0;
 };

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -302,6 +303,30 @@ INSTANTIATE_TEST_SUITE_P(Processing, TickTiming, ::testing::Values(
     SlowTick{"WithinTheSecond", 300, firingMgr::tickMs, 1},
     SlowTick{"OverTheSecond", 1200, 1200 + firingMgr::tickMs, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A timer that fires late (the thread was busy when the tick fell due) only
+// shortens the next wait: the later ticks keep their whole-second places.
+TEST_F(FiringMgrTest, LateTickDoesNotShiftTheLaterTicks)
+{
+    constexpr int busyMs = 1300;
+    constexpr int toleranceMs = 150;
+    firingMgr& firing = startFiring(heatTo1000);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> starts;
+    QObject::connect(&firing, &firingMgr::firingOnePPSGenerated, [&] {
+        starts << clock.elapsed();
+        if (starts.size() == 1)
+            QTimer::singleShot(0, &firing, [] { QThread::msleep(busyMs); });
+    });
+
+    ASSERT_TRUE(eventually([&] { return starts.size() >= 4; }, 6000));
+
+    EXPECT_NEAR(starts[1] - starts[0], busyMs, toleranceMs) << "the second tick waits for the busy thread";
+    EXPECT_NEAR(starts[2] - starts[0], 2 * firingMgr::tickMs, toleranceMs);
+    EXPECT_NEAR(starts[3] - starts[0], 3 * firingMgr::tickMs, toleranceMs);
+    firing.completeFiring();
+}
 
 // ---------------------------------------------------------------------------
 // Minute rows: the PID terms and relay positions are merged each minute,
