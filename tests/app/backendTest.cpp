@@ -341,7 +341,11 @@ TEST_F(BackendOnSimulator, LifeValueReachesEveryMemberAndEachStoredChangePushesT
         QObject::connect(host, lifeCase.valueSignal, &receiver, [&](int value) { values << value; });
         QObject::connect(host, &backend::zonesUpdated, &receiver, [&] { ++wholeSets; });
 
-        onHost([&] { emit(host->*lifeCase.request)(lifeCase.value); });
+        // By value: the call runs on the host's thread.
+        const auto request = lifeCase.request;
+        const int value = lifeCase.value;
+        backend* engineHost = host;
+        onHost([engineHost, request, value] { emit(engineHost->*request)(value); });
 
         const int members = lifeCase.storedKeys.size();
         ASSERT_TRUE(eventually([&] { return wholeSets >= members; }, replyMs)) << wholeSets << " sets";
