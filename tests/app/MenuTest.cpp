@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 
+#include "Eventually.h"
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
 
@@ -64,7 +65,7 @@ protected:
         page = std::make_unique<Menu>();
         page->initialize();
         page->show();
-        ASSERT_TRUE(ModalDriver::waitFor([this] { return pageLabel() == "1/6"; }));
+        ASSERT_TRUE(eventually([this] { return pageLabel() == "1/6"; }, 5000));
     }
 
     QPushButton* button(const char* name) const

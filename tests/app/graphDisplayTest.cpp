@@ -1,5 +1,6 @@
 #include "app/graphDisplay.h"
 
+#include "Eventually.h"
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
 
@@ -57,7 +58,7 @@ protected:
     QString shownText() const { return webView()->page()->mainFrame()->toPlainText(); }
     bool showsText(const QString& text, int limitMs = 2000) const
     {
-        return ModalDriver::waitFor([&] { return shownText().contains(text); }, limitMs);
+        return eventually([&] { return shownText().contains(text); }, limitMs);
     }
     void pulses(int count)
     {
@@ -257,13 +258,13 @@ TEST_F(GraphDisplayTest, theWebViewRefusesEveryRemoteAddress)
 
     QNetworkAccessManager* access = webView()->page()->networkAccessManager();
     std::unique_ptr<QNetworkReply> refused(access->get(QNetworkRequest(QUrl(address + "data"))));
-    ASSERT_TRUE(ModalDriver::waitFor([&] { return refused->isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return refused->isFinished(); }, 5000));
     EXPECT_NE(refused->error(), QNetworkReply::NoError);
     EXPECT_FALSE(remote.waitForNewConnection(100));
 
     std::unique_ptr<QNetworkReply> local(
         access->get(QNetworkRequest(QUrl::fromLocalFile(rooted("/usr/html/" + bisque + ".html")))));
-    ASSERT_TRUE(ModalDriver::waitFor([&] { return local->isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return local->isFinished(); }, 5000));
     EXPECT_EQ(local->error(), QNetworkReply::NoError);
     EXPECT_TRUE(local->readAll().contains("remote page"));
 }
@@ -302,7 +303,7 @@ TEST_F(ChartScriptTest, drawsTheActualSeriesAndTheLegendHandlerTogglesIt)
     QSignalSpy loaded(webView(), &QWebView::loadFinished);
     page.viewGraph(bisque, false);
     ASSERT_TRUE(loaded.wait(5000));
-    ASSERT_TRUE(ModalDriver::waitFor([&] { return evaluate("window.CanvasJS && CanvasJS.charts.length").toInt() == 1; }))
+    ASSERT_TRUE(eventually([&] { return evaluate("window.CanvasJS && CanvasJS.charts.length").toInt() == 1; }, 5000))
         << "the chart script did not load";
 
     EXPECT_EQ(evaluate("CanvasJS.charts[0].drawnSeries.length").toInt(), 1) << "the empty series draws nothing";

@@ -2,6 +2,7 @@
 // steps with their markers and the reboot they ask for, the boot-loop guard
 // around the safety warning, and the engine host started behind it.
 
+#include "Eventually.h"
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
 
@@ -114,7 +115,7 @@ protected:
 
     bool waitForReboot()
     {
-        return ModalDriver::waitFor([this] { return countCommand(QStringLiteral("reboot")) > 0; }, 3000);
+        return eventually([this] { return countCommand(QStringLiteral("reboot")) > 0; }, 3000);
     }
 
     // A board that already ran every step once.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QTest>
 
 // Processes events until the condition holds or the limit passes; true when
 // it held. Use as ASSERT_TRUE(eventually(...)): Qt's QTRY_ macros only
@@ -15,11 +14,7 @@ bool eventually(Condition condition, int limitMs)
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, pollMs);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDeadlineTimer pause(pollMs);
-        while (!pause.hasExpired() && !condition())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(pause.remainingTime()));
+        QTest::qWait(pollMs);
     }
     return true;
 }

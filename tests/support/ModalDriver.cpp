@@ -1,6 +1,5 @@
 #include "ModalDriver.h"
 
-#include "Eventually.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,9 +99,4 @@ void ModalDriver::fireTimeout(QObject* owner, const QString& timerName)
         return;
     }
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-}
-
-bool ModalDriver::waitFor(const std::function<bool()>& predicate, int limitMs)
-{
-    return eventually(predicate, limitMs);
 }

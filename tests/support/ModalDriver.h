@@ -41,7 +41,4 @@ public:
 
     // Emits timeout() of the owner's child timer with this object name.
     static void fireTimeout(QObject* owner, const QString& timerName);
-
-    // Processes events until the predicate holds or the limit passes.
-    static bool waitFor(const std::function<bool()>& predicate, int limitMs = 5000);
 };
