@@ -66,7 +66,20 @@ void graphDisplay::buildWebView()
     webView->setGeometry(2, 2, 441, 176);
     webView->page()->setNetworkAccessManager(new LocalFilesOnly(webView->page()));
     webView->settings()->setAttribute(QWebSettings::DnsPrefetchEnabled, false);
+    connect(webView, &QWebView::loadFinished, this, &graphDisplay::releaseReplacedPages, Qt::QueuedConnection);
     webView->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+// WebKit keeps a replaced chart page (its document, script objects, compiled
+// code and canvas) in its memory cache and JavaScript heap until its garbage
+// collector, paced by allocation rather than time, gets to it; with a reload
+// every minute the firing's process would grow for hours. The web view is
+// the program's only one, so emptying WebKit's caches once the new page has
+// loaded costs nothing but the next load's re-reading of the chart script.
+// Queued, so that it runs from the event loop rather than inside WebKit.
+void graphDisplay::releaseReplacedPages()
+{
+    QWebSettings::clearMemoryCaches();
 }
 
 void graphDisplay::initialize()

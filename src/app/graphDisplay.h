@@ -38,6 +38,7 @@ private:
     void showScheduleTitle();
     void scrollStep();
     void drawChart();
+    void releaseReplacedPages();
     bool isRoasting() const;
 
     QLabel* breadcrumb = nullptr;

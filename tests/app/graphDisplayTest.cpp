@@ -18,6 +18,8 @@
 #include <QWebPage>
 #include <QWebView>
 
+#include <unistd.h>
+
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* os)
 {
@@ -281,17 +283,23 @@ protected:
         QFile script(QStringLiteral(CHART_SCRIPT));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         writeFile("/usr/html/canvasJS/canvasjs.min.js", script.readAll());
+        ASSERT_NO_FATAL_FAILURE(writeTemplateChart("{ x: new Date(0,0,0,0,0,0), y: 72.5 },\n"
+                                                   "{ x: new Date(0,0,0,0,1,0), y: 80.25 },\n"
+                                                   "{ x: new Date(0,0,0,0,30,0), y: 400 },\n"
+                                                   "{ x: new Date(0,0,0,1,2,5), y: 900 },\n"));
+    }
 
+    // The real template with these points in its "Actual" series, where the
+    // firing log manager puts them.
+    void writeTemplateChart(const QByteArray& points) const
+    {
         QFile chartTemplate(QStringLiteral(CHART_TEMPLATE));
         ASSERT_TRUE(chartTemplate.open(QIODevice::ReadOnly));
         QByteArray html = chartTemplate.readAll();
         const QByteArray marker("dataPoints: [\n");
         const int at = html.indexOf(marker);
         ASSERT_GE(at, 0);
-        html.insert(at + marker.size(), "{ x: new Date(0,0,0,0,0,0), y: 72.5 },\n"
-                                         "{ x: new Date(0,0,0,0,1,0), y: 80.25 },\n"
-                                         "{ x: new Date(0,0,0,0,30,0), y: 400 },\n"
-                                         "{ x: new Date(0,0,0,1,2,5), y: 900 },\n");
+        html.insert(at + marker.size(), points);
         writeFile("/usr/html/" + bisque + ".html", html);
     }
 
@@ -330,6 +338,83 @@ TEST_F(ChartScriptTest, drawsTheActualSeriesAndTheLegendHandlerTogglesIt)
     EXPECT_EQ(evaluate(clickActual).toInt(), 0);
     EXPECT_EQ(evaluate(seriesPixels).toInt(), 0);
     EXPECT_EQ(evaluate(clickActual).toInt(), 1);
+}
+
+constexpr int tenHourPoints = 600;
+constexpr int warmUpReloads = 10;
+constexpr long allowedGrowthKb = 4 * 1024;
+// AddressSanitizer holds freed memory back in its quarantine, so resident
+// memory tells nothing under it: there fewer reloads run, unmeasured.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool measuresMemory = false;
+constexpr int measuredReloads = 30;
+#else
+constexpr bool measuresMemory = true;
+constexpr int measuredReloads = 300;
+#endif
+
+// A ten-hour firing's chart: one point a minute, in the firing log
+// manager's line form.
+QByteArray tenHourFiringPoints()
+{
+    QByteArray points;
+    for (int minute = 0; minute < tenHourPoints; ++minute)
+        points += QStringLiteral("{ x: new Date(0,0,0,%1,%2,0), y: %3 },\n")
+                      .arg(minute / 60)
+                      .arg(minute % 60)
+                      .arg(72.5 + minute * 3.25)
+                      .toUtf8();
+    return points;
+}
+
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Every reload replaces the whole chart page. Reloaded a few hundred times,
+// driven by the pulses as the engine host drives it, the page leaves the
+// process's resident memory where it was after a warm-up, and no reply of
+// an earlier load is left under its network access. Replaced pages that
+// WebKit keeps grow it here by tens of megabytes, a megabyte or two a reload.
+TEST_F(ChartScriptTest, reloadingTheRunningFiringsChartKeepsMemoryFlat)
+{
+    ASSERT_NO_FATAL_FAILURE(writeTemplateChart(tenHourFiringPoints()));
+    int loads = 0;
+    QObject::connect(webView(), &QWebView::loadFinished, [&loads] { ++loads; });
+    // Between two reloads the event loop has a minute to itself.
+    const auto reloadsAfter = [&](int pulseCount) {
+        const int before = loads;
+        pulses(pulseCount);
+        const bool reloaded = eventually([&] { return loads > before; }, 5000);
+        QCoreApplication::processEvents();
+        return reloaded && evaluate("CanvasJS.charts[0].drawnSeries[0].points").toInt() == tenHourPoints;
+    };
+    const auto reloadTimes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!reloadsAfter(60))
+                return false;
+        }
+        return true;
+    };
+
+    page.viewGraph(bisque, true);
+    ASSERT_TRUE(reloadsAfter(61)) << "the first reload comes at the 61st pulse";
+    ASSERT_TRUE(reloadTimes(warmUpReloads));
+    const long warm = residentKb();
+    ASSERT_TRUE(reloadTimes(measuredReloads));
+    const long grown = residentKb() - warm;
+
+    EXPECT_LE(webView()->page()->networkAccessManager()->findChildren<QNetworkReply*>().size(), 1);
+    if (measuresMemory) {
+        ASSERT_GT(warm, 0);
+        EXPECT_LT(grown, allowedGrowthKb) << "resident memory grew by " << grown << " kB in " << measuredReloads
+                                          << " reloads";
+    }
 }
 
 } // namespace
