@@ -142,7 +142,11 @@ void DataConverter::convertLegacySettingsToTovikConfig()
 
     s->setAlarmsEnable(flag(text("alarmsEnable")));
     s->setAlertsEnable(flag(text("alertsEnable")));
-    c->setAdvancedFireMode(ConfigConstants::advancedFireMode(number("advancedFireMode")));
+    // An enumeration's number outside its values is not carried (a cast of
+    // it would be undefined): the default configuration's value stays.
+    const int fireModes = number("advancedFireMode");
+    if (fireModes >= 0 && fireModes < 2 * ConfigConstants::roasterBit)
+        c->setAdvancedFireMode(ConfigConstants::advancedFireMode(fireModes));
     s->setAux1RelayEnable(flag(text("aux1Enable")));
     s->setAux2RelayEnable(flag(text("aux2Enable")));
     s->setBrightness(number("brightness"));
@@ -177,15 +181,19 @@ void DataConverter::convertLegacySettingsToTovikConfig()
     s->setIntegralConstant(real("ki"));
     s->setDerivativeConstant(real("kd"));
     s->setPeriod(real("period"));
-    s->setFireMode(ConfigConstants::fireMode(number("fireMode")));
+    const int fireMode = number("fireMode");
+    if (fireMode >= ConfigConstants::glassMode && fireMode <= ConfigConstants::roasterMode)
+        s->setFireMode(ConfigConstants::fireMode(fireMode));
     const double offset = real("tcOffset");
     s->setTc1Offset(offset);
     s->setTc2Offset(offset);
     s->setTc3Offset(offset);
-    const auto type = ConfigConstants::tcType(number("tcType"));
-    c->setTc1Type(type);
-    c->setTc2Type(type);
-    c->setTc3Type(type);
+    const int type = number("tcType");
+    if (type >= ConfigConstants::typeK && type <= ConfigConstants::typeS) {
+        c->setTc1Type(ConfigConstants::tcType(type));
+        c->setTc2Type(ConfigConstants::tcType(type));
+        c->setTc3Type(ConfigConstants::tcType(type));
+    }
     c->setSsr(mode(text("ssr")));
     c->setControllerSerial(text("serialNumber"));
     c->setControllerUid(text("UID"));

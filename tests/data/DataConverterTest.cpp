@@ -79,6 +79,25 @@ protected:
 
 }  // namespace
 
+// Numbers outside an enumeration leave the default configuration's value.
+TEST_F(DataConverterTest, LegacyEnumerationsOutsideTheirValuesKeepTheDefaults)
+{
+    writeLegacyTree();
+    writeFile(QStringLiteral("/usr/settings/settings.txt"), "fireMode,99\ntcType,-1\n");
+    writeFile(QStringLiteral("/usr/settings/.advancedSettings.txt"), "advancedFireMode,-1\n");
+    const QJsonDocument defaults = QJsonDocument::fromJson(resource(QStringLiteral("tovik.tovikconfig")));
+    const QJsonObject defaultSettings = defaults.object().value(QStringLiteral("settings")).toObject();
+    const QJsonObject defaultConfiguration = defaults.object().value(QStringLiteral("configuration")).toObject();
+
+    migrate();
+
+    EXPECT_EQ(section(QStringLiteral("settings")).value(QStringLiteral("fireMode")),
+              defaultSettings.value(QStringLiteral("fireMode")));
+    const QJsonObject configuration = section(QStringLiteral("configuration"));
+    for (const char* key : {"advancedFireMode", "tc1Type", "tc2Type", "tc3Type"})
+        EXPECT_EQ(configuration.value(QLatin1String(key)), defaultConfiguration.value(QLatin1String(key))) << key;
+}
+
 TEST_F(DataConverterTest, CarriesEveryLegacyValueIntoTheConfigurationFile)
 {
     writeLegacyTree();
