@@ -126,6 +126,12 @@ const QString zone2OutputKey = QStringLiteral("zone2Output");
 const QString zone3OutputKey = QStringLiteral("zone3Output");
 const QString currentFiringLogTitleKey = QStringLiteral("currentFiringLogTitle");
 
+// The converter codes behind zones 1 to 3 in the input data object. They
+// serve the safety checks only and never enter the firing data object.
+const QString zone1CodeKey = QStringLiteral("tc1Code");
+const QString zone2CodeKey = QStringLiteral("tc2Code");
+const QString zone3CodeKey = QStringLiteral("tc3Code");
+
 // Diagnostics object.
 const QString numFiringsKey = QStringLiteral("firingCount");
 #define CONFIG_CONSTANTS_KEY(kind, stem, json, Accessor, def, setter) \

@@ -23,14 +23,29 @@ bool readFlag(const QJsonValue& v, bool def)
     return v.isBool() && v.toBool();
 }
 
+// The default file's form of type K: text that reads as 0, like any other.
+const QString defaultFileTcType = QStringLiteral("K");
+
+bool isTcTypeNumber(int number)
+{
+    return number >= ConfigConstants::typeK && number <= ConfigConstants::typeS;
+}
+
+// An enumeration is read only as one of its values: a cast of any other
+// number would be undefined. A number outside it reads as the default.
 ConfigConstants::tcType readTcType(const QJsonValue& v, int def)
 {
-    return ConfigConstants::tcType(readInteger(v, def));
+    const int number = readInteger(v, def);
+    return ConfigConstants::tcType(isTcTypeNumber(number) ? number : def);
 }
+
+// Any combination of the modes' bits.
+constexpr int allFireModeBits = 2 * ConfigConstants::roasterBit - 1;
 
 ConfigConstants::advancedFireMode readAdvancedFireMode(const QJsonValue& v, int def)
 {
-    return ConfigConstants::advancedFireMode(readInteger(v, def));
+    const int number = readInteger(v, def);
+    return ConfigConstants::advancedFireMode(number >= 0 && number <= allFireModeBits ? number : def);
 }
 
 int readDisplayBoard(const QJsonValue& v, int def)
@@ -124,6 +139,18 @@ void configurationData::setSsr(bool on)
             section[key] = type;
     }
     emit configurationUpdated();
+}
+
+bool configurationData::isTcTypeKnown(int thermocouple)
+{
+    const QStringList keys = {ConfigConstants::tc1TypeKey, ConfigConstants::tc2TypeKey,
+                              ConfigConstants::tc3TypeKey};
+    if (thermocouple < 1 || thermocouple > keys.size())
+        return false;
+    const QJsonValue value = lookup(keys.at(thermocouple - 1));
+    if (SectionValue::isUnset(value) || value == QJsonValue(defaultFileTcType))
+        return true;
+    return SectionValue::isWholeNumber(value) && isTcTypeNumber(SectionValue::wholeNumber(value));
 }
 
 int configurationData::decodeDisplayBoard(const QString& text)

@@ -27,6 +27,12 @@ public:
     // True when relay 1's type is "SSR"; the other five are not consulted.
     bool getSsr();
 
+    // Whether thermocouple 1, 2 or 3 has a type the getter returns as
+    // stored: unset (the default), the default file's "K", or a number of
+    // ConfigConstants::tcType. Any other value reads as the default type,
+    // which may not be the one fitted, so a firing must not start on it.
+    bool isTcTypeKnown(int thermocouple);
+
     // The board revision index of a display-module or main-board text;
     // 0 for any text not in the table.
     static int decodeDisplayBoard(const QString& text);

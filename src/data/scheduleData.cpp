@@ -3,6 +3,8 @@
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr int headerEntries = 2;
@@ -23,6 +25,26 @@ constexpr int setpointPosition = 1;
 
 const QString afap = QStringLiteral("AFAP");
 const QString storedAfap = QStringLiteral("9999");
+const QString endlessHold = QStringLiteral("9999");
+
+// The editors' ranges, stored in °F. A °C entry is stored converted (2500
+// °C/h is 4500 °F/h, 3200 °C is 5792 °F), and showing a °F value in °C and
+// saving it again truncates it to tenths twice, which can take a stored 70
+// down to 69.8 and a ramp of 1 down to 0.9: the lower bounds leave room.
+constexpr double lowestRampRate = 0.5;
+constexpr double highestRampRate = 4500;
+constexpr double lowestSetpoint = 69;
+constexpr double highestSetpoint = 5792;
+
+// The hold entry's form: minutes, or hours and minutes as H.MM.
+const QRegularExpression holdTimeForm(QStringLiteral("^([0-9]{1,3}(\\.[0-9]{1,2})?|\\.[0-9]{1,2})$"));
+
+bool isNumberWithin(const QString& text, double lowest, double highest)
+{
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    return isNumber && value >= lowest && value <= highest;  // false for NaN and infinities
+}
 
 QString storedRampRate(const QString& rampRate, bool celsius)
 {
@@ -87,6 +109,23 @@ bool scheduleData::getAux2Output(int step) const
 bool scheduleData::validateSchedule(const QStringList& candidate)
 {
     return candidate.size() > 3 && !candidate.contains(QString());
+}
+
+bool scheduleData::isRampRateValid(int step) const
+{
+    const QString text = getRampRate(step);
+    return text == storedAfap || isNumberWithin(text, lowestRampRate, highestRampRate);
+}
+
+bool scheduleData::isSetpointValid(int step) const
+{
+    return isNumberWithin(getSetpoint(step), lowestSetpoint, highestSetpoint);
+}
+
+bool scheduleData::isHoldTimeValid(int step) const
+{
+    const QString text = getHoldTime(step);
+    return text == endlessHold || holdTimeForm.match(text).hasMatch();
 }
 
 void scheduleData::updateSchedule(const QString& title)

@@ -31,6 +31,17 @@ public:
     // More than three entries, none empty; the values are not checked.
     static bool validateSchedule(const QStringList& candidate);
 
+    // Whether a step's stored value is one the schedule editors can give, in
+    // either display unit: a ramp of 1 to 2500 degrees per hour or "9999", a
+    // setpoint of 70 to 3200 degrees (each less the little that a °C round
+    // trip of the stored °F value can cut off), a hold of up to three digits
+    // with up to two after the point, or "9999". Anything else (not a
+    // number, not finite, out of range) cannot be fired. The setpoint's
+    // bound by the maximum temperature setting is the safety checks' own.
+    bool isRampRateValid(int step) const;
+    bool isSetpointValid(int step) const;
+    bool isHoldTimeValid(int step) const;
+
     void updateSchedule(const QString& title);
 
     // Saves the edited record in its stored form, re-reads it from the file

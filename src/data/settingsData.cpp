@@ -27,9 +27,13 @@ QString readText(const QJsonValue& v, const char* def)
     return SectionValue::isUnset(v) ? QString::fromLatin1(def) : SectionValue::text(v);
 }
 
+// Only one of the enumeration's values: a cast of any other number would be
+// undefined. A number outside it reads as the default.
 ConfigConstants::fireMode readFireMode(const QJsonValue& v, int def)
 {
-    return ConfigConstants::fireMode(readInteger(v, def));
+    const int number = readInteger(v, def);
+    const bool known = number >= ConfigConstants::glassMode && number <= ConfigConstants::roasterMode;
+    return ConfigConstants::fireMode(known ? number : def);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 // Margins in °F degrees of difference; scaled by 5/9 in °C display.
@@ -28,7 +30,7 @@ constexpr double afapRampRate = 9999;
 // Control periods (per zone tested) in a row before a counted check fires:
 // 484 s of failing at the default 4 s period.
 constexpr int maxFailingPeriods = 120;
-// Control periods of zone-1 history: 300 s at the default 4 s period.
+// Checks of zone-1 history: 300 s at the default 4 s period.
 constexpr int historyLength = 75;
 constexpr int celsiusFormat = 1;
 constexpr int maxZones = 3;
@@ -81,7 +83,7 @@ QString previousZoneTempKey(int zone)
 errorMgr::errorMgr(configMgr* config, QObject* parent)
     : QObject(parent)
     , config(config)
-    , tempHistory(QVector<double>(historyLength, 0.0).toList())
+    , codeHistory(QVector<double>(historyLength, noCode).toList())
 {
 }
 
@@ -93,6 +95,11 @@ void errorMgr::setErrorLogMgr(errorLogManager* errorLog)
 void errorMgr::setFiringData(const QJsonObject& firingData)
 {
     this->firingData = firingData;
+}
+
+void errorMgr::setConverterCodes(const QList<double>& codes)
+{
+    this->codes = codes;
 }
 
 void errorMgr::setRampDirection(double rate)
@@ -142,12 +149,13 @@ bool errorMgr::validateKilnTemps(const QList<double>& kilnTemps)
 bool errorMgr::validateFiring(const QJsonObject& firingData)
 {
     this->firingData = firingData;
-    tempHistory.prepend(stored(ConfigConstants::previousZone1TempKey));
-    tempHistory.removeLast();
+    codeHistory.prepend(codes.value(0, noCode));
+    codeHistory.removeLast();
 
     bool fired = false;
     for (int zone : zonesInTestOrder(config->settings->getZones()))
         fired |= testZone(zone);
+    checkedCodes = codes;
     return !fired;
 }
 
@@ -164,7 +172,7 @@ bool errorMgr::testZone(int zone)
     bool fired = checkMaxTempExceeded(temp);
     fired |= checkFailureToCool(temp);
     fired |= checkHighTempDeviation(temp);
-    fired |= checkFailureToHeat(temp, stored(previousZoneTempKey(zone)));
+    fired |= checkFailureToHeat(temp, stored(previousZoneTempKey(zone)), isCodeUnchanged(zone));
     fired |= checkDeviationFromSetpoint(temp);
     fired |= checkLowDeviationFromSetpoint(temp);
     if (zone == 1)
@@ -205,12 +213,14 @@ bool errorMgr::checkHighTempDeviation(double temp)
     return fired;
 }
 
-bool errorMgr::checkFailureToHeat(double temp, double previousTemp)
+// A converter that gives the same code is not seeing the kiln heat, even
+// when the cold-junction term has moved the temperature up a little.
+bool errorMgr::checkFailureToHeat(double temp, double previousTemp, bool codeUnchanged)
 {
     if (!isHeatingOrHold())
         return false;
     const bool failing = temp < stored(ConfigConstants::interimSetpointKey) - margin(heatMarginF)
-                         && temp <= previousTemp;
+                         && (temp <= previousTemp || codeUnchanged);
     heatCounter = failing ? heatCounter + 1 : 0;
     const bool fired = heatCounter > maxFailingPeriods;
     if (fired)
@@ -239,14 +249,18 @@ bool errorMgr::checkLowDeviationFromSetpoint(double temp)
     return fired;
 }
 
+// A live converter's noise changes its code from one reading to the next,
+// so zone 1's code standing still through the whole history means the
+// converter no longer follows the kiln, however the cold-junction term moves
+// the temperature. Codes are compared, not temperatures, for that reason.
+// The history starts without codes, so this cannot fire before the 75th
+// check of the run.
 bool errorMgr::checkPreviousCurrentTemps()
 {
-    // Zeros remain until the history has filled, so this cannot fire before
-    // the 75th check of the run.
-    const double newest = tempHistory.first();
-    const bool fired = !tempHistory.contains(0.0)
-                       && tempHistory.count(newest) == tempHistory.size()
-                       && newest > threshold(noChangeFloorF);
+    const double newest = codeHistory.first();
+    const bool frozen = std::all_of(codeHistory.cbegin(), codeHistory.cend(),
+                                    [newest](double code) { return code == newest; });
+    const bool fired = frozen && stored(ConfigConstants::zone1TempKey) > threshold(noChangeFloorF);
     if (fired)
         previousCurrentTempsFailure();
     return fired;
@@ -322,6 +336,11 @@ QString errorMgr::logLine(const QString& logTemplate) const
 QString errorMgr::elapsedTimeText() const
 {
     return utilities::formatTime(int(stored(ConfigConstants::elapsedTimeKey)));
+}
+
+bool errorMgr::isCodeUnchanged(int zone) const
+{
+    return codes.value(zone - 1, noCode) == checkedCodes.value(zone - 1, noCode);
 }
 
 bool errorMgr::isHeatingOrHold() const

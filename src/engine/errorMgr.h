@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
+
 class configMgr;
 class errorLogManager;
 class scheduleData;
@@ -19,10 +21,19 @@ class errorMgr : public QObject
     Q_OBJECT
 
 public:
+    // Marks a zone without a converter code. It equals nothing, itself
+    // included, so a zone without codes never looks frozen.
+    static constexpr double noCode = std::numeric_limits<double>::quiet_NaN();
+
     errorMgr(configMgr* config, QObject* parent = nullptr);
 
     void setErrorLogMgr(errorLogManager* errorLog);
     void setFiringData(const QJsonObject& firingData);
+
+    // The converter codes behind zones 1 to 3 of the latest reading, before
+    // any compensation, zone 1 first; noCode (or a short list) where a zone
+    // has none. The next validateFiring checks them.
+    void setConverterCodes(const QList<double>& codes);
 
     // rate < 0 cooling, rate > 0 heating, 0 hold.
     void setRampDirection(double rate);
@@ -49,7 +60,7 @@ private:
     bool checkMaxTempExceeded(double temp);
     bool checkFailureToCool(double temp);
     bool checkHighTempDeviation(double temp);
-    bool checkFailureToHeat(double temp, double previousTemp);
+    bool checkFailureToHeat(double temp, double previousTemp, bool codeUnchanged);
     bool checkDeviationFromSetpoint(double temp);
     bool checkLowDeviationFromSetpoint(double temp);
     bool checkPreviousCurrentTemps();
@@ -71,6 +82,8 @@ private:
     QString logLine(const QString& logTemplate) const;
     QString elapsedTimeText() const;
 
+    // The zone's converter gave the same code as at the previous check.
+    bool isCodeUnchanged(int zone) const;
     bool isHeatingOrHold() const;
     // A °F difference, or an absolute °F value, in the display unit.
     double margin(double fahrenheitDifference) const;
@@ -82,7 +95,10 @@ private:
     errorLogManager* errorLog = nullptr;
     int coolCounter = 0;
     int heatCounter = 0;
-    QList<double> tempHistory;
+    // Zone 1's converter code at each check, newest first.
+    QList<double> codeHistory;
+    QList<double> codes;
+    QList<double> checkedCodes;
     RampDirection rampDirection = heating;
     QJsonObject firingData;
 };

@@ -35,8 +35,11 @@ constexpr double secondsPerHour = 3600.0;
 constexpr double wattsPerKilowatt = 1000.0;
 
 // Below this the control period would run the checks and outputs several
-// times a tick, and at 0 never.
+// times a tick, and at 0 never. The safety checks run once a period and the
+// counted ones fire after 121 periods in a row: beyond a minute the kiln
+// would go unwatched for hours, and beyond any relay's cycle.
 constexpr double minimumControlPeriodSeconds = 1.0;
+constexpr double maximumControlPeriodSeconds = 60.0;
 // The longest ramp a schedule may ask for; beyond it the entry is taken for
 // a typing slip (at the 1 s period the stairs would fill 20 MB as a list).
 constexpr double maximumRampDays = 30.0;
@@ -45,8 +48,18 @@ constexpr double maximumRampSeconds = maximumRampDays * 24 * secondsPerHour;
 // long enough to reach them.
 constexpr qint64 maximumStairs = qint64(1) << 53;
 
-const QString shortPeriodText = QStringLiteral(
-    "This firing will fail. The control period is below 1 second. Adjust the period setting.");
+const QString zonesText = QStringLiteral(
+    "This firing will fail. The number of zones is not 1, 2 or 3. Adjust the zone setting.");
+const QString periodText = QStringLiteral(
+    "This firing will fail. The control period is not within 1 to 60 seconds. Adjust the period setting.");
+const QString tcTypeText = QStringLiteral(
+    "This firing will fail. The thermocouple type is not known. Set the thermocouple type.");
+const QString rampRateText = QStringLiteral(
+    "This firing will fail. The ramp rate of step %1 is not valid. Edit the schedule.");
+const QString setpointText = QStringLiteral(
+    "This firing will fail. The setpoint of step %1 is not valid. Edit the schedule.");
+const QString holdTimeText = QStringLiteral(
+    "This firing will fail. The hold time of step %1 is not valid. Edit the schedule.");
 const QString noStepsText = QStringLiteral(
     "This firing will fail. The schedule has no steps to run. Check the schedule.");
 const QString slowRampText = QStringLiteral(
@@ -156,27 +169,56 @@ void firingData::skipDelay()
 bool firingData::validateControl()
 {
     std::lock_guard<std::mutex> lock(tickMutex);
-    if (!(settings()->getPeriod() >= minimumControlPeriodSeconds)) {
-        reportRefusal(shortPeriodText);
-        return false;
+    const QString refusal = controlRefusal();
+    if (refusal.isEmpty())
+        return true;
+    reportRefusal(refusal);
+    return false;
+}
+
+// The first reason this firing cannot be controlled; empty when there is none.
+QString firingData::controlRefusal()
+{
+    const int zones = settings()->getZones();
+    if (zones < 1 || zones > zoneCount)
+        return zonesText;
+    // Written so that a period that is not a number is refused too.
+    const double period = settings()->getPeriod();
+    if (!(period >= minimumControlPeriodSeconds && period <= maximumControlPeriodSeconds))
+        return periodText;
+    // The thermocouple type page sets all three types at once.
+    for (int thermocouple = 1; thermocouple <= zoneCount; ++thermocouple) {
+        if (!config->configuration->isTcTypeKnown(thermocouple))
+            return tcTypeText;
     }
     // An unreadable schedule would run at a setpoint of 0 until aborted.
-    if (stepCount() < 1) {
-        reportRefusal(noStepsText);
-        return false;
+    if (stepCount() < 1)
+        return noStepsText;
+    return stepRefusal();
+}
+
+// A value that is not a number would run the zones at full power without a
+// ramp, or never heat and never end.
+QString firingData::stepRefusal()
+{
+    for (int n = 1; n <= stepCount(); ++n) {
+        if (!schedule->isRampRateValid(n))
+            return rampRateText.arg(n);
+        if (!schedule->isSetpointValid(n))
+            return setpointText.arg(n);
+        if (!schedule->isHoldTimeValid(n))
+            return holdTimeText.arg(n);
     }
     // Each later ramp starts where the step before it ended.
     double from = zone1Temp();
     for (int n = 1; n <= stepCount(); ++n) {
         const double target = displaySetpoint(n);
         // Without a reading the thermocouple check refuses the firing.
-        if (from != noReading && rampSeconds(from, target, displayRampRate(n)) > maximumRampSeconds) {
-            reportRefusal(slowRampText.arg(n));
-            return false;
-        }
+        if (from != noReading && rampSeconds(from, target, displayRampRate(n)) > maximumRampSeconds)
+            return slowRampText.arg(n);
         from = target;
     }
-    return true;
+    return QString();
 }
 
 bool firingData::tick()
@@ -250,6 +292,7 @@ bool firingData::safetyChecksPass()
         logMissing("errorMgr", "update");
         return true;
     }
+    errorManager->setConverterCodes(getConverterCodes());
     return errorManager->validateFiring(getFiringData());
 }
 
@@ -667,6 +710,12 @@ QList<double> firingData::getKilnTemps()
     return temps;
 }
 
+QList<double> firingData::getConverterCodes()
+{
+    std::lock_guard<std::mutex> data(dataMutex);
+    return converterCodes;
+}
+
 double firingData::getInterimSetpoint()
 {
     std::lock_guard<std::mutex> data(dataMutex);
@@ -724,9 +773,19 @@ void firingData::updateKilnTemps(const QList<double>& kilnTemps)
     firingDataObject.insert(ConfigConstants::previousZone3TempKey, previousTemps.at(2));
 }
 
+// The converter codes go to the safety checks only: the firing data object
+// keeps the keys that its readers and the firing logs know.
 void firingData::updateInputData(const QJsonObject& inputData)
 {
-    updateFiringDataObject(inputData);
+    QJsonObject values = inputData;
+    QList<double> codes;
+    for (const QString& key : {ConfigConstants::zone1CodeKey, ConfigConstants::zone2CodeKey, ConfigConstants::zone3CodeKey})
+        codes << values.take(key).toDouble(errorMgr::noCode);
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        converterCodes = codes;
+    }
+    updateFiringDataObject(values);
 }
 
 void firingData::updateFiringDataObject(const QString& key, const QJsonValue& value)

@@ -48,10 +48,12 @@ public:
     // Ends the delay start now; nothing once it has ended.
     void skipDelay();
 
-    // Start check: refuses a control period below 1 s, a schedule without
-    // steps and a ramp that would run longer than 30 days, reporting through
-    // the error manager's setError (firing error, push text and error log
-    // line). Run it after the thermocouple start check.
+    // Start check: refuses a zone count outside 1 to 3, a control period
+    // outside 1 to 60 s, a thermocouple type that is not known, a schedule
+    // without steps, a step value the schedule editors cannot give and a
+    // ramp that would run longer than 30 days, reporting through the error
+    // manager's setError (firing error, push text and error log line). Run
+    // it after the thermocouple start check.
     bool validateControl();
 
     void incrementTotalElapsedSeconds();
@@ -120,6 +122,9 @@ private:
     bool advance();
     bool isControlPeriod();
     bool safetyChecksPass();
+    // The converter codes of the latest input data, zones 1 to 3, with
+    // errorMgr::noCode where a zone has none; empty before any.
+    QList<double> getConverterCodes();
 
     void loadStep();
     void loadSetpoint();
@@ -146,6 +151,8 @@ private:
     bool applyScheduleChange(const QString& title);
     void calcAccumulatedCost();
     void postFiringData();
+    QString controlRefusal();
+    QString stepRefusal();
     void reportRefusal(const QString& text);
 
     // Held through each tick, step advance, delay skip and schedule edit.
@@ -185,5 +192,6 @@ private:
 
     QList<double> previousTemps;
     QList<double> temps;
+    QList<double> converterCodes;
     std::array<double, 3> elementOnTime{};  // seconds, by output-list index
 };

@@ -15,6 +15,8 @@ const QString htmlSuffix = QStringLiteral(".html");
 const QString firingLogsDir = QStringLiteral("firingLogs");
 const QString txtSuffix = QStringLiteral(".txt");
 const QString titleStampFormat = QStringLiteral("yyyyMMdd_hhmmss");
+// The stamp and the "_" after it.
+const int titlePrefixLength = titleStampFormat.size() + 1;
 
 // The points of the "Actual" series go right after its opening line.
 const QString markerText = QStringLiteral("dataPoints:");
@@ -69,6 +71,32 @@ QString pointLineOf(const QJsonObject& data)
                      elapsed % secondsPerMinute, data.value(ConfigConstants::zone1TempKey));
 }
 
+// The longest start of the text whose UTF-8 form fits the bytes, cut
+// between characters, never inside one.
+QString utf8Prefix(const QString& text, int maxBytes)
+{
+    int bytes = 0;
+    int end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size()
+            && text.at(end + 1).isLowSurrogate();
+        const int units = pair ? 2 : 1;
+        bytes += text.midRef(end, units).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end += units;
+    }
+    return text.left(end);
+}
+
+// Every title a schedule may have gives a log title within the file-name
+// check's limit: the stamp takes its place from the end of a long schedule
+// title. The full title is still the log's first line.
+QString logTitleOf(const QString& prefix, const QString& scheduleTitle)
+{
+    return prefix + utf8Prefix(scheduleTitle, PathUtils::maxTitleBytes - prefix.toUtf8().size());
+}
+
 int markerLineOf(const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
@@ -109,8 +137,7 @@ void firingLogManager::finalizeTxtLog(const QJsonObject& data)
 // its content; the new title is announced only when both files have moved.
 void firingLogManager::renameFiringLog(const QString& newSchedule)
 {
-    const QString datePrefix = firingLogTitle.left(firingLogTitle.size() - scheduleTitle.size());
-    const QString newTitle = datePrefix + newSchedule;
+    const QString newTitle = logTitleOf(firingLogTitle.left(titlePrefixLength), newSchedule);
     if (!PathUtils::isSafeTitle(firingLogTitle) || !PathUtils::isSafeTitle(newTitle))
         return;
     if (!QFile::copy(htmlLocation, PathUtils::homeDirPath() + htmlPathOf(newTitle)))
@@ -133,8 +160,8 @@ QString firingLogManager::getCurrentFiringLogTitle() const
 // One reading of the clock, so that a start at midnight cannot mix two days.
 QString firingLogManager::formatLogTitle(const QString& scheduleTitle)
 {
-    return utilities::dateTimeText(QDateTime::currentDateTime(), titleStampFormat) + QLatin1Char('_')
-        + scheduleTitle;
+    return logTitleOf(utilities::dateTimeText(QDateTime::currentDateTime(), titleStampFormat) + QLatin1Char('_'),
+                      scheduleTitle);
 }
 
 // A JSON object keeps its keys in ascending order, so the values follow the

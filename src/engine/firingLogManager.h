@@ -28,7 +28,9 @@ public:
 
     QString getCurrentFiringLogTitle() const;
 
-    // "yyyyMMdd_hhmmss_" + the schedule title, from the local date and time.
+    // "yyyyMMdd_hhmmss_" + the schedule title, from the local date and time;
+    // a schedule title too long for the file name is cut at the end, between
+    // characters, so that the log title passes PathUtils::isSafeTitle.
     static QString formatLogTitle(const QString& scheduleTitle);
     // The value texts of the object, in the order of its keys.
     static QStringList getObjectValues(const QJsonObject& data);

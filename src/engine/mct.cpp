@@ -93,11 +93,21 @@ void mct::initClock()
 
 qint64 mct::checkAgainstLastGoodDay(qint64 day) const
 {
+    return std::max(day, lastDateEpochDay + lastDateDays());
+}
+
+// Days since day 0 in the last-date file; 0 when there is none. A number
+// outside the window cannot be a day this clock has seen: before day 0, or
+// after the last day the board's 32-bit clock can count (2038-01-19), which
+// also keeps the sum with the epoch day far from overflowing.
+qint64 mct::lastDateDays()
+{
     const QStringList lines = fileIO().readLastDate();
-    qint64 last = lastDateEpochDay;
-    if (!lines.isEmpty() && lines.first() != fileIO::readError)
-        last += lines.first().toLongLong();  // 0 when it is not a number
-    return std::max(day, last);
+    if (lines.isEmpty() || lines.first() == fileIO::readError)
+        return 0;
+    bool isNumber = false;
+    const qint64 days = lines.first().toLongLong(&isNumber);
+    return isNumber && days >= 0 && days <= lastPlausibleDays ? days : 0;
 }
 
 void mct::writeRTC(const QDate& date, const QTime& time) const

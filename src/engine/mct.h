@@ -28,6 +28,9 @@ public:
     static constexpr int commandTimeoutMs = 30000;
     // Day 0 of the last-date file, 2015-01-01, as a Julian day number.
     static constexpr qint64 lastDateEpochDay = 2457024;
+    // The last day a last-date file may hold, 2038-01-19; a later one counts
+    // as none.
+    static constexpr qint64 lastPlausibleDays = 2465443 - lastDateEpochDay;
 
     explicit mct(configMgr* config, QObject* parent = nullptr,
                  WallClock now = &QDateTime::currentDateTime);
@@ -50,6 +53,7 @@ signals:
 private:
     void initClock();
     qint64 checkAgainstLastGoodDay(qint64 day) const;
+    static qint64 lastDateDays();
     void writeRTC(const QDate& date, const QTime& time) const;
     void updateDate();
     void advanceSeconds();

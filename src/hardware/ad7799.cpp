@@ -216,12 +216,14 @@ int ad7799::getRaw()
 
 double ad7799::getTemp()
 {
-    if (!curve)
+    if (!curve) {
+        lastCode = failedRead;
         return failedTemp;
-    const int raw = getRaw();
-    if (raw == failedRead)
+    }
+    lastCode = getRaw();
+    if (lastCode == failedRead)
         return failedTemp;
-    return convertCode(*curve, raw & codeMask, gain);
+    return convertCode(*curve, lastCode & codeMask, gain);
 }
 
 double ad7799::convert(ConfigConstants::tcType type, double code)

@@ -39,6 +39,13 @@ public:
 
     double getTemp();
 
+    // The code behind the last getTemp as the converter gave it, before the
+    // noise mask and before any conversion or compensation; failedRead when
+    // that read failed. A live converter's noise moves it from one reading
+    // to the next, so a code that stays put comes from a converter that has
+    // stopped following the kiln.
+    int getLastCode() const { return lastCode; }
+
     // What a masked code (fractional codes allowed) reads as for a type, at
     // that type's gain: degrees F above the cold junction, or failedTemp
     // for a type without a curve or a code outside its range. The board
@@ -66,4 +73,5 @@ private:
     int codeMask;
     int gain = 1;
     int type = ConfigConstants::typeK;
+    int lastCode = failedRead;
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -116,36 +117,57 @@ void adc::selectGain(int tcType)
 
 int adc::getRaw()
 {
+    const std::optional<int> code = readCode();
+    return code ? (*code & codeMask) : failedRead;
+}
+
+std::optional<int> adc::readCode()
+{
     bool opened = false;
     const QString line = SysfsFile::readLine(rawPath, &opened);
     if (!opened) {
         emit error(readErrorTitle, QStringLiteral("Cannot open ADC Raw file ") + rawPath
                                        + QStringLiteral(":\n\nPlease contact Kelvra Industries."));
-        return failedRead;
+        return std::nullopt;
     }
     bool isNumber = false;
     const int code = line.left(line.indexOf(QChar(0))).trimmed().toInt(&isNumber);
-    return isNumber ? (code & codeMask) : failedRead;
+    return isNumber ? std::optional<int>(code) : std::nullopt;
+}
+
+bool adc::readCodes(qint64* sumAsRead, qint64* sumMasked)
+{
+    *sumAsRead = 0;
+    *sumMasked = 0;
+    for (int i = 0; i < samplesPerReading; ++i) {
+        const std::optional<int> code = readCode();
+        if (!code)
+            return false;
+        *sumAsRead += *code;
+        *sumMasked += *code & codeMask;
+    }
+    return true;
 }
 
 int adc::getAverage()
 {
-    qint64 sum = 0;
-    for (int i = 0; i < samplesPerReading; ++i) {
-        const int code = getRaw();
-        if (code == failedRead)
-            return failedRead;
-        sum += code;
-    }
-    return static_cast<int>(sum / samplesPerReading);
+    qint64 sumAsRead = 0;
+    qint64 sumMasked = 0;
+    if (!readCodes(&sumAsRead, &sumMasked))
+        return failedRead;
+    return static_cast<int>(sumMasked / samplesPerReading);
 }
 
 double adc::getTemp()
 {
-    const int mean = getAverage();
-    if (mean == failedRead)
+    qint64 sumAsRead = 0;
+    qint64 sumMasked = 0;
+    if (!readCodes(&sumAsRead, &sumMasked)) {
+        lastCode = failedRead;
         return failedTemp;
-    return lookup(tcTable, static_cast<double>(mean) + tableOffset);
+    }
+    lastCode = static_cast<double>(sumAsRead) / samplesPerReading;
+    return lookup(tcTable, static_cast<double>(sumMasked / samplesPerReading) + tableOffset);
 }
 
 double adc::getAmbientTemp()

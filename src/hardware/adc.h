@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class gpioControl;
 
 // One channel of the processor's on-chip converter, read through IIO sysfs
@@ -43,6 +45,13 @@ public:
     double getTemp();
     double getAmbientTemp();
 
+    // The mean of the codes behind the last getTemp as the converter gave
+    // them, before the noise bits are cleared and before any table or
+    // compensation; failedRead when that reading failed. A live converter's
+    // noise moves it from one reading to the next, so a value that stays put
+    // comes from a converter that has stopped following the kiln.
+    double getLastCode() const { return lastCode; }
+
     int getType() const { return type; }
 
     // abs(channel - 12): channel 11 is thermocouple 1, channel 8 is 4.
@@ -58,6 +67,11 @@ private:
     gpioControl* addGainPin(const QString& pin);
     gpioControl* gainPinFor(int tcType) const;
     void selectGain(int tcType);
+    // Reads samplesPerReading codes into their sums as read and with the
+    // noise bits cleared; false as soon as one read fails.
+    bool readCodes(qint64* sumAsRead, qint64* sumMasked);
+    // One code as the file gives it; nothing when it cannot be read.
+    std::optional<int> readCode();
 
     QString rawPath;
     QStringList ambientTable;
@@ -69,4 +83,5 @@ private:
     gpioControl* gainRst = nullptr;
     int tcNumber = 0;
     int tableOffset = 0;
+    double lastCode = failedRead;
 };

@@ -30,6 +30,11 @@ const std::array<QString, 6> feedbackPins = {
     ConfigConstants::relay4FbPin, ConfigConstants::relay5FbPin, ConfigConstants::relay6FbPin,
 };
 
+// By entry of the kiln temperature list, which is zone 1, 2, 3.
+const std::array<QString, 3> codeKeys = {
+    ConfigConstants::zone1CodeKey, ConfigConstants::zone2CodeKey, ConfigConstants::zone3CodeKey,
+};
+
 const std::array<QString, 6> feedbackKeys = {
     ConfigConstants::relay1ActualPositionKey, ConfigConstants::relay2ActualPositionKey,
     ConfigConstants::relay3ActualPositionKey, ConfigConstants::relay4ActualPositionKey,
@@ -157,6 +162,7 @@ ConfigConstants::tcType inputCtlr::configuredType(Connector connector) const
 QList<double> inputCtlr::readKilnTemps()
 {
     QList<double> temps{failedTemp, failedTemp, failedTemp};
+    codes.fill(std::nullopt);
     ambientTemp = ambientAdc->getAmbientTemp();
     if (ambientTemp == failedTemp) {
         qDebug() << "Ambient Fail";
@@ -164,12 +170,17 @@ QList<double> inputCtlr::readKilnTemps()
     }
     const int zones = config->settings->getZones();
     if (zones >= 1 && zones <= zoneCount) {
-        for (int entry = zones - 1; entry >= 0; --entry)
-            temps[entry] = corrected(entry, readWithRetry(connectorOf(entry)));
+        for (int entry = zones - 1; entry >= 0; --entry) {
+            const double reading = readWithRetry(connectorOf(entry));
+            keepCode(entry, reading);
+            temps[entry] = corrected(entry, reading);
+        }
         return temps;
     }
-    for (int entry = zoneCount - 1; entry >= 0; --entry)
+    for (int entry = zoneCount - 1; entry >= 0; --entry) {
         temps[entry] = readConnector(connectorOf(entry));
+        keepCode(entry, temps[entry]);
+    }
     for (int entry = zoneCount - 1; entry >= 0; --entry)
         temps[entry] = corrected(entry, temps[entry]);
     return temps;
@@ -190,6 +201,17 @@ double inputCtlr::readWithRetry(Connector connector)
 {
     const double first = readConnector(connector);
     return first == failedTemp ? readConnector(connector) : first;
+}
+
+double inputCtlr::codeOf(Connector connector) const
+{
+    return hasOnChipConverters() ? onChipTcs[connector]->getLastCode() : ad7799Tcs[connector]->getLastCode();
+}
+
+void inputCtlr::keepCode(int entry, double reading)
+{
+    if (reading != failedTemp)
+        codes[entry] = codeOf(connectorOf(entry));
 }
 
 double inputCtlr::corrected(int entry, double reading)
@@ -223,6 +245,10 @@ double inputCtlr::offsetOf(int entry) const
 void inputCtlr::readInputData()
 {
     QJsonObject data{{ConfigConstants::boardTempKey, ambientTemp}};
+    for (int entry = 0; entry < zoneCount; ++entry) {
+        if (codes[entry])
+            data.insert(codeKeys[entry], *codes[entry]);
+    }
     if (hasFeedbackInputs()) {
         for (int i = 0; i < feedbackInputCount; ++i)
             data.insert(feedbackKeys[i], feedbackInputs[i]->getValue());

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ad7799;
 class adc;
@@ -23,8 +24,11 @@ class gpioControl;
 // on-chip converter with lookup tables before revision J, the AD7799 with
 // polynomials from J on. Each reading publishes the kiln temperature list
 // (zones 1 to 3 from the TC1, TC3 and TC2 connectors, in the display unit,
-// failedTemp for a failed or unused zone) and the input data object. Lives
-// and works on the backend thread; only readCount is shared.
+// failedTemp for a failed or unused zone) and the input data object, which
+// also carries each zone's converter code before compensation (for the
+// safety checks: only the code shows a converter that stopped following the
+// kiln while the cold-junction term still moves the temperature). Lives and
+// works on the backend thread; only readCount is shared.
 class inputCtlr : public QObject
 {
     Q_OBJECT
@@ -72,6 +76,8 @@ private:
 
     double readConnector(Connector connector);
     double readWithRetry(Connector connector);
+    double codeOf(Connector connector) const;
+    void keepCode(int entry, double reading);
     double corrected(int entry, double reading);
     double coldJunctionTerm();
     double offsetOf(int entry) const;
@@ -84,5 +90,8 @@ private:
     std::unique_ptr<adc> ambientAdc;
     std::array<std::unique_ptr<gpioControl>, feedbackInputCount> feedbackInputs;
     double ambientTemp = failedTemp;
+    // The converter code behind each entry of the last kiln temperature
+    // list; only the entries read successfully have one.
+    std::array<std::optional<double>, zoneCount> codes;
     ColdJunction coldJunction;
 };

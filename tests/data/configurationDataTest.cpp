@@ -232,7 +232,7 @@ TEST_P(ConfigurationKeyTest, SetterStoresTheKindsJsonTypeAndSignalsOnce)
     struct Sample { QJsonValue stored; QJsonValue read; };
     const Sample samples[] = {
         {QStringLiteral("x7"), QStringLiteral("x7")},
-        {7, 7},
+        {5, 5},  // one of every enumeration's values as well
         {true, true},
         {QStringLiteral("4720916-1 Rev C"), 1},
         {QStringLiteral("4720917-1 Rev J"), 2},
@@ -289,10 +289,17 @@ const ReadRow readRows[] = {
     {"FireModeMaskNull", "advancedFireMode", null, 1},
     {"FireModeMaskText", "advancedFireMode", QStringLiteral("3"), 0},
     {"FireModeMaskNumber", "advancedFireMode", 3, 3},
+    {"FireModeMaskEveryBit", "advancedFireMode", 127, 127},
+    // A number outside an enumeration reads as the default, never as a value
+    // the enumeration does not have.
+    {"FireModeMaskNegative", "advancedFireMode", -1, 1},
+    {"FireModeMaskUnknownBit", "advancedFireMode", 128, 1},
     {"TcTypeLetter", "tc1Type", QStringLiteral("K"), 0},
     {"TcTypeNumber", "tc1Type", 4, 4},
+    {"TcTypeLast", "tc1Type", 5, 5},
     {"TcTypeFraction", "tc2Type", 4.5, 0},
-    {"TcTypeOutsideTheEnum", "tc3Type", 9, 9},
+    {"TcTypeOutsideTheEnum", "tc3Type", 99, 0},
+    {"TcTypeNegative", "tc3Type", -1, 0},
 
     {"FlagMissing", "dualMode", missing, false},
     {"FlagNull", "dualMode", null, false},
@@ -344,6 +351,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationReadTest, ::testing::ValuesIn(readR
                          [](const ::testing::TestParamInfo<ReadRow>& info) {
                              return std::string(info.param.label);
                          });
+
+// A type that reads as the default without being stored as it must not be
+// fired on: the kiln may have another type fitted.
+TEST(ConfigurationTcType, KnownOnlyWhenTheReadTypeIsTheStoredOne)
+{
+    const struct {
+        const char* label;
+        QJsonValue stored;
+        bool known;
+    } rows[] = {
+        {"missing", missing, true},         {"null", null, true},
+        {"default file's letter", QStringLiteral("K"), true},
+        {"first", 0, true},                 {"last", 5, true},
+        {"outside the enum", 99, false},    {"negative", -1, false},
+        {"fraction", 4.5, false},           {"other letter", QStringLiteral("S"), false},
+        {"number as text", QStringLiteral("4"), false},
+    };
+    for (const auto& row : rows) {
+        for (int thermocouple = 1; thermocouple <= 3; ++thermocouple) {
+            SCOPED_TRACE(std::string(row.label) + " on thermocouple " + std::to_string(thermocouple));
+            const QString key = QStringLiteral("tc%1Type").arg(thermocouple);
+            configurationData c(sectionWith(key, row.stored));
+            EXPECT_EQ(c.isTcTypeKnown(thermocouple), row.known);
+            EXPECT_TRUE(c.isTcTypeKnown(thermocouple % 3 + 1)) << "another thermocouple's type";
+        }
+    }
+    configurationData c(QJsonObject{});
+    EXPECT_FALSE(c.isTcTypeKnown(0));
+    EXPECT_FALSE(c.isTcTypeKnown(4));
+}
 
 // ---------------------------------------------------------------------------
 // Relay type

@@ -165,7 +165,8 @@ TEST_P(SettingsKeyTest, FractionReadsByKind)
 
 TEST_P(SettingsKeyTest, SetterStoresTheKindsJsonTypeAndSignalsOnce)
 {
-    const QJsonValue sample[] = {2.5, 7, !GetParam().def.toBool(), QStringLiteral("x7")};
+    // 5 is one of every enumeration's values as well.
+    const QJsonValue sample[] = {2.5, 5, !GetParam().def.toBool(), QStringLiteral("x7")};
     const QJsonValue value = sample[int(GetParam().kind)];
     const Accessor* a = accessorFor(GetParam().key);
     ASSERT_NE(a, nullptr);
@@ -222,6 +223,11 @@ const ReadRow readRows[] = {
     {"IntegerWhole", "maxTemp", 1700, 1700},
     {"IntegerNegative", "maxTemp", -40, -40},
     {"IntegerZeroIsNotUnset", "zones", 0, 0},
+    // A number outside the enumeration reads as the default, never as a
+    // value the enumeration does not have.
+    {"FireModeLast", "fireMode", 6, 6},
+    {"FireModeOutsideTheEnum", "fireMode", 99, 0},
+    {"FireModeNegative", "fireMode", -1, 0},
 
     {"FlagNull", "alarmsEnable", null, true},
     {"FlagMissing", "alarmsEnable", missing, true},

@@ -284,7 +284,7 @@ struct CountedCase {
     int zones;
     double rate;
     // The firing data of the n-th period (from 1) in which the kiln fails;
-    // zone 1's reading drifts so that the no-change check stays quiet.
+    // without converter codes the no-change check stays quiet.
     QJsonObject (*failing)(int n);
     QJsonObject (*healthy)(int n);
     int periodsToFire;
@@ -409,6 +409,38 @@ TEST_F(ErrorMgrTest, CounterHoldsStillWhileItsCheckIsOutOfDirection)
 
 // -------------------------------------------------------------- no change
 
+// A converter that stopped gives the same code every reading; a live one's
+// noise moves its code from reading to reading.
+constexpr double frozenCode = 1234;
+
+QList<double> zone1Frozen(int n)
+{
+    return {frozenCode, frozenCode + n % 3, frozenCode + n % 3};
+}
+
+QList<double> allLive(int n)
+{
+    return {frozenCode + n % 3, frozenCode + n % 3, frozenCode + n % 3};
+}
+
+QList<double> zones2And3Frozen(int n)
+{
+    return {frozenCode + n % 3, frozenCode, frozenCode};
+}
+
+QList<double> noCodes(int)
+{
+    return {};
+}
+
+// A hold at temp. A frozen thermocouple's reading still creeps with the
+// cold-junction term: down here, so that no case crosses the floor.
+QJsonObject holdCheck(double temp, int n, bool creeping)
+{
+    const double step = creeping ? 0.01 : 0;
+    return period({{zone1TempKey, temp - step * (n % 2)}, {previousZone1TempKey, temp - step * ((n + 1) % 2)}}, temp);
+}
+
 struct NoChangeCase {
     const char* name;
     int zones;
@@ -421,16 +453,19 @@ class ErrorMgrNoChangeTest : public ErrorMgrTest, public ::testing::WithParamInt
 {
 };
 
-TEST_P(ErrorMgrNoChangeTest, SteadyZone1ReadingFiresOnThe75thCheckAboveTheFloor)
+TEST_P(ErrorMgrNoChangeTest, FrozenZone1CodeFiresOnThe75thCheckAboveTheFloor)
 {
     const NoChangeCase& c = GetParam();
     configure(c.zones, 2300, c.celsius);
     checks->setRampDirection(holdRate);
-    for (int n = 1; n < 75; ++n)
-        ASSERT_TRUE(checks->validateFiring(period({}, c.temp))) << "check " << n;
+    for (int n = 1; n < 75; ++n) {
+        checks->setConverterCodes(zone1Frozen(n));
+        ASSERT_TRUE(checks->validateFiring(holdCheck(c.temp, n, true))) << "check " << n;
+    }
     EXPECT_EQ(events, QStringList());
 
-    EXPECT_EQ(checks->validateFiring(period({}, c.temp)), !c.fires);
+    checks->setConverterCodes(zone1Frozen(75));
+    EXPECT_EQ(checks->validateFiring(holdCheck(c.temp, 75, true)), !c.fires);
     EXPECT_EQ(events, c.fires ? abortEvents(noChangeMessage, noChangeLog) : QStringList());
 }
 
@@ -445,17 +480,85 @@ INSTANTIATE_TEST_SUITE_P(
                       NoChangeCase{"CelsiusAtTheFloor", 1, true, 65.5, false}),
     [](const ::testing::TestParamInfo<NoChangeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ErrorMgrTest, OneDifferentReadingKeepsTheNoChangeCheckQuietFor75Checks)
+struct StandingStillCase {
+    const char* name;
+    QList<double> (*codes)(int n);
+    bool creeping;
+    bool fires;
+};
+
+class ErrorMgrStandingStillTest : public ErrorMgrTest, public ::testing::WithParamInterface<StandingStillCase>
+{
+};
+
+// Only zone 1's code decides, whatever the reading does.
+TEST_P(ErrorMgrStandingStillTest, OnlyAFrozenZone1CodeFires)
+{
+    const StandingStillCase& c = GetParam();
+    configure(3, 2300, false);
+    checks->setRampDirection(holdRate);
+    for (int n = 1; n <= 150; ++n) {
+        checks->setConverterCodes(c.codes(n));
+        const bool expectAbort = c.fires && n == 75;
+        ASSERT_EQ(checks->validateFiring(holdCheck(1000, n, c.creeping)), !expectAbort) << "check " << n;
+        if (expectAbort)
+            break;
+    }
+    EXPECT_EQ(events, c.fires ? abortEvents(noChangeMessage, noChangeLog) : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ErrorMgrStandingStillTest,
+    ::testing::Values(StandingStillCase{"FrozenCodeCreepingReading", zone1Frozen, true, true},
+                      StandingStillCase{"FrozenCodeSteadyReading", zone1Frozen, false, true},
+                      StandingStillCase{"LiveCodeSteadyReading", allLive, false, false},
+                      StandingStillCase{"FrozenCodesOfZones2And3", zones2And3Frozen, false, false},
+                      StandingStillCase{"NoCodes", noCodes, false, false}),
+    [](const ::testing::TestParamInfo<StandingStillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorMgrTest, OneDifferentCodeKeepsTheNoChangeCheckQuietFor75Checks)
 {
     constexpr int different = 40;
     checks->setRampDirection(holdRate);
     for (int n = 1; n < different + 75; ++n) {
-        const QJsonObject data = n == different ? period({{previousZone1TempKey, 999}}) : period();
-        ASSERT_TRUE(checks->validateFiring(data)) << "check " << n;
+        checks->setConverterCodes({n == different ? frozenCode + 1 : frozenCode});
+        ASSERT_TRUE(checks->validateFiring(holdCheck(1000, n, true))) << "check " << n;
     }
 
-    EXPECT_FALSE(checks->validateFiring(period()));
+    EXPECT_FALSE(checks->validateFiring(holdCheck(1000, different + 75, true)));
     EXPECT_EQ(events, abortEvents(noChangeMessage, noChangeLog));
+}
+
+// A frozen thermocouple in a ramp from a cold kiln, below the no-change
+// floor: the cold-junction term creeps its reading up, which alone would
+// restart the count every period. The first check has no earlier code.
+TEST_F(ErrorMgrTest, FrozenCodeCountsAsFailingToHeatWhileTheReadingCreepsUp)
+{
+    const auto creepingUp = [](int n) {
+        const double temp = 100 + 0.01 * n;
+        return period({{zone1TempKey, temp}, {previousZone1TempKey, temp - 0.01}, {interimSetpointKey, 120}, {setpointKey, 1000}});
+    };
+    struct Case {
+        const char* name;
+        QList<double> (*codes)(int n);
+        bool fires;
+    };
+    for (const Case& c : {Case{"frozen", zone1Frozen, true}, Case{"live", allLive, false}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        errorMgr subject(config.get());
+        subject.setErrorLogMgr(errorLog.get());
+        record(subject);
+        subject.setRampDirection(heatingRate);
+        for (int n = 1; n <= 300; ++n) {
+            subject.setConverterCodes(c.codes(n));
+            const bool expectAbort = c.fires && n == 122;
+            ASSERT_EQ(subject.validateFiring(creepingUp(n)), !expectAbort) << "period " << n;
+            if (expectAbort)
+                break;
+        }
+        EXPECT_EQ(events, c.fires ? abortEvents(heatMessage, heatLog) : QStringList());
+    }
 }
 
 // ------------------------------------------------ thermocouple readings

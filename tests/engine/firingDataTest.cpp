@@ -94,16 +94,21 @@ protected:
 
     // Settings go into the file before a new manager reads it, as a setter
     // would rewrite and sync the whole file each time. They add up.
-    void useSettings(const QJsonObject& changes)
+    void useSettings(const QJsonObject& changes, const QJsonObject& configurationChanges = {})
     {
         firing.reset();
         QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
-        QJsonObject settings = file.value(settingsKey).toObject();
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            settings.insert(it.key(), it.value());
-        file.insert(settingsKey, settings);
+        file.insert(settingsKey, merged(file.value(settingsKey).toObject(), changes));
+        file.insert(configurationKey, merged(file.value(configurationKey).toObject(), configurationChanges));
         writeFile(configPath, QJsonDocument(file).toJson());
         config = std::make_unique<configMgr>();
+    }
+
+    static QJsonObject merged(QJsonObject section, const QJsonObject& changes)
+    {
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            section.insert(it.key(), it.value());
+        return section;
     }
 
     void saveSchedule(const QList<Step>& steps, const QString& name = title) const
@@ -516,6 +521,45 @@ TEST_F(FiringDataTest, AFailedSafetyCheckEndsTheTickWithoutCosting)
 
 // ---------------------------------------------------------------- schedule edits
 
+// A frozen thermocouple in an endless hold at 1000: the cold-junction term
+// keeps its reading creeping while its converter code stands still. The
+// codes of the input data reach the safety checks, which stop the firing at
+// the 75th control period, 300 s after the delay start ended; a live code
+// keeps it going. The firing data object never carries the codes.
+TEST_F(FiringDataTest, InputDataCodesReachTheSafetyChecksButNotTheFiringData)
+{
+    struct Case {
+        const char* name;
+        bool frozen;
+    };
+    for (const Case& c : {Case{"frozen", true}, Case{"live", false}}) {
+        SCOPED_TRACE(c.name);
+        start({{"9999", "1000", "9999"}}, {1000});
+        QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
+        bool done = false;
+        int ticks = 0;
+        while (!done && ticks < 400) {
+            const double code = c.frozen ? 1234 : 1234 + ticks % 3;
+            firing->updateInputData({{boardTempKey, 75}, {zone1CodeKey, code}});
+            done = tick({1000 + 0.01 * (ticks % 2)});
+            ++ticks;
+        }
+        EXPECT_EQ(value(boardTempKey), QJsonValue(75));
+        EXPECT_FALSE(firing->getFiringData().contains(zone1CodeKey));
+        if (c.frozen) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(firing->getTotalElapsedSeconds(), 75 * periodSeconds + 1);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.at(0).at(0).toString(),
+                      QStringLiteral("The temperature has not changed in the last 5 minutes, something is wrong. "
+                                     "Firing is aborted..."));
+        } else {
+            EXPECT_FALSE(done);
+            EXPECT_TRUE(errors.isEmpty());
+        }
+    }
+}
+
 TEST_F(FiringDataTest, AnEditDuringTheRampTakesOverOnlyWhatChanged)
 {
     const struct {
@@ -643,30 +687,74 @@ TEST_F(FiringDataTest, EditsAndReadersOnOtherThreadsSeeWholeTicks)
 
 TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
 {
-    const QString shortPeriod = QStringLiteral(
-        "This firing will fail. The control period is below 1 second. Adjust the period setting.");
+    const QString zones = QStringLiteral(
+        "This firing will fail. The number of zones is not 1, 2 or 3. Adjust the zone setting.");
+    const QString period = QStringLiteral(
+        "This firing will fail. The control period is not within 1 to 60 seconds. Adjust the period setting.");
+    const QString tcType = QStringLiteral(
+        "This firing will fail. The thermocouple type is not known. Set the thermocouple type.");
     const QString noSteps = QStringLiteral("This firing will fail. The schedule has no steps to run. Check the schedule.");
+    const QString ramp = QStringLiteral("This firing will fail. The ramp rate of step %1 is not valid. Edit the schedule.");
+    const QString setpoint = QStringLiteral("This firing will fail. The setpoint of step %1 is not valid. Edit the schedule.");
+    const QString hold = QStringLiteral("This firing will fail. The hold time of step %1 is not valid. Edit the schedule.");
     const QString slowRamp = QStringLiteral(
         "This firing will fail. The ramp of step %1 would take longer than 30 days. Adjust the ramp rate.");
+    const QList<Step> good{{"300", "1000", "1.00"}};
     const struct {
         const char* name;
-        double period;
+        QJsonObject settings;
+        QJsonObject configuration;
         QList<Step> steps;
         QString refusal;
     } cases[] = {
-        {"half-second period", 0.5, {{"300", "1000", "1.00"}}, shortPeriod},
-        {"zero period", 0, {{"300", "1000", "1.00"}}, shortPeriod},
-        {"one-second period", 1, {{"300", "1000", "1.00"}}, QString()},
-        {"no steps", 4, {}, noSteps},
-        {"30 days exactly", 4, {{"1", "790", "0"}}, QString()},
-        {"just over 30 days", 4, {{"1", "791", "0"}}, slowRamp.arg(1)},
-        {"a slip of the finger", 4, {{"0.01", "1000", "0"}}, slowRamp.arg(1)},
-        {"a slow ramp from the step before", 4, {{"9999", "1000", "0"}, {"1", "1721", "0"}}, slowRamp.arg(2)},
-        {"as fast as possible and 0", 4, {{"9999", "1000", "0"}, {"0", "500", "0"}}, QString()},
+        {"defaults", {}, {}, good, QString()},
+        {"no zones", {{zonesKey, 0}}, {}, good, zones},
+        {"four zones", {{zonesKey, 4}}, {}, good, zones},
+        {"zones as text", {{zonesKey, "three"}}, {}, good, zones},
+        {"three zones", {{zonesKey, 3}}, {}, good, QString()},
+        {"half-second period", {{periodKey, 0.5}}, {}, good, period},
+        {"zero period", {{periodKey, 0}}, {}, good, period},
+        {"one-second period", {{periodKey, 1}}, {}, good, QString()},
+        {"one-minute period", {{periodKey, 60}}, {}, good, QString()},
+        {"period of a million seconds", {{periodKey, 1e6}}, {}, good, period},
+        {"period as text", {{periodKey, "4"}}, {}, good, period},
+        {"thermocouple 1 type 99", {}, {{tc1TypeKey, 99}}, good, tcType},
+        {"thermocouple 3 type -1", {}, {{tc3TypeKey, -1}}, good, tcType},
+        {"type S", {}, {{tc1TypeKey, 5}, {tc2TypeKey, 5}, {tc3TypeKey, 5}}, good, QString()},
+        {"no steps", {}, {}, {}, noSteps},
+        {"ramp nan", {}, {}, {{"nan", "1000", "1.00"}}, ramp.arg(1)},
+        {"ramp infinite", {}, {}, {{"inf", "1000", "1.00"}}, ramp.arg(1)},
+        {"ramp 0", {}, {}, {{"9999", "1000", "0"}, {"0", "500", "0"}}, ramp.arg(2)},
+        {"ramp negative", {}, {}, {{"-300", "1000", "0"}}, ramp.arg(1)},
+        {"ramp above 2500 °C/h", {}, {}, {{"4501", "1000", "0"}}, ramp.arg(1)},
+        {"ramp of 2500 °C/h", {}, {}, {{"4500", "1000", "0"}}, QString()},
+        {"ramp AFAP as typed", {}, {}, {{"AFAP", "1000", "0"}}, ramp.arg(1)},
+        {"ramp binary junk", {}, {}, {{QString::fromLatin1("\x01\x7f\xfe"), "1000", "0"}}, ramp.arg(1)},
+        {"ramp 1 °F/h shown in °C and saved", {}, {}, {{"0.9", "75", "0"}}, QString()},
+        {"setpoint NaN", {}, {}, {{"300", "NaN", "0"}}, setpoint.arg(1)},
+        {"setpoint not a number", {}, {}, {{"300", "hot", "0"}}, setpoint.arg(1)},
+        {"setpoint below the editor's 70", {}, {}, {{"300", "1000", "0"}, {"9999", "20", "0"}}, setpoint.arg(2)},
+        {"setpoint 70 shown in °C and saved", {}, {}, {{"300", "69.8", "0"}}, QString()},
+        {"setpoint of 3200 °C", {}, {}, {{"300", "5792", "0"}}, QString()},
+        {"setpoint above 3200 °C", {}, {}, {{"300", "5793", "0"}}, setpoint.arg(1)},
+        {"hold not a number", {}, {}, {{"300", "1000", "soon"}}, hold.arg(1)},
+        {"hold negative", {}, {}, {{"300", "1000", "-5"}}, hold.arg(1)},
+        {"hold of 1000 minutes", {}, {}, {{"300", "1000", "1000"}}, hold.arg(1)},
+        {"hold of three digits and two decimals", {}, {}, {{"300", "1000", "999.99"}}, QString()},
+        {"hold of half a minute's digits", {}, {}, {{"300", "1000", ".5"}}, QString()},
+        {"hold with a point and no digits", {}, {}, {{"300", "1000", "2."}}, hold.arg(1)},
+        {"endless hold", {}, {}, {{"300", "1000", "9999"}}, QString()},
+        {"30 days exactly", {}, {}, {{"1", "790", "0"}}, QString()},
+        {"just over 30 days", {}, {}, {{"1", "791", "0"}}, slowRamp.arg(1)},
+        {"a slow ramp from the step before", {}, {}, {{"9999", "1000", "0"}, {"1", "1721", "0"}}, slowRamp.arg(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        useSettings({{periodKey, c.period}});
+        // Each case on the default file's values, as the settings add up.
+        const QJsonObject settings = merged({{zonesKey, 1}, {periodKey, 4}}, c.settings);
+        const QJsonObject configuration =
+            merged({{tc1TypeKey, "K"}, {tc2TypeKey, "K"}, {tc3TypeKey, "K"}}, c.configuration);
+        useSettings(settings, configuration);
         start(c.steps, {70});
         QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
         QSignalSpy pushes(firing->getErrorMgr(), &errorMgr::pushNotification);

@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "engine/firingLogManager.h"
+#include "storage/PathUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,9 @@
 namespace {
 
 namespace keys = ConfigConstants;
+
+// "yyyyMMdd_hhmmss_" before the schedule title.
+constexpr int stampLength = 16;
 
 class FiringLogManagerTest : public SysrootFixture
 {
@@ -97,6 +101,66 @@ TEST_F(FiringLogManagerTest, TitleIsTheStartDateAndTimeThenTheScheduleTitleUncha
     const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_hhmmss"));
     EXPECT_GE(stamp, before.addMSecs(-before.time().msec()));
     EXPECT_LE(stamp, after);
+}
+
+// Every title a schedule may have (PathUtils::isSafeTitle, up to its byte
+// limit) gives a log title that passes the same check: the end of a long
+// schedule title gives way to the stamp, cut between characters.
+TEST_F(FiringLogManagerTest, LongScheduleTitlesAreCutToFitBetweenCharacters)
+{
+    const QString eAcute = QString::fromUtf8("\xc3\xa9");                // two bytes
+    const QString flame = QString::fromUtf8("\xf0\x9f\x94\xa5");       // four bytes, two UTF-16 units
+    const int room = PathUtils::maxTitleBytes - stampLength;
+    const struct {
+        const char* name;
+        QString schedule;
+        int keptBytes;
+    } cases[] = {
+        {"fits", QString(room, QLatin1Char('a')), room},
+        {"one byte over", QString(room + 1, QLatin1Char('a')), room},
+        {"longest schedule title", QString(PathUtils::maxTitleBytes, QLatin1Char('a')), room},
+        {"two-byte characters", eAcute.repeated(PathUtils::maxTitleBytes / 2), room},
+        {"two-byte characters off the boundary", QLatin1Char('a') + eAcute.repeated(99), room - 1},
+        {"four-byte characters", flame.repeated(PathUtils::maxTitleBytes / 4), room},
+        {"four-byte characters off the boundary", QStringLiteral("ab") + flame.repeated(49), room - 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PathUtils::isSafeTitle(c.schedule));
+        const QString title = firingLogManager::formatLogTitle(c.schedule);
+        EXPECT_TRUE(PathUtils::isSafeTitle(title));
+        const QString kept = title.mid(stampLength);
+        EXPECT_TRUE(c.schedule.startsWith(kept));
+        EXPECT_EQ(kept.toUtf8().size(), c.keptBytes);
+        EXPECT_EQ(QString::fromUtf8(kept.toUtf8()), kept) << "no character is split";
+    }
+}
+
+// The longest title the editor saves still gets both logs, and a rename to
+// another long title keeps the start stamp.
+TEST_F(FiringLogManagerTest, LongestScheduleTitleGetsBothLogsAndKeepsThemOnRename)
+{
+    writeFile(QStringLiteral("/usr/html/jsChart.html"), "dataPoints: [\n]\n");
+    const QString schedule = QString(PathUtils::maxTitleBytes, QLatin1Char('a'));
+    firingLogManager log;
+    QJsonObject data{{keys::scheduleTitleKey, schedule}, {keys::zone1TempKey, 72}};
+    log.initializeFiringLog(data);
+    log.updateFiringLog(data);
+    const QString title = log.getCurrentFiringLogTitle();
+
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/firingLogs")), QStringList{title + QStringLiteral(".txt")});
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/html")),
+              (QStringList{title + QStringLiteral(".html"), QStringLiteral("jsChart.html")}));
+    EXPECT_TRUE(txtLog(log).startsWith(schedule.toUtf8() + "\n")) << "the whole title heads the text log";
+
+    const QString renamed = QString(PathUtils::maxTitleBytes, QLatin1Char('b'));
+    log.renameFiringLog(renamed);
+    const QString newTitle = log.getCurrentFiringLogTitle();
+    EXPECT_EQ(newTitle, title.left(stampLength) + renamed.left(title.size() - stampLength));
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/firingLogs")), QStringList{newTitle + QStringLiteral(".txt")});
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/html")),
+              (QStringList{newTitle + QStringLiteral(".html"), QStringLiteral("jsChart.html")}));
+    EXPECT_TRUE(txtLog(log).startsWith(renamed.toUtf8() + "\n"));
 }
 
 // -------------------------------------------------------------- chart page

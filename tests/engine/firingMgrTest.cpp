@@ -100,7 +100,7 @@ protected:
 
     // Written into the file before the managers read it, as the setters
     // would have done.
-    void useSettings(const QJsonObject& changes)
+    void useSettings(const QJsonObject& changes, const QJsonObject& configurationChanges = {})
     {
         manager.reset();
         outputs.reset();
@@ -110,6 +110,8 @@ protected:
             settings.insert(it.key(), it.value());
         file.insert(settingsKey, settings);
         QJsonObject configuration = file.value(configurationKey).toObject();
+        for (auto it = configurationChanges.begin(); it != configurationChanges.end(); ++it)
+            configuration.insert(it.key(), it.value());
         configuration.insert(mbConfigKey, ad7799BoardText);
         file.insert(configurationKey, configuration);
         writeFile(configPath, QJsonDocument(file).toJson());
@@ -170,7 +172,11 @@ struct RefusedStart {
     QList<Step> steps;
     QList<double> temps;
     QString error;
+    QJsonObject configuration = {};
 };
+
+const QString invalidStepText =
+    QStringLiteral("This firing will fail. The %1 of step 1 is not valid. Edit the schedule.");
 
 class StartChecks : public FiringMgrTest, public ::testing::WithParamInterface<RefusedStart>
 {
@@ -179,7 +185,7 @@ class StartChecks : public FiringMgrTest, public ::testing::WithParamInterface<R
 TEST_P(StartChecks, RefuseTheRunBeforeTheSafetyRelayCloses)
 {
     const RefusedStart& c = GetParam();
-    useSettings(c.settings);
+    useSettings(c.settings, c.configuration);
     firingMgr& firing = setUpFiring(c.steps, c.temps);
     QSignalSpy closings(&firing, &firingMgr::updateSafetyRelayActuations);
     QSignalSpy ticks(&firing, &firingMgr::firingOnePPSGenerated);
@@ -208,8 +214,32 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StartChecks, ::testing::Values(
                  QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple 1. "
                                 "Firing is aborted...")},
     RefusedStart{"ShortPeriod", {{periodKey, 0.5}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The control period is below 1 second. "
-                                "Adjust the period setting.")}),
+                 QStringLiteral("This firing will fail. The control period is not within 1 to 60 seconds. "
+                                "Adjust the period setting.")},
+    // Garbage in the settings or the schedule: each would close the safety
+    // relay on a firing that heats at full power, never heats, or never ends.
+    RefusedStart{"PeriodOfAMillionSeconds", {{periodKey, 1e6}}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. The control period is not within 1 to 60 seconds. "
+                                "Adjust the period setting.")},
+    RefusedStart{"NoZones", {{zonesKey, 0}}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
+                                "Adjust the zone setting.")},
+    RefusedStart{"FourZones", {{zonesKey, 4}}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
+                                "Adjust the zone setting.")},
+    RefusedStart{"ZonesAsText", {{zonesKey, "three"}}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
+                                "Adjust the zone setting.")},
+    RefusedStart{"UnknownThermocoupleType", {}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. The thermocouple type is not known. "
+                                "Set the thermocouple type."),
+                 {{tc2TypeKey, 99}}},
+    RefusedStart{"RampNotANumber", {}, {{"nan", "1000", "0"}}, roomTemps, invalidStepText.arg("ramp rate")},
+    RefusedStart{"SetpointNotANumber", {}, {{"9999", "NaN", "0"}}, roomTemps, invalidStepText.arg("setpoint")},
+    RefusedStart{"SetpointText", {}, {{"9999", "hot", "0"}}, roomTemps, invalidStepText.arg("setpoint")},
+    RefusedStart{"SetpointBinaryJunk", {}, {{"9999", QString::fromLatin1("\x01\xfe\x7f"), "0"}}, roomTemps,
+                 invalidStepText.arg("setpoint")},
+    RefusedStart{"HoldNotANumber", {}, {{"9999", "1000", "forever"}}, roomTemps, invalidStepText.arg("hold time")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -249,7 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
         FloorCase{"DayBeforeTheFloor", "2988", at(2023, 3, 7, 6, 0), setTo("2023-03-08  06:00:00")},
         FloorCase{"AtTheFloor", "2988", at(2023, 3, 8, 0, 0), {}},
         FloorCase{"AfterTheFloor", "2800", at(2023, 3, 8, 6, 0), {}},
-        FloorCase{"NoFileAfter2015", QByteArray(), at(2015, 1, 1, 0, 0), {}}),
+        FloorCase{"NoFileAfter2015", QByteArray(), at(2015, 1, 1, 0, 0), {}},
+        // Outside the plausible window the file counts as none.
+        FloorCase{"LargestNumberDoesNotOverflow", "9223372036854775807", at(1970, 1, 1, 8, 0),
+                  setTo("2015-01-01  08:00:00")},
+        FloorCase{"Year2288IsNotTaken", "100000", at(1970, 1, 1, 8, 0), setTo("2015-01-01  08:00:00")},
+        FloorCase{"BeforeDayZero", "-3000", at(1970, 1, 1, 8, 0), setTo("2015-01-01  08:00:00")},
+        FloorCase{"LastDayOfTheBoardClock", "8419", at(1970, 1, 1, 8, 0), setTo("2038-01-19  08:00:00")},
+        FloorCase{"DayAfterTheBoardClock", "8420", at(1970, 1, 1, 8, 0), setTo("2015-01-01  08:00:00")}),
     [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
 
 // The floor day counts as seen: once the commands have set the wall clock,

@@ -131,6 +131,20 @@ TEST_F(AdcTest, MissingRawFileFailsEveryConversionWithOneReport)
                              "\n\nPlease contact Kelvra Industries."));
 }
 
+// The noise bits the temperature leaves out are what shows a live converter.
+TEST_F(AdcTest, LastCodeIsTheMeanAsReadBeforeTheMask)
+{
+    adc converter(QStringLiteral("0"), QStringLiteral("11"));
+    converter.updateTcType(ConfigConstants::typeK);
+    setRaw(QStringLiteral("11"), codeText(1050));
+    EXPECT_DOUBLE_EQ(converter.getTemp(), 611.4011697745);  // the table at 1024
+    EXPECT_EQ(converter.getLastCode(), 1050.0);
+
+    setRaw(QStringLiteral("11"), "abc\n");
+    EXPECT_EQ(converter.getTemp(), adc::failedTemp);
+    EXPECT_EQ(converter.getLastCode(), adc::failedRead);
+}
+
 TEST_F(AdcTest, ReadingsWithoutAValueInTheTableFail)
 {
     struct Case {
@@ -445,6 +459,19 @@ TEST_F(Ad7799Test, UnreadableCodeFails)
     writeFile(iioFile(QStringLiteral("0"), QStringLiteral("in_voltage2-voltage2_raw")), "busy\n");
     EXPECT_EQ(converter->getRaw(), ad7799::failedRead);
     EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+}
+
+TEST_F(Ad7799Test, LastCodeIsTheCodeAsReadBeforeTheMask)
+{
+    auto converter = makeConverter(ConfigConstants::typeK);
+    converter->setSamplingRate(19);
+    setCode(8388650);
+    EXPECT_EQ(converter->getTemp(), ad7799::convert(ConfigConstants::typeK, 8388640));
+    EXPECT_EQ(converter->getLastCode(), 8388650);
+
+    writeFile(iioFile(QStringLiteral("0"), QStringLiteral("in_voltage2-voltage2_raw")), "busy\n");
+    EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+    EXPECT_EQ(converter->getLastCode(), ad7799::failedRead);
 }
 
 TEST_F(Ad7799Test, UnwritableSettingsFileIsReported)

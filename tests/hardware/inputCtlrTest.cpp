@@ -141,19 +141,25 @@ TEST_F(InputCtlrTest, OnChipBoardsListZonesWithColdJunctionAndOffsets)
         int mainBoard;
         int zones;
         QList<double> expected;
+        QJsonObject codes;
     };
     const Case cases[] = {
-        {0, 1, {typeKAt1024 + cj + tc1Offset, failed, failed}},
-        {1, 2, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, failed}},
-        {0, 3, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, typeKAt2048 + cj + tc2Offset}},
-        {1, 3, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, typeKAt2048 + cj + tc2Offset}},
+        {0, 1, {typeKAt1024 + cj + tc1Offset, failed, failed}, {{QStringLiteral("tc1Code"), 1024}}},
+        {1, 2, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, failed},
+         {{QStringLiteral("tc1Code"), 1024}, {QStringLiteral("tc2Code"), 3072}}},
+        {0, 3, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, typeKAt2048 + cj + tc2Offset},
+         {{QStringLiteral("tc1Code"), 1024}, {QStringLiteral("tc2Code"), 3072}, {QStringLiteral("tc3Code"), 2048}}},
+        {1, 3, {typeKAt1024 + cj + tc1Offset, typeKAt3072 + cj + tc3Offset, typeKAt2048 + cj + tc2Offset},
+         {{QStringLiteral("tc1Code"), 1024}, {QStringLiteral("tc2Code"), 3072}, {QStringLiteral("tc3Code"), 2048}}},
     };
     setOnChipCodes(1024, 2048, 3072, 1024);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "board " << c.mainBoard << ", " << c.zones << " zones");
         configure(c.mainBoard, {{QStringLiteral("zones"), c.zones}});
         expectTemps(read(), c.expected);
-        EXPECT_EQ(inputData, (QJsonObject{{QStringLiteral("boardTemp"), ambientAt1024}}));
+        QJsonObject expectedData = c.codes;
+        expectedData.insert(QStringLiteral("boardTemp"), ambientAt1024);
+        EXPECT_EQ(inputData, expectedData);
     }
 }
 
@@ -213,6 +219,40 @@ TEST_F(InputCtlrTest, ZoneCountChoosesReadOrderAndRetries)
         for (const QList<QVariant>& report : errors)
             channels << rawFile.match(report.at(1).toString()).captured(1).toInt();
         EXPECT_EQ(channels, c.channels);
+    }
+}
+
+// The codes as the converters gave them, before the noise mask, the table
+// or polynomial and the compensation; a zone that failed has none.
+TEST_F(InputCtlrTest, InputDataCarriesEachZonesConverterCode)
+{
+    struct Case {
+        int mainBoard;
+        QJsonObject codes;
+    };
+    const qint64 tc1Ad7799 = typeKCode(41.276) + 7;
+    const Case cases[] = {
+        {0, {{QStringLiteral("tc1Code"), 1050}, {QStringLiteral("tc2Code"), 3077}}},
+        {2, {{QStringLiteral("tc1Code"), double(tc1Ad7799)}, {QStringLiteral("tc2Code"), double(ad7799ZeroCode + 5)}}},
+    };
+    // TC1 is zone 1, TC3 zone 2; TC2 (zone 3) cannot be read.
+    writeFile(iioRawFile(0, 11), "1050");
+    writeFile(iioRawFile(0, 9), "3077");
+    writeFile(iioRawFile(0, 8), "1024");
+    writeFile(ad7799RawFile(2), QByteArray::number(tc1Ad7799));
+    writeFile(ad7799RawFile(1), QByteArray::number(ad7799ZeroCode + 5));
+    writeFile(iioRawFile(1, 8), "1024");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "board " << c.mainBoard);
+        configure(c.mainBoard);
+        const QList<double> temps = read();
+        ASSERT_EQ(temps.size(), 3);
+        EXPECT_NE(temps[0], failed);
+        EXPECT_NE(temps[1], failed);
+        EXPECT_EQ(temps[2], failed);
+        QJsonObject expectedData = c.codes;
+        expectedData.insert(QStringLiteral("boardTemp"), ambientAt1024);
+        EXPECT_EQ(inputData, expectedData);
     }
 }
 
