@@ -6,6 +6,7 @@
 #include "engine/errorMgr.h"
 #include "engine/firingData.h"
 #include "engine/firingMgr.h"
+#include "engine/firingWatchdog.h"
 #include "engine/logsManager.h"
 #include "engine/mct.h"
 #include "hardware/inputCtlr.h"
@@ -14,16 +15,8 @@
 
 #include <QDebug>
 #include <QThread>
-#include <QTime>
 
 namespace {
-
-const QString readCountStalled = QStringLiteral(
-    "Read Count Has not been updated, validated from backend. Contact Kelvra Industries");
-const QString clockStalled = QStringLiteral(
-    "Seconds Count has not been updated, validated from backend. Contact Kelvra Industries");
-const QString firingStalled = QStringLiteral(
-    "Execution is no longer alive, validated from backend. Contact Kelvra Industries");
 
 // The readings list is registered here too: the firing's queued connections
 // need it whether or not a window registered it first.
@@ -38,10 +31,9 @@ void registerMetaTypes()
 
 }  // namespace
 
-backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdog(this)
+backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(watchdogMs)
 {
     registerMetaTypes();
-    watchdog.setInterval(watchdogMs);
 }
 
 // There is no orderly stop on the board; this serves the tests, which build
@@ -59,6 +51,12 @@ backend::~backend()
     if (timingThread) {
         timingThread->quit();
         timingThread->wait();
+    }
+    for (QThread* thread : {watchdogThread, relayThread, logsThread}) {
+        if (thread) {
+            thread->quit();
+            thread->wait();
+        }
     }
 }
 
@@ -82,6 +80,7 @@ outputCtlr* backend::getOutputController() const
 
 void backend::initializeBackend()
 {
+    initializeFileWriting();
     initializeDiskMgr();
     initializeConfiguration();
     initializeLogs();
@@ -90,11 +89,20 @@ void backend::initializeBackend()
     initializeOutputCtlr();
     initializeNetworkLink();
     initializeTiming();
+    initializeWatchdog();
     initializeGuiData();
     emit initialized();
     disk->checkAvailableSpace();
-    lastReadCount = 0;
-    lastElapsedSeconds = 0;
+}
+
+// Every file write and "sync" runs on this thread, never on one that reads
+// the inputs, switches the relays or watches the firing: an SD card that
+// stalls then holds up only the writes, which wait in order in its queue.
+void backend::initializeFileWriting()
+{
+    logsThread = new QThread(this);
+    logsThread->setObjectName(QStringLiteral("Logs Thread"));
+    logsThread->start(QThread::InheritPriority);
 }
 
 void backend::initializeDiskMgr()
@@ -106,6 +114,7 @@ void backend::initializeDiskMgr()
 void backend::initializeConfiguration()
 {
     config = new configMgr(this);
+    config->writeOnThread(logsThread);
     connect(config, &QObject::destroyed, this, &backend::configDestroyed);
     connect(config, &configMgr::configurationUpdated, this, &backend::configUpdated);
     connect(config, qOverload<QJsonObject>(&configMgr::settingsUpdated), this,
@@ -167,8 +176,10 @@ void backend::connectSettingRequests()
 
 void backend::initializeLogs()
 {
-    logs = new logsManager(this);
+    logs = new logsManager();
     connect(logs, &QObject::destroyed, this, &backend::logsDestroyed);
+    connect(logsThread, &QThread::finished, logs, &QObject::deleteLater);
+    logs->moveToThread(logsThread);
     connect(logs, qOverload<QStringList>(&logsManager::errorLogUpdated), this,
             qOverload<QStringList>(&backend::errorLogUpdated));
     connect(logs, qOverload<>(&logsManager::errorLogUpdated), this, qOverload<>(&backend::errorLogUpdated));
@@ -196,12 +207,20 @@ void backend::initializeInputCtlr()
     connect(this, &backend::firedStatusUpdated, inputs, &inputCtlr::setFiredStatus);
 }
 
+// The relays get a thread where nothing waits for a disk, so each pulse
+// ends on time.
 void backend::initializeOutputCtlr()
 {
-    outputs = new outputCtlr(config, this);
+    relayThread = new QThread(this);
+    relayThread->setObjectName(QStringLiteral("Relay Thread"));
+    outputs = new outputCtlr(config);
     connect(outputs, &QObject::destroyed, this, &backend::outputsDestroyed);
     connect(this, &backend::setBrightness, outputs, &outputCtlr::setBrightness);
-    qDebug() << "Outputs Thread: " << outputs->thread();
+    connect(relayThread, &QThread::started, outputs, &outputCtlr::startHeartbeat);
+    connect(relayThread, &QThread::finished, outputs, &QObject::deleteLater);
+    outputs->moveToThread(relayThread);
+    relayThread->start(QThread::InheritPriority);
+    qDebug() << "Outputs Thread: " << relayThread;
 }
 
 // The one place where the network manager (on a "Network Thread" of its
@@ -250,6 +269,21 @@ void backend::connectClockTick()
         connect(clock, &mct::onePPS, inputs, &inputCtlr::readInputs),
         connect(this, &backend::restartMasterClock, clock, &mct::startTimer),
     };
+}
+
+// The watchdog has a thread of its own, so a stall of the thread it watches
+// cannot stop it. A failure switches the outputs off there and is reported
+// from there as well: the error and the abort go out even while this thread
+// stalls.
+void backend::initializeWatchdog()
+{
+    watchdogThread = new QThread(this);
+    watchdogThread->setObjectName(QStringLiteral("Watchdog Thread"));
+    watchdog = new firingWatchdog(watchdogMs, inputs, outputs);
+    connect(watchdog, &firingWatchdog::failed, this, &backend::watchdogFailure, Qt::DirectConnection);
+    connect(watchdogThread, &QThread::finished, watchdog, &QObject::deleteLater);
+    watchdog->moveToThread(watchdogThread);
+    watchdogThread->start(QThread::InheritPriority);
 }
 
 // ---------------------------------------------------------------------------
@@ -350,14 +384,13 @@ bool backend::startFiring(const QString& title, int delay, bool shouldNotifyFiri
     firingConnections.push_back(connect(firingManager->getFiringData(), &firingData::renameFiringLogRequested,
                                         logs, &logsManager::renameFiringLog));
 
+    firingConnections.push_back(connect(firingManager, &firingMgr::firingComplete, watchdog, &firingWatchdog::stop));
     connect(executionThread, &QThread::started, firingManager, &firingMgr::runFiring);
     firingManager->moveToThread(executionThread);
     executionThread->start(QThread::InheritPriority);
     qDebug() << "Execution Thread: " << executionThread;
 
-    lastElapsedSeconds = 0;
-    watchdogConnection = connect(&watchdog, &QTimer::timeout, this, &backend::checkInputAndTimingThreads);
-    watchdog.start();
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::start);
     return true;
 }
 
@@ -402,6 +435,12 @@ void backend::handTickToFiring()
     firingConnections.push_back(connect(firingManager, &firingMgr::firingOnePPSGenerated, this, &backend::onePPS));
     firingConnections.push_back(
         connect(firingManager, &firingMgr::firingOnePPSGenerated, inputs, &inputCtlr::readInputs));
+    // The tick's heartbeat, written on the firing's thread as it ticks.
+    firingWatchdog* const beat = watchdog;
+    firingData* const data = firingManager->getFiringData();
+    firingConnections.push_back(connect(
+        firingManager, &firingMgr::firingOnePPSGenerated, watchdog,
+        [beat, data] { beat->recordFiringSeconds(data->getTotalElapsedSeconds()); }, Qt::DirectConnection));
 }
 
 // ---------------------------------------------------------------------------
@@ -434,8 +473,7 @@ void backend::handTickToClock()
 
 void backend::stopWatchdog()
 {
-    watchdog.stop();
-    disconnect(watchdogConnection);
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::stop);
 }
 
 void backend::deleteExecutionThread()
@@ -451,36 +489,14 @@ void backend::deleteExecutionThread()
 // ---------------------------------------------------------------------------
 // Watchdog
 
-// Each check runs whatever the others found; a stored value stays unchanged
-// at a failure, so a value that still has not moved fails again next time.
 void backend::checkInputAndTimingThreads()
 {
-    const int readCount = inputs->readCount;
-    if (readCount == lastReadCount)
-        watchdogFailure(readCountStalled);
-    else
-        lastReadCount = readCount;
-
-    const int timeOfDayMs = QTime::currentTime().msecsSinceStartOfDay();
-    if (timeOfDayMs == lastTimeOfDayMs)
-        watchdogFailure(clockStalled);
-    else
-        lastTimeOfDayMs = timeOfDayMs;
-
-    if (!firingManager)
-        return;
-    const int elapsed = firingManager->getFiringData()->getTotalElapsedSeconds();
-    if (elapsed == lastElapsedSeconds)
-        watchdogFailure(firingStalled);
-    else
-        lastElapsedSeconds = elapsed;
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::check);
 }
 
-// Outputs off here first: the abort reaches the firing only if its thread
-// still runs.
+// Runs on the watchdog's thread, which has switched the outputs off already.
 void backend::watchdogFailure(const QString& text)
 {
-    outputs->disableAll();
     emit firingError(text, true);
     emit abortFiring();
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <vector>
 
@@ -16,6 +15,7 @@ class configMgr;
 class diagnosticsMonitor;
 class diskMgr;
 class firingMgr;
+class firingWatchdog;
 class inputCtlr;
 class logsManager;
 class mct;
@@ -27,9 +27,12 @@ class QThread;
 // starts each firing on its own thread with the firing's tick standing in
 // for the master clock, and watches the running firing.
 //
-// Lives on the backend thread. Everything runs there except
-// startRemoteFiring(), which may be called from any thread and waits until
-// the firing is set up on the backend thread.
+// Lives on the backend thread, which takes the readings. Everything runs
+// there except startRemoteFiring(), which may be called from any thread and
+// waits until the firing is set up on the backend thread. The file writes
+// (logs, configuration) run on the "Logs Thread", the relays on the "Relay
+// Thread" and the firing watchdog on a thread of its own, so that no disk
+// can hold up the readings, the relay timing or the watchdog.
 class backend : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,7 @@ public slots:
     void firingComplete();
     void updateKilnTemps(const QList<double>& kilnTemps);
     void disableOutputs();
+    // Has the watchdog check at once, on its own thread.
     void checkInputAndTimingThreads();
     void deleteExecutionThread();
     void deleteTimingThread();
@@ -171,6 +175,7 @@ signals:
     void inputDataUpdated(QJsonObject inputData);
 
 private:
+    void initializeFileWriting();
     void initializeDiskMgr();
     void initializeConfiguration();
     void connectSettingRequests();
@@ -180,6 +185,7 @@ private:
     void initializeOutputCtlr();
     void initializeNetworkLink();
     void initializeTiming();
+    void initializeWatchdog();
     void pushSettingValues();
 
     bool startFiring(const QString& title, int delay, bool shouldNotifyFiring);
@@ -191,26 +197,26 @@ private:
     void watchdogFailure(const QString& text);
 
     outputCtlr* outputs = nullptr;
-    QTimer watchdog;
+    QThread* relayThread = nullptr;
+    const int watchdogMs;
+    firingWatchdog* watchdog = nullptr;
+    QThread* watchdogThread = nullptr;
     QList<double> lastKilnTemps;
     diskMgr* disk = nullptr;
     configMgr* config = nullptr;
     mct* clock = nullptr;
     QThread* timingThread = nullptr;
+    // Runs the file writes: the log manager and the configuration rewrites.
+    QThread* logsThread = nullptr;
     logsManager* logs = nullptr;
     diagnosticsMonitor* monitor = nullptr;
     inputCtlr* inputs = nullptr;
     firingMgr* firingManager = nullptr;
     QThread* executionThread = nullptr;
 
-    int lastReadCount = 0;
-    int lastTimeOfDayMs = -1;
-    int lastElapsedSeconds = 0;
-
     // Made for one firing and cut at its end, so two firings in a row never
     // double a connection.
     std::vector<QMetaObject::Connection> firingConnections;
     // The master clock's tick while idle; cut while a firing ticks instead.
     std::vector<QMetaObject::Connection> clockTickConnections;
-    QMetaObject::Connection watchdogConnection;
 };

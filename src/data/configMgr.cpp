@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -106,13 +107,36 @@ configMgr::LoadedFile configMgr::load()
     return file;
 }
 
+void configMgr::writeOnThread(QThread* writerThread)
+{
+    writer = new QObject;
+    writer->moveToThread(writerThread);
+    connect(writerThread, &QThread::finished, writer, &QObject::deleteLater);
+}
+
+// The sections are copied now, on the caller's thread, so each queued
+// rewrite holds the state of its own change.
 void configMgr::writeConfiguration()
 {
+    const QJsonObject configurationSection = configuration->getConfiguration();
+    const QJsonObject settingsSection = settings->getSettings();
+    const QJsonObject diagnosticsSection = diagnostics->getDiagnostics();
+    if (writer) {
+        QMetaObject::invokeMethod(writer, [=] { writeFile(configurationSection, settingsSection, diagnosticsSection); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex);
+    writeFile(configurationSection, settingsSection, diagnosticsSection);
+}
+
+void configMgr::writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
+                          const QJsonObject& diagnosticsSection)
+{
     LoadedFile file = load();
-    file.object.insert(ConfigConstants::configurationKey, configuration->getConfiguration());
-    file.object.insert(ConfigConstants::settingsKey, settings->getSettings());
-    file.object.insert(ConfigConstants::diagnosticsKey, diagnostics->getDiagnostics());
+    file.object.insert(ConfigConstants::configurationKey, configurationSection);
+    file.object.insert(ConfigConstants::settingsKey, settingsSection);
+    file.object.insert(ConfigConstants::diagnosticsKey, diagnosticsSection);
 
     const QString path = PathUtils::configFilePath();
     QDir().mkpath(PathUtils::configDirPath());

@@ -8,7 +8,10 @@
 #include <QJsonObject>
 #include <mutex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+class QThread;
 
 // Owns the configuration file: loads and repairs it from its ".temp" backup,
 // builds the three sections, and rewrites the whole file each time a section
@@ -28,6 +31,11 @@ public:
     void requestConfig();
     void requestSettings();
     void initConnections();
+
+    // From now on every rewrite runs on that thread, in the order of the
+    // changes, so no thread that reads, switches or watches ever waits for
+    // the disk. Without it a rewrite runs on the caller's thread.
+    void writeOnThread(QThread* writerThread);
 
     configurationData* const configuration;
     settingsData* const settings;
@@ -55,8 +63,13 @@ private:
     // The file object with the repair rules applied; also its text, which a
     // rewrite keeps as the backup.
     static LoadedFile load();
+    // The file with these three sections; the other members as on disk.
+    static void writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
+                          const QJsonObject& diagnosticsSection);
     static bool isSound(const QJsonObject& object);
     static QByteArray readText(const QString& path, bool* opened);
 
     std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
+    // Lives on the writer thread; its queue keeps the rewrites in order.
+    QPointer<QObject> writer;
 };

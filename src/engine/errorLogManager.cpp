@@ -3,6 +3,8 @@
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
+#include <QThread>
+
 namespace {
 
 const QString stampFormat = QStringLiteral("yyyy-MMMM-dd hh:mm");
@@ -28,6 +30,14 @@ void errorLogManager::initializeErrorLog()
 void errorLogManager::updateErrorLog(const QString& message)
 {
     const QString line = QStringLiteral("[") + utilities::dateTimeText(now(), stampFormat) + QStringLiteral("] ") + message;
+    if (QThread::currentThread() == thread())
+        appendLine(line);
+    else
+        QMetaObject::invokeMethod(this, [this, line] { appendLine(line); }, Qt::QueuedConnection);
+}
+
+void errorLogManager::appendLine(const QString& line)
+{
     {
         std::lock_guard<std::mutex> fileLock(fileMutex);
         {

@@ -9,8 +9,10 @@
 #include <mutex>
 
 // The system's error log: time-stamped lines held in memory and written to
-// the error log file. Appends come from the firing's thread, clears and
-// re-reads from the backend thread, copies from the network thread.
+// the error log file. It lives on the file-writing thread: an append from
+// another thread (the firing's safety checks) is stamped at once and queued
+// there, so the caller never waits for the disk and the lines keep their
+// order. Copies may be taken from any thread.
 class errorLogManager : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ protected:
     virtual QDateTime now() const;
 
 private:
+    void appendLine(const QString& line);
     void announce();
 
     QStringList lines;

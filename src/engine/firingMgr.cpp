@@ -91,18 +91,24 @@ void firingMgr::runFiring()
     QTimer::singleShot(tickMs, Qt::PreciseTimer, this, &firingMgr::secondsTimeout);
 }
 
+// The log manager lives on the file-writing thread: the start and its first
+// row are queued there, so this thread never waits for the disk; the rows
+// that follow queue behind them. The title comes back to the firing data
+// from there, and the log manager writes it into every row itself.
 void firingMgr::openFiringLog()
 {
     if (!logs) {
         logMissing("logs", "runFiring");
         return;
     }
-    logs->initializeFiringLog(data->getFiringData());
-    data->updateFiringDataObject(logs->getData());
-    logs->updateFiringLog(data->getFiringData());
-    // Direct: the title must be in the firing data before the next row.
-    connect(logs, &logsManager::firingScheduleLogTitleGenerated, data, &firingData::updateFiringLogTitle,
-            Qt::DirectConnection);
+    connect(logs, &logsManager::firingLogOpened, data, &firingData::updateFiringLogTitle);
+    connect(logs, &logsManager::firingScheduleLogTitleGenerated, data, &firingData::updateFiringLogTitle);
+    const QJsonObject start = data->getFiringData();
+    logsManager* const log = logs;
+    QMetaObject::invokeMethod(log, [log, start] {
+        log->initializeFiringLog(start);
+        log->updateFiringLog(start);
+    });
 }
 
 // Each check reports its own failure (firing error, push text, error log).
@@ -319,6 +325,13 @@ void firingMgr::updateActiveProbe(int probe)
     activeProbe = probe;
 }
 
+// Queued behind the rows, so the end is the log's last entry.
+void firingMgr::finalizeFiringLog(const QJsonObject& last)
+{
+    logsManager* const log = logs;
+    QMetaObject::invokeMethod(log, [log, last] { log->finalizeFiringLog(last); });
+}
+
 void firingMgr::setFiringCompleteFlag(bool done)
 {
     if (!done || completed.exchange(true))
@@ -330,7 +343,7 @@ void firingMgr::setFiringCompleteFlag(bool done)
         logMissing("outputs", "setFiringCompleteFlag");
     if (data) {
         if (logs)
-            logs->finalizeFiringLog(data->getFiringData());
+            finalizeFiringLog(data->getFiringData());
         else
             logMissing("logs", "setFiringCompleteFlag");
         data->finalizeFiringData();

@@ -26,6 +26,8 @@ class scheduleData;
 //
 // Threads: made and set up (initFiring) on the engine host's thread, then
 // moved to the firing's thread, where runFiring, the tick and the slots run.
+// Nothing here waits for the disk: the logs and the diagnostics are reached
+// only by queued signals and calls.
 // getFiringData(), calculateOutputs(), completeFiring(), skipStep() and
 // updateActiveProbe() may be called from any thread.
 class firingMgr : public QObject
@@ -72,6 +74,7 @@ private slots:
 private:
     bool passesStartChecks();
     void openFiringLog();
+    void finalizeFiringLog(const QJsonObject& last);
     void runControlPeriod();
     void recordMinute();
     void armNextTick();

@@ -49,20 +49,20 @@ bool isArchivableFiringLog(const QString& name)
 
 logsManager::logsManager(QObject* parent)
     : QObject(parent)
-    , errorLog(std::make_unique<errorLogManager>())
+    , errorLog(new errorLogManager(this))
 {
-    connect(errorLog.get(), qOverload<QStringList>(&errorLogManager::errorLogUpdated), this,
+    connect(errorLog, qOverload<QStringList>(&errorLogManager::errorLogUpdated), this,
             qOverload<QStringList>(&logsManager::errorLogUpdated));
-    connect(errorLog.get(), qOverload<>(&errorLogManager::errorLogUpdated), this,
+    connect(errorLog, qOverload<>(&errorLogManager::errorLogUpdated), this,
             qOverload<>(&logsManager::errorLogUpdated));
-    connect(this, &logsManager::clearErrorLog, errorLog.get(), &errorLogManager::clearErrorLog);
+    connect(this, &logsManager::clearErrorLog, errorLog, &errorLogManager::clearErrorLog);
 }
 
 logsManager::~logsManager() = default;
 
 errorLogManager* logsManager::getErrorLogManager() const
 {
-    return errorLog.get();
+    return errorLog;
 }
 
 QJsonObject logsManager::getData()
@@ -83,13 +83,16 @@ QJsonObject logsManager::getFiringLogTitles()
 // back into this manager.
 void logsManager::initializeFiringLog(const QJsonObject& data)
 {
+    QString title;
     {
         const std::lock_guard<std::mutex> lock(mutex);
         currentFiringLog = std::make_unique<firingLogManager>();
         connect(currentFiringLog.get(), &firingLogManager::firingScheduleLogTitleGenerated, this,
                 &logsManager::firingScheduleLogTitleGenerated, Qt::DirectConnection);
         currentFiringLog->initializeFiringLog(data);
+        title = currentFiringLog->getCurrentFiringLogTitle();
     }
+    emit firingLogOpened(title);
     announceFiringLogs();
 }
 
@@ -97,7 +100,14 @@ void logsManager::updateFiringLog(const QJsonObject& data)
 {
     const std::lock_guard<std::mutex> lock(mutex);
     if (currentFiringLog)
-        currentFiringLog->updateFiringLog(data);
+        currentFiringLog->updateFiringLog(withLogTitle(data));
+}
+
+QJsonObject logsManager::withLogTitle(QJsonObject data) const
+{
+    if (data.contains(ConfigConstants::currentFiringLogTitleKey))
+        data.insert(ConfigConstants::currentFiringLogTitleKey, currentFiringLog->getCurrentFiringLogTitle());
+    return data;
 }
 
 // The firing log manager is deleted at once: nothing else holds it, and a
@@ -107,7 +117,7 @@ void logsManager::finalizeFiringLog(const QJsonObject& data)
     const std::lock_guard<std::mutex> lock(mutex);
     if (!currentFiringLog)
         return;
-    currentFiringLog->finalizeTxtLog(data);
+    currentFiringLog->finalizeTxtLog(withLogTitle(data));
     currentFiringLog.reset();
 }
 

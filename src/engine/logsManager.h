@@ -13,8 +13,10 @@
 
 // The firing engine's one entry to its logs: the running firing's log, the
 // stored firing logs, the error log manager it owns, and the offload archive
-// sent to the cloud. Lives on the backend thread; the firing's thread calls
-// the start, first row and end directly, the socket.io thread the archive.
+// sent to the cloud. Lives, with the error log manager, on the file-writing
+// thread ("Logs Thread"): the firing reaches the start, rows and end only by
+// queued signals and calls, whose queue keeps every row in order however
+// long the disk takes. The socket.io thread calls the archive directly.
 class logsManager : public QObject
 {
     Q_OBJECT
@@ -67,14 +69,20 @@ signals:
     // Relayed from the running firing's log after a rename, on the renaming
     // thread, with this manager's mutex held.
     void firingScheduleLogTitleGenerated(const QString& title);
+    // A firing log has opened under this title.
+    void firingLogOpened(const QString& title);
 
 private:
     void announceFiringLogs();
+    // A row carries the log's own title: one queued while the title was on
+    // its way to the firing data would lack it.
+    QJsonObject withLogTitle(QJsonObject data) const;
     bool makeOffloadSubDir(QString& subDir, QString& error) const;
     bool writeContentFile(const QString& subDir, const QStringList& copies) const;
     bool archive(const QString& subDir, QString& archivePath) const;
 
     std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
     std::unique_ptr<firingLogManager> currentFiringLog;
-    std::unique_ptr<errorLogManager> errorLog;
+    // A child, so that it moves to this manager's thread with it.
+    errorLogManager* const errorLog;
 };

@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -27,6 +29,11 @@ constexpr int displayRevisionE = 2;
 constexpr int revisionCDutyTopNs = 6805000;
 
 constexpr int msPerSecond = 1000;
+constexpr int heartbeatMs = 250;
+// How long disableAll() waits for a switching call to finish: ample for one
+// that is only descheduled on a loaded machine, short against the watchdog.
+constexpr int lockWaitMs = 1000;
+constexpr int lockPollUs = 200;
 
 // For 1, 2 and 3 zones: the output-list entry that drives element relay 1,
 // 2 and 3. Zone 2 (entry 2) takes relay 3 as soon as there are two zones.
@@ -49,6 +56,19 @@ outputCtlr::outputCtlr(configMgr* config, QObject* parent)
     connect(&offTimers[1], &QTimer::timeout, this, &outputCtlr::disableRelay2);
     connect(&offTimers[2], &QTimer::timeout, this, &outputCtlr::disableRelay3);
     setBrightness(config->settings->getBrightness());
+    heartbeatTimer.setParent(this);
+    heartbeatTimer.setInterval(heartbeatMs);
+    connect(&heartbeatTimer, &QTimer::timeout, this, [this] { ++heartbeat; });
+}
+
+void outputCtlr::startHeartbeat()
+{
+    inOwnThread([this] { heartbeatTimer.start(); });
+}
+
+int outputCtlr::relayHeartbeat() const
+{
+    return heartbeat;
 }
 
 void outputCtlr::initializeTovikHardware()
@@ -101,6 +121,8 @@ void outputCtlr::setOutputs(const QList<double>& outputs)
     // A relay type changed while running takes effect from this period on.
     if (ssr != burstMachinesRunning)
         initRelayStatesLocked(ssr);
+    if (heldOff)
+        return;
     for (int element = elementRelays - 1; element >= 0; --element) {
         const double seconds = outputs.value(zoneEntries[zones - 1][element]);
         if (ssr)
@@ -116,7 +138,7 @@ void outputCtlr::pulseElement(int element, double seconds, double period)
         relays[element]->setValue(offValue);
         return;
     }
-    relays[element]->setValue(onValue);
+    switchOn(relays[element]);
     // A gap too short to switch leaves the relay closed into the next period.
     if (period - seconds > minimumSwitchSeconds)
         startOffTimer(element, int(seconds * msPerSecond));
@@ -179,13 +201,27 @@ void outputCtlr::switchAuxiliary(gpioControl* relay, bool on)
 {
     // Compared as text, so an unreadable file ("error") is written again.
     const QString wanted = on ? onValue : offValue;
-    if (relay->getValue() != wanted)
-        relay->setValue(wanted);
+    if (relay->getValue() == wanted)
+        return;
+    if (on)
+        switchOn(relay);
+    else
+        relay->setValue(offValue);
+}
+
+void outputCtlr::switchOn(gpioControl* relay)
+{
+    if (heldOff)
+        return;
+    relay->setValue(onValue);
+    if (heldOff)
+        relay->setValue(offValue);
 }
 
 void outputCtlr::enableSafety()
 {
     std::lock_guard<std::mutex> lock(mutex);
+    heldOff = false;
     relays[5]->setValue(onValue);
 }
 
@@ -201,14 +237,29 @@ QJsonObject outputCtlr::getData()
     return positions;
 }
 
+// The hold is set first, so a switching call under way either sees it
+// before its "1" or writes "0" after it. The lock is waited for only
+// briefly: with it the outputs read off when this returns; a thread that
+// stalls holding it must not keep them on, and its own "0" follows.
 void outputCtlr::disableAll()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    heldOff = true;
+    const std::unique_lock<std::mutex> lock = lockUnlessStalled();
     // No write reports back, so a failing output cannot keep the others on.
     for (int element = 0; element < elementRelays; ++element)
         openElement(element);
     for (size_t n = elementRelays; n < relays.size(); ++n)
         relays[n]->setValue(offValue);
+}
+
+// Polled rather than timed: ThreadSanitizer does not follow a timed lock.
+std::unique_lock<std::mutex> outputCtlr::lockUnlessStalled()
+{
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+    while (!lock.try_lock() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(lockPollUs));
+    return lock;
 }
 
 void outputCtlr::setAlertEnable(bool enable)

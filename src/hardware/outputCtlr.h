@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -15,10 +16,16 @@ class gpioControl;
 class pwm;
 
 // Every output of the board: three heating-element relays, two auxiliary
-// outputs, the safety relay, the buzzer and the backlight dimmer. Built on
-// the backend thread and never moved; the firing manager calls it directly
-// from the Execution Thread, so every switching call locks the mutex, and
-// the off-timers are started and stopped only in the controller's thread.
+// outputs, the safety relay, the buzzer and the backlight dimmer. It runs
+// on a thread of its own (the "Relay Thread"), where nothing waits for a
+// disk, so the off-timers and the burst slots end the pulses on time. The
+// firing manager calls it directly from the Execution Thread, so every
+// switching call locks the mutex, and the off-timers are started and
+// stopped only in the controller's thread.
+//
+// disableAll() may be called from any thread and waits for no stalled one
+// (at most 1 s for the lock): the watchdog switches the outputs off with
+// it while another thread stalls.
 class outputCtlr : public QObject
 {
     Q_OBJECT
@@ -35,8 +42,13 @@ public:
     // switched, not even off.
     void setAuxiliaries(bool aux1, bool aux2);
 
-    // Closes the safety relay for the firing.
+    // Closes the safety relay for the firing; from now on the elements and
+    // auxiliaries may be switched on again.
     void enableSafety();
+
+    // Counts up while the controller's thread runs its events: the
+    // watchdog's sign that the off-timers can fire.
+    int relayHeartbeat() const;
 
     // Relay positions read back from the value files at the time of the call.
     QJsonObject getData();
@@ -47,7 +59,12 @@ public:
 public slots:
     // Opens every relay; the buzzer is left as it is. Each output is
     // switched even when another one fails, and a second call is harmless.
+    // Until the next enableSafety() no element or auxiliary switches on,
+    // even from a call that was already under way.
     void disableAll();
+
+    // Starts the heartbeat in the controller's thread.
+    void startHeartbeat();
 
     void setAlertEnable(bool enable);
     void setLoudAlarmEnable(bool enable);
@@ -73,6 +90,11 @@ private:
     void stopOffTimer(int element);
     void openElement(int element);
     void switchAuxiliary(gpioControl* relay, bool on);
+    // Writes "1", unless the outputs are held off; a disableAll() that lands
+    // meanwhile is honoured by writing "0" after.
+    void switchOn(gpioControl* relay);
+    // Takes the lock if it comes within a short wait.
+    std::unique_lock<std::mutex> lockUnlessStalled();
 
     std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
     configMgr* const config;
@@ -81,4 +103,7 @@ private:
     pwm* dimmer = nullptr;
     std::array<QTimer, elementRelays> offTimers;
     bool burstMachinesRunning = false;
+    std::atomic<bool> heldOff{false};
+    QTimer heartbeatTimer;
+    std::atomic<int> heartbeat{0};
 };

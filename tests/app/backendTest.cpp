@@ -12,6 +12,7 @@
 #include "constants/ConfigConstants.h"
 #include "engine/firingMgr.h"
 #include "hardware/inputCtlr.h"
+#include "hardware/outputCtlr.h"
 #include "storage/fileIO.h"
 
 #include <QDeadlineTimer>
@@ -26,6 +27,8 @@
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -121,7 +124,13 @@ protected:
     void TearDown() override
     {
         if (host) {
+            // The thread is asked to stop only once the host is gone, so its
+            // loop wakes once more and takes in what the host's own threads
+            // posted to it while they ended (ThreadSanitizer sees that).
+            bool hostGone = false;
+            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
             host->deleteLater();
+            EXPECT_TRUE(eventually([&] { return hostGone; }, replyMs));
             backendThread.quit();
             backendThread.wait();
         }
@@ -235,6 +244,15 @@ protected:
         return true;
     }
 
+    // Relays 1 to 6 as one text, e.g. "000001".
+    QByteArray relayStates() const
+    {
+        QByteArray states;
+        for (int number = 1; number <= BoardTree::relayCount; ++number)
+            states += relay(number);
+        return states;
+    }
+
     QStringList filesIn(const QString& boardPath) const
     {
         return QDir(rooted(boardPath)).entryList(QDir::Files, QDir::Name);
@@ -304,8 +322,10 @@ TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryVal
     ASSERT_TRUE(eventually([&] { return recorder.names.size() == expected.size(); }, replyMs));
     EXPECT_EQ(recorder.names, expected);
     EXPECT_EQ(maxTemps, QList<int>{1999});
-    const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
-    EXPECT_EQ(file.value(settingsKey).toObject().value(maxTempKey).toDouble(), 1999.0);
+    const auto storedMaxTemp = [this] {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toDouble();
+    };
+    EXPECT_TRUE(eventually([&] { return storedMaxTemp() == 1999.0; }, replyMs));
 }
 
 // One life value from the maintenance page stands for every relay, element
@@ -352,9 +372,16 @@ TEST_F(BackendOnSimulator, LifeValueReachesEveryMemberAndEachStoredChangePushesT
         QTest::qWait(pollMs);
         EXPECT_EQ(wholeSets, members);
         EXPECT_EQ(values, QVector<int>(members, lifeCase.value));
-        const QJsonObject settings = QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject();
-        for (const QString& key : lifeCase.storedKeys)
-            EXPECT_EQ(settings.value(key).toInt(), lifeCase.value) << key.toStdString();
+        const auto stored = [&] {
+            const QJsonObject settings =
+                QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject();
+            for (const QString& key : lifeCase.storedKeys) {
+                if (settings.value(key).toInt() != lifeCase.value)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(eventually(stored, replyMs)) << "every member on disk";
     }
 }
 
@@ -388,7 +415,7 @@ TEST_F(BackendOnSimulator, QuickFiringRunsToCompletionAndHandsTheTickBack)
     EXPECT_TRUE(element1States.contains("1")) << "zone 1 never heated";
     EXPECT_GE(element1Switches, 1);
     EXPECT_TRUE(pushes.contains(quickFiring + QStringLiteral(" firing has completed")));
-    EXPECT_TRUE(firingErrors.isEmpty());
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
     ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
 
     const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
@@ -398,7 +425,9 @@ TEST_F(BackendOnSimulator, QuickFiringRunsToCompletionAndHandsTheTickBack)
         << "a header and at least the first row";
     const QString page = logs.first().chopped(4) + QStringLiteral(".html");
     EXPECT_TRUE(filesIn(QStringLiteral("/usr/html")).contains(page));
-    EXPECT_EQ(safetyClosingsRecorded(), closingsBefore + 1) << "the diagnostics record the firing";
+    // The configuration is rewritten on the file-writing thread.
+    EXPECT_TRUE(eventually([&] { return safetyClosingsRecorded() == closingsBefore + 1; }, replyMs))
+        << "the diagnostics record the firing";
 
     EXPECT_EQ(firingManager(), nullptr);
     EXPECT_GE(ticksDuring(2500), 2) << "the master clock ticks again";
@@ -463,10 +492,11 @@ TEST_P(BackendScheduleEdit, EditTakesEffectInTheRunningFiring)
         << "the firing still runs to " << lastFiringData.value(setpointKey).toDouble();
     EXPECT_EQ(lastFiringData.value(interimSetpointKey).toDouble(), editedSetpoint) << "as fast as possible";
     EXPECT_EQ(lastFiringData.value(scheduleTitleKey).toString(), savedAs);
-    // The host's end of the firing, not its completion relay, which is lost
-    // now and then.
-    ASSERT_TRUE(eventually([this] { return firingManager() == nullptr; }, quickFiringLimitMs))
+    // The completion relay follows the firing's last data on the same queue;
+    // the host's own end of the firing may be seen before that data arrives.
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, quickFiringLimitMs))
         << "the firing did not end at the edited setpoint; last reading " << lastTemps.value(0) << " F";
+    EXPECT_EQ(firingManager(), nullptr);
     EXPECT_TRUE(lastFiringData.value(firingCompleteKey).toBool()) << "the schedule ran out, no abort";
     EXPECT_TRUE(eventually([&] { return pushes.contains(savedAs + QStringLiteral(" firing has completed")); },
                            replyMs));
@@ -524,9 +554,157 @@ TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
               qMakePair(QStringLiteral("Read Count Has not been updated, validated from backend. "
                                        "Contact Kelvra Industries"),
                         true));
-    EXPECT_TRUE(allRelaysOff());
+    EXPECT_TRUE(allRelaysOff()) << relayStates().constData();
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
 }
+
+// A disk that stalls (an SD card that stops answering) holds up only the
+// writes: every "sync" waits for the gate file to go. The readings, the tick
+// and the relays go on, a fault during the stall still switches every output
+// off at once and reaches the page, and once the disk answers the error log
+// gets its line and the firing log every row, in order.
+TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAtOnce)
+{
+    constexpr int minuteRowMs = 75000;
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
+    writeFile(QStringLiteral("/tmp/disk-stalls"), "");
+    writeFile(QStringLiteral("/tmp/stalling/sync"),
+              "#!/bin/sh\nwhile [ -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\n");
+    QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
+
+    startLocalFiring(slowFiring);
+    onHost([this] { emit host->setMaxTemp(2200); });
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+    const int readingsBefore = readings;
+    EXPECT_GE(ticksDuring(3000), 2) << "the tick goes on";
+    EXPECT_GE(readings - readingsBefore, 2) << "the readings go on";
+    ASSERT_TRUE(eventually([&] { return lastFiringData.value(elapsedTimeKey).toInt() > 61; }, minuteRowMs))
+        << "a minute row waits behind the stalled start";
+    EXPECT_TRUE(firingErrors.isEmpty()) << "the watchdog saw every thread but the writer's go on: "
+                                        << firingErrors.value(0).first.toStdString();
+
+    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    QElapsedTimer sinceFault;
+    sinceFault.start();
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, testWatchdogMs)) << "every output off";
+    const qint64 offMs = sinceFault.elapsed();
+    std::cout << "fault to outputs off: " << offMs << " ms, " << double(offMs) / periodMs << " control periods\n";
+    RecordProperty("faultToOutputsOffMs", int(offMs));
+    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect 1 thermocouple.";
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs)) << "shown while the disk stalls";
+    EXPECT_TRUE(firingErrors.first().second);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends while the disk stalls";
+    EXPECT_FALSE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains(errorLine));
+
+    QFile::remove(gate);
+    EXPECT_TRUE(eventually([&] { return readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains(errorLine); },
+                           replyMs));
+    const auto storedMaxTemp = [this] {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toInt();
+    };
+    EXPECT_TRUE(eventually([&] { return storedMaxTemp() == 2200; }, replyMs));
+    QStringList lines;
+    ASSERT_TRUE(eventually([&] {
+        const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+        if (logs.size() != 1)
+            return false;
+        lines = QString::fromUtf8(readFile(QStringLiteral("/usr/firingLogs/") + logs.first()))
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return !lines.isEmpty() && lines.last().startsWith(QLatin1Char('$'));
+    }, replyMs)) << "the log is finished";
+    ASSERT_EQ(lines.size(), 7) << "title, header, first row, minute row, last row, time, cost";
+    const int elapsedColumn = lines.at(1).split(QLatin1Char(',')).indexOf(elapsedTimeKey);
+    ASSERT_GE(elapsedColumn, 0);
+    QList<int> rowSeconds;
+    for (int row = 2; row <= 4; ++row)
+        rowSeconds << lines.at(row).split(QLatin1Char(',')).value(elapsedColumn).toInt();
+    EXPECT_EQ(rowSeconds.value(0), 0);
+    EXPECT_EQ(rowSeconds.value(1), 60);
+    EXPECT_GT(rowSeconds.value(2), 60);
+}
+
+struct StalledThread {
+    const char* name;
+    QString text;  // what the watchdog reports
+};
+
+void PrintTo(const StalledThread& stalled, std::ostream* os)
+{
+    *os << stalled.name;
+}
+
+class BackendStalledThread : public BackendOnSimulator, public ::testing::WithParamInterface<StalledThread>
+{
+protected:
+    QObject* threadToStall(firingMgr* manager)
+    {
+        const std::string name = GetParam().name;
+        if (name == "readings")
+            return host;
+        if (name == "firing")
+            return manager;
+        outputCtlr* outputs = nullptr;
+        onHost([&] { outputs = host->getOutputController(); });
+        return outputs;
+    }
+};
+
+// Whichever thread stands still (the backend thread that takes the
+// readings, the firing's own, the relays'), the watchdog on its own thread
+// switches every output off by the second check after the stall (the first
+// may still see what moved before it), reports the failure while that
+// thread still stands, and nothing switches on again until the firing ends.
+TEST_P(BackendStalledThread, WatchdogSwitchesEveryOutputOffAndReportsWhileTheThreadStands)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    firingMgr* manager = firingManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+
+    // Shared: the stalled thread may look at it after the test body ended.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(threadToStall(manager), [released] {
+        while (!*released)
+            QThread::msleep(5);
+    }, Qt::QueuedConnection);
+    QElapsedTimer sinceStall;
+    sinceStall.start();
+    const bool off = eventually([&] { return allRelaysOff(); }, 2 * testWatchdogMs + replyMs);
+    const qint64 offMs = sinceStall.elapsed();
+    const bool reported = eventually([&] {
+        for (const auto& error : firingErrors) {
+            if (error == qMakePair(GetParam().text, true))
+                return true;
+        }
+        return false;
+    }, replyMs);
+    QTest::qWait(periodMs);
+    const bool stayedOff = allRelaysOff();
+    *released = true;
+
+    ASSERT_TRUE(off) << "the outputs stayed on";
+    std::cout << GetParam().name << " stalled: outputs off after " << offMs << " ms, "
+              << double(offMs) / periodMs << " control periods\n";
+    EXPECT_LE(offMs, 2 * testWatchdogMs + pollMs);
+    EXPECT_TRUE(reported) << firingErrors.value(0).first.toStdString();
+    EXPECT_TRUE(stayedOff);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends";
+    EXPECT_TRUE(allRelaysOff());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalled, BackendStalledThread,
+    ::testing::Values(
+        StalledThread{"readings",
+                      QStringLiteral("Read Count Has not been updated, validated from backend. Contact Kelvra Industries")},
+        StalledThread{"firing",
+                      QStringLiteral("Execution is no longer alive, validated from backend. Contact Kelvra Industries")},
+        StalledThread{"relays",
+                      QStringLiteral("Relay timing is no longer alive, validated from backend. Contact Kelvra Industries")}),
+    [](const ::testing::TestParamInfo<StalledThread>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Starts from elsewhere

@@ -204,6 +204,28 @@ TEST_F(LogsManagerTest, StartAnnouncesTheListWithTheNewLog)
     EXPECT_EQ(listChanged.count(), 1);
 }
 
+// The firing's rows are queued to the log's thread before the title has
+// reached the firing data: the log tells the title when it opens and writes
+// its own title into every row, the last one too.
+TEST_F(LogsManagerTest, StartTellsItsTitleAndEveryRowCarriesIt)
+{
+    QSignalSpy opened(logs.get(), &logsManager::firingLogOpened);
+    const QJsonObject withoutTitle = firingDataObject(QStringLiteral("A"));
+    logs->initializeFiringLog(withoutTitle);
+    logs->updateFiringLog(withoutTitle);
+    logs->finalizeFiringLog(withoutTitle);
+
+    ASSERT_EQ(opened.count(), 1);
+    const QString logTitle = opened.at(0).at(0).toString();
+    EXPECT_TRUE(logTitle.endsWith(QStringLiteral("_A")));
+    const QStringList lines = txtLines(logTitle);
+    ASSERT_EQ(lines.size(), 6);
+    const int column = lines.at(1).split(QLatin1Char(',')).indexOf(keys::currentFiringLogTitleKey);
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(lines.at(2).split(QLatin1Char(',')).value(column), logTitle);
+    EXPECT_EQ(lines.at(3).split(QLatin1Char(',')).value(column), logTitle);
+}
+
 // A row queued before the end, or any request without a running firing,
 // finds no log and touches no file.
 TEST_F(LogsManagerTest, RequestsWithoutAnOpenLogAreIgnored)

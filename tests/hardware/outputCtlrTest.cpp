@@ -3,6 +3,7 @@
 #include "data/configMgr.h"
 #include "hardware/gpioControl.h"
 #include "hardware/outputCtlr.h"
+#include "storage/utilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -369,8 +371,8 @@ TEST_F(OutputCtlrTest, AllOffOpensEveryRelayEvenWhenOneFailsAndLeavesTheBuzzer)
 }
 
 // An all-off from the firing thread in the middle of a burst: the relays
-// open at once, no later slot closes them, and the next period's full duty
-// closes them again.
+// open at once, no later slot or period closes them, and the next firing's
+// full duty closes them again.
 TEST_F(OutputCtlrTest, AllOffStopsBurstsFromTheFiringThread)
 {
     outputCtlr& outputs = build({{ConfigConstants::periodKey, 1.0}, {ConfigConstants::zonesKey, 3}}, ssr());
@@ -389,6 +391,13 @@ TEST_F(OutputCtlrTest, AllOffStopsBurstsFromTheFiringThread)
         EXPECT_EQ(waitForRelay(n, "1", clock, 4 * gpioControl::slotMs), -1) << "relay " << n;
 
     fromFiringThread([&] { outputs.setOutputs({1.0, 1.0, 1.0}); });
+    runLoop(20);
+    EXPECT_EQ(elements(), QByteArray("000")) << "held off until the next firing closes the safety relay";
+
+    fromFiringThread([&] {
+        outputs.enableSafety();
+        outputs.setOutputs({1.0, 1.0, 1.0});
+    });
     runLoop(20);
     EXPECT_EQ(elements(), QByteArray("111"));
     expectNoTimerWarnings();
@@ -424,4 +433,60 @@ TEST_F(OutputCtlrTest, RelayTypeChangeTakesEffectAtTheNextPeriod)
     outputs.setOutputs({0.5, 0.0, 0.0});
     EXPECT_EQ(elements(), QByteArray("111"));
     expectOnTime(waitForRelay(1, "0", clock, 800), 500);
+}
+
+// With the controller on a thread of its own, as in the program, a pulse
+// ends on time while the thread that built it (the engine host's) waits for
+// a "sync" that returns only when the firing's side has timed the pulses.
+TEST_F(OutputCtlrTest, PulseKeepsItsLengthWhileASyncBlocks)
+{
+    outputCtlr& outputs = build({{ConfigConstants::periodKey, 2.0}, {ConfigConstants::zonesKey, 1}});
+    setElements("0");
+    const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
+    writeFile(QStringLiteral("/tmp/disk-stalls"), "");
+    writeFile(QStringLiteral("/tmp/stalling/sync"),
+              "#!/bin/sh\nwhile [ -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\n");
+    QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
+    QThread relayThread;
+    outputCtlr* const onItsThread = controller.release();
+    QObject::connect(&relayThread, &QThread::finished, onItsThread, &QObject::deleteLater);
+    onItsThread->moveToThread(&relayThread);
+    // Nothing is posted to the relay thread before it has posted here: the
+    // one hand-over between the two that ThreadSanitizer can see.
+    QObject here;
+    bool relayLoopRuns = false;
+    QObject::connect(&relayThread, &QThread::started, &here, [&relayLoopRuns] { relayLoopRuns = true; });
+    relayThread.start();
+    while (!relayLoopRuns)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    const QList<int> pulsesMs{410, 820};
+    QList<qint64> measuredMs;
+    std::atomic<bool> synced{false};
+    std::thread firing([&] {
+        for (const int pulseMs : pulsesMs) {
+            QElapsedTimer clock;
+            clock.start();
+            outputs.setOutputs({pulseMs / 1000.0, 0.0, 0.0});
+            qint64 opened = -1;
+            while (opened < 0 && clock.elapsed() < 2000) {
+                if (relay(1) == "0")
+                    opened = clock.elapsed();
+                QThread::usleep(200);
+            }
+            measuredMs << opened;
+        }
+        EXPECT_FALSE(synced) << "the sync was still waiting";
+        QFile::remove(gate);
+    });
+    utilities::fsSync();
+    synced = true;
+    firing.join();
+
+    ASSERT_EQ(measuredMs.size(), pulsesMs.size());
+    for (int n = 0; n < pulsesMs.size(); ++n)
+        expectOnTime(measuredMs.at(n), pulsesMs.at(n));
+    relayThread.quit();
+    relayThread.wait();
 }
