@@ -567,12 +567,7 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
 {
     constexpr int minuteRowMs = 75000;
     ASSERT_NO_FATAL_FAILURE(startHost());
-    const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
-    writeFile(QStringLiteral("/tmp/disk-stalls"), "");
-    writeFile(QStringLiteral("/tmp/stalling/sync"),
-              "#!/bin/sh\nwhile [ -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\n");
-    QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
-    qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
+    const QString gate = stallSync();
 
     startLocalFiring(slowFiring);
     onHost([this] { emit host->setMaxTemp(2200); });

@@ -442,12 +442,7 @@ TEST_F(OutputCtlrTest, PulseKeepsItsLengthWhileASyncBlocks)
 {
     outputCtlr& outputs = build({{ConfigConstants::periodKey, 2.0}, {ConfigConstants::zonesKey, 1}});
     setElements("0");
-    const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
-    writeFile(QStringLiteral("/tmp/disk-stalls"), "");
-    writeFile(QStringLiteral("/tmp/stalling/sync"),
-              "#!/bin/sh\nwhile [ -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\n");
-    QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
-    qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
+    const QString gate = stallSync();
     QThread relayThread;
     outputCtlr* const onItsThread = controller.release();
     QObject::connect(&relayThread, &QThread::finished, onItsThread, &QObject::deleteLater);

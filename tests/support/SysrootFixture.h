@@ -38,6 +38,12 @@ protected:
     // a trailing "/": equal snapshots mean no file or folder was touched.
     QMap<QString, QByteArray> snapshot() const;
 
+    // Puts first on PATH a "sync" that blocks, as on a stalled SD card, for
+    // as long as the returned gate file exists (remove it to let the disk
+    // answer). It gives up by itself after five minutes, so that a test
+    // that ends without removing the gate leaves nothing running.
+    QString stallSync() const;
+
     std::unique_ptr<QTemporaryDir> root;
 
 private:
