@@ -114,8 +114,8 @@ QString SysrootFixture::stallSync() const
     const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
     writeFile(QStringLiteral("/tmp/disk-stalls"), "");
     writeFile(QStringLiteral("/tmp/stalling/sync"),
-              "#!/bin/sh\nn=0\nwhile [ -e '" + QFile::encodeName(gate) + "' ] && [ $n -lt 6000 ]; do\n"
-              "  sleep 0.05; n=$((n + 1))\ndone\n");
+              "#!/bin/sh\nwhile [ -e '" + QFile::encodeName(gate) + "' ] && kill -0 $PPID 2>/dev/null; do\n"
+              "  sleep 0.05\ndone\n");
     QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
     return gate;

@@ -40,8 +40,9 @@ protected:
 
     // Puts first on PATH a "sync" that blocks, as on a stalled SD card, for
     // as long as the returned gate file exists (remove it to let the disk
-    // answer). It gives up by itself after five minutes, so that a test
-    // that ends without removing the gate leaves nothing running.
+    // answer). It also ends when the process that ran it has gone, so a
+    // test that dies mid-stall leaves nothing running (nor holding its
+    // output open).
     QString stallSync() const;
 
     std::unique_ptr<QTemporaryDir> root;
