@@ -60,9 +60,17 @@ void runLoop(int ms)
 // A relay may not open before its on-time. How late it opens depends on the
 // load of the machine running the test as much as on the controller (a few
 // ms when idle); the bound still catches a pulse in the wrong unit or one
-// that never ends.
+// that never ends. Under ThreadSanitizer every file access and lock runs
+// several times slower and a loaded machine delays the relay thread's wake-up
+// by more than an uninstrumented build ever sees (173 ms seen with two test
+// runs at once), so the bound there is wider; the figures program measures
+// the real timing.
 constexpr qint64 earlyToleranceMs = 1;
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 lateToleranceMs = 500;
+#else
 constexpr qint64 lateToleranceMs = 150;
+#endif
 
 void expectOnTime(qint64 measuredMs, qint64 commandedMs)
 {
