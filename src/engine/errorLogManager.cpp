@@ -3,8 +3,6 @@
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
-#include <QThread>
-
 namespace {
 
 const QString stampFormat = QStringLiteral("yyyy-MMMM-dd hh:mm");
@@ -30,10 +28,8 @@ void errorLogManager::initializeErrorLog()
 void errorLogManager::updateErrorLog(const QString& message)
 {
     const QString line = QStringLiteral("[") + utilities::dateTimeText(now(), stampFormat) + QStringLiteral("] ") + message;
-    if (QThread::currentThread() == thread())
-        appendLine(line);
-    else
-        QMetaObject::invokeMethod(this, [this, line] { appendLine(line); }, Qt::QueuedConnection);
+    // At once on this manager's thread, queued from any other.
+    QMetaObject::invokeMethod(this, [this, line] { appendLine(line); }, Qt::AutoConnection);
 }
 
 void errorLogManager::appendLine(const QString& line)
