@@ -67,6 +67,13 @@ io.on('connection', (socket) => {
     const ack = args.pop();
     ack(...args);
   });
+  // Sends Engine.IO message frames as given, for the client's handling of
+  // hostile input: a string as a text frame, { bytes: n } as a binary frame
+  // of n bytes. The acknowledgement follows them on the wire.
+  socket.on('raw', (frames, ack) => {
+    for (const f of frames) socket.conn.write(typeof f === 'string' ? f : Buffer.alloc(f.bytes, 0x5a));
+    ack({ sent: frames.length });
+  });
   socket.on('stats', (ack) => ack(stats));
   socket.on('please.disconnect', () => socket.disconnect(true));
 });

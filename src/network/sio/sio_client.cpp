@@ -252,7 +252,12 @@ void client_impl::do_connect()
     }
     con->set_open_handshake_timeout(kOpenHandshakeTimeoutMs);
     con->set_close_handshake_timeout(kCloseHandshakeTimeoutMs);
+    con->set_tcp_post_init_handler([this](websocketpp::connection_hdl hdl) {
+        if (is_current(hdl))
+            m_upgrading = true;
+    });
     m_con = con->get_handle();
+    m_upgrading = false;
     m_codec.reset();
     m_heartbeat_allowance = kDefaultHeartbeatAllowance;
     m_ws.connect(con);
@@ -271,11 +276,17 @@ void client_impl::do_close()
 }
 
 // A graceful end sends a close frame; otherwise an open socket is dropped at
-// once. A connection still opening cannot be stopped midway (asio would open
-// its socket again), so it is left to open and closed by on_ws_open.
+// once, by closing it: that fails its pending reads at once, where
+// websocketpp's own end (a TLS shutdown) waits for a close_notify that a
+// silent server never sends, holding the I/O thread and sync_close. A
+// connection still opening cannot be stopped before its TLS is up (asio would
+// open its socket again), so it is left to open and closed by on_ws_open; once
+// only the websocket upgrade is awaited it is dropped like an open one.
 void client_impl::abandon_connection(bool graceful)
 {
     m_heartbeat_timer.cancel();
+    const bool upgrading = m_upgrading;
+    m_upgrading = false;
     if (m_con.expired())
         return;
     websocketpp::lib::error_code ec;
@@ -283,12 +294,29 @@ void client_impl::abandon_connection(bool graceful)
     m_con.reset();
     if (!con)
         return;
-    if (con->get_state() != websocketpp::session::state::open)
-        return;
-    if (graceful)
-        con->close(websocketpp::close::status::normal, "", ec);
-    else
-        con->terminate(websocketpp::error::make_error_code(websocketpp::error::operation_canceled));
+    const bool open = con->get_state() == websocketpp::session::state::open;
+    if (open && graceful)
+        close_gracefully(con);
+    else if (open || (upgrading && con->get_state() == websocketpp::session::state::connecting))
+        con->get_socket().lowest_layer().close(ec);
+}
+
+// Sends the close frame; a peer that has not ended the connection once the
+// close handshake time-out is over has its socket closed, for the reason
+// above.
+void client_impl::close_gracefully(const ws_client::connection_ptr& con)
+{
+    websocketpp::lib::error_code ec;
+    con->close(websocketpp::close::status::normal, "", ec);
+    auto deadline = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(kCloseHandshakeTimeoutMs));
+    auto ended = [deadline](websocketpp::connection_hdl) { deadline->cancel(); };
+    con->set_close_handler(ended);
+    con->set_fail_handler(ended);
+    deadline->async_wait([con](const asio::error_code& timerEc) {
+        asio::error_code ignored;
+        if (!timerEc)
+            con->get_socket().lowest_layer().close(ignored);
+    });
 }
 
 void client_impl::finish_closed_locked()
@@ -304,7 +332,9 @@ void client_impl::on_ws_open(websocketpp::connection_hdl hdl)
         return;
     }
     websocketpp::lib::error_code ec;
-    m_ws.close(hdl, websocketpp::close::status::going_away, "", ec); // abandoned while opening
+    ws_client::connection_ptr con = m_ws.get_con_from_hdl(hdl, ec);
+    if (con)
+        close_gracefully(con); // abandoned while opening
 }
 
 void client_impl::on_ws_message(websocketpp::connection_hdl hdl, ws_client::message_ptr msg)

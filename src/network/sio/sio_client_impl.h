@@ -74,6 +74,7 @@ private:
     void schedule_reconnect();
     void finish_closed_locked();
     void abandon_connection(bool graceful);
+    void close_gracefully(const ws_client::connection_ptr& con);
     void write_frame(bool binary, const std::string& data);
     bool is_current(const websocketpp::connection_hdl& hdl) const;
     std::shared_ptr<asio::ssl::context> make_tls_context();
@@ -93,6 +94,7 @@ private:
 
     // Touched on the I/O thread only.
     websocketpp::connection_hdl m_con;
+    bool m_upgrading = false; // m_con's TLS is up, its websocket upgrade awaited
     packet_manager m_codec;
     asio::steady_timer m_reconnect_timer;
     asio::steady_timer m_heartbeat_timer;

@@ -1,9 +1,13 @@
 #include "network/sio/sio_packet.h"
 
-#include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,8 +16,10 @@ namespace sio {
 namespace {
 
 // Bounds that keep hostile input from exhausting the stack or memory.
-constexpr int kMaxJsonDepth = 256;
-constexpr size_t kMaxAttachments = 1024;
+constexpr size_t kMaxJsonDepth = 256;
+// Caps a number's written exponent far beyond any double's range, so that
+// adding it to a digit position cannot overflow.
+constexpr int64_t kExponentCap = 1000000000;
 constexpr char kPlaceholderKey[] = "_placeholder";
 constexpr char kPlaceholderNumKey[] = "num";
 
@@ -87,39 +93,111 @@ std::string validUtf8(const char* text, size_t length)
     return out;
 }
 
-message::ptr fromJson(const rapidjson::Value& v, int depth)
+// Whether a number's first significant digit stands at 10^0 or above; tells
+// a number too large for a double from one too small for it.
+bool atLeastOne(const char* text, const char* end)
 {
-    if (depth > kMaxJsonDepth)
-        return message::ptr();
-    if (v.IsBool())
-        return bool_message::create(v.GetBool());
-    if (v.IsNull())
-        return null_message::create();
-    if (v.IsInt64())
-        return int_message::create(v.GetInt64());
-    if (v.IsNumber())
-        return double_message::create(v.GetDouble());
-    if (v.IsString())
-        return string_message::create(validUtf8(v.GetString(), v.GetStringLength()));
-    if (v.IsArray()) {
-        message::ptr array = array_message::create();
-        for (const auto& item : v.GetArray()) {
-            message::ptr m = fromJson(item, depth + 1);
-            if (!m)
-                return m;
-            array->get_vector().push_back(std::move(m));
-        }
-        return array;
-    }
-    message::ptr object = object_message::create();
-    for (const auto& member : v.GetObject()) {
-        message::ptr m = fromJson(member.value, depth + 1);
-        if (!m)
-            return m;
-        object->get_map()[validUtf8(member.name.GetString(), member.name.GetStringLength())] = std::move(m);
-    }
-    return object;
+    const char* mantissaEnd = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+    const char* point = std::find(text, mantissaEnd, '.');
+    const char* first = std::find_if(text, mantissaEnd, [](char c) { return c >= '1' && c <= '9'; });
+    if (first == mantissaEnd)
+        return false;
+    const int64_t position = first < point ? point - first - 1 : -(first - point);
+    const char* p = mantissaEnd == end ? end : mantissaEnd + 1;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    int64_t exponent = 0;
+    for (; p < end; ++p)
+        exponent = std::min(exponent * 10 + (*p - '0'), kExponentCap);
+    return position + (negative ? -exponent : exponent) >= 0;
 }
+
+// A number as rapidjson validated it: integers that fit int64 stay exact,
+// the rest become the nearest double. One beyond the largest double is
+// refused (JSON has no infinity); one below the smallest becomes zero.
+message::ptr numberFromText(const char* text, size_t length)
+{
+    const char* end = text + length;
+    if (std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+        int64_t integer = 0;
+        const auto parsed = std::from_chars(text, end, integer);
+        if (parsed.ec == std::errc() && parsed.ptr == end)
+            return int_message::create(integer);
+    }
+    double value = 0.0;
+    const auto parsed = std::from_chars(text, end, value);
+    if (parsed.ptr != end)
+        return message::ptr();
+    if (parsed.ec == std::errc::result_out_of_range) {
+        if (atLeastOne(text, end))
+            return message::ptr();
+        value = *text == '-' ? -0.0 : 0.0;
+    } else if (parsed.ec != std::errc()) {
+        return message::ptr();
+    }
+    return double_message::create(value);
+}
+
+// Builds the message tree from rapidjson's reader events. Numbers come as
+// their text, converted here: rapidjson's full-precision conversion overruns
+// its buffers on long runs of zeros, and its normal one is not exact.
+class MessageBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MessageBuilder>
+{
+public:
+    bool Null() { return add(null_message::create()); }
+    bool Bool(bool b) { return add(bool_message::create(b)); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        message::ptr number = numberFromText(text, length);
+        return number && add(std::move(number));
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return add(string_message::create(validUtf8(text, length)));
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_key = validUtf8(text, length);
+        return true;
+    }
+    bool StartObject() { return open(object_message::create()); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(array_message::create()); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    const message::ptr& result() const { return m_root; }
+
+private:
+    bool add(message::ptr m)
+    {
+        if (m_open.size() > kMaxJsonDepth)
+            return false;
+        if (m_open.empty())
+            m_root = std::move(m);
+        else if (m_open.back()->get_flag() == message::flag_array)
+            m_open.back()->get_vector().push_back(std::move(m));
+        else
+            m_open.back()->get_map()[m_key] = std::move(m);
+        return true;
+    }
+    bool open(const message::ptr& container)
+    {
+        if (!add(container))
+            return false;
+        m_open.push_back(container);
+        return true;
+    }
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    message::ptr m_root;
+    std::vector<message::ptr> m_open;
+    std::string m_key;
+};
 
 // Reads a run of decimal digits at pos into value; false if there is none
 // or it overflows the limit.
@@ -230,13 +308,16 @@ std::string write(const message::ptr& msg, std::vector<std::shared_ptr<const std
 
 message::ptr read(const char* text, size_t length)
 {
-    rapidjson::Document doc;
+    rapidjson::MemoryStream memory(text, length);
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+    MessageBuilder builder;
+    rapidjson::Reader reader;
     // Iterative parsing keeps deep nesting off the stack; invalid UTF-8 is
-    // refused; full precision makes doubles come back exactly as written.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(text, length);
-    if (doc.HasParseError())
+    // refused; numbers stay text for the builder to convert.
+    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag>(input, builder);
+    if (reader.HasParseError())
         return message::ptr();
-    return fromJson(doc, 0);
+    return builder.result();
 }
 
 } // namespace json
@@ -302,12 +383,19 @@ void packet_manager::reset()
     m_pending.reset();
     m_attachments.clear();
     m_expected_attachments = 0;
+    m_attachment_bytes = 0;
 }
 
 bool packet_manager::put_attachment(const std::string& frame)
 {
     if (!m_pending)
         return false;
+    m_attachment_bytes += frame.size();
+    if (m_attachment_bytes > max_attachment_bytes) {
+        // Dropped before it is kept; its remaining frames find nothing pending.
+        reset();
+        return false;
+    }
     m_attachments.push_back(std::make_shared<const std::string>(frame));
     if (m_attachments.size() < m_expected_attachments)
         return true;
@@ -341,7 +429,8 @@ bool packet_manager::put_text(const std::string& frame)
     pack.m_type = static_cast<packet::type>(frame[pos++] - '0');
     uint64_t attachments = 0;
     if (isBinaryType(pack.m_type)
-        && (!readNumber(frame, pos, kMaxAttachments, attachments) || pos >= frame.size() || frame[pos++] != '-'))
+        && (!readNumber(frame, pos, packet_manager::max_attachments, attachments) || pos >= frame.size()
+            || frame[pos++] != '-'))
         return false;
     if (pos < frame.size() && frame[pos] == '/') {
         const size_t comma = frame.find(',', pos);

@@ -62,6 +62,13 @@ public:
     using encode_callback = std::function<void(bool is_binary, const std::shared_ptr<const std::string>& payload)>;
     using decode_callback = std::function<void(const packet&)>;
 
+    // What one incoming binary packet may carry. The cloud's commands are
+    // JSON without binary (the log archive only goes out), so these leave
+    // room for a small binary argument while a hostile server cannot make
+    // the client hold more; a packet beyond them is dropped.
+    static constexpr size_t max_attachments = 8;
+    static constexpr size_t max_attachment_bytes = 4 * 1024 * 1024;
+
     void set_decode_callback(decode_callback cb) { m_on_decoded = std::move(cb); }
 
     // Delivers the text frame first, then one binary frame per attachment.
@@ -70,6 +77,7 @@ public:
     // Takes one websocket frame. Returns false when the frame is invalid, or
     // when it is a text frame that cuts into a binary packet still owed
     // attachments: that packet is dropped, the frame itself still decoded.
+    // An attachment that takes its packet past the bounds drops the packet.
     bool put_payload(const std::string& frame, bool is_binary = false);
 
     // Drops a packet still waiting for attachments.
@@ -83,6 +91,7 @@ private:
     decode_callback m_on_decoded;
     std::unique_ptr<packet> m_pending;
     size_t m_expected_attachments = 0;
+    size_t m_attachment_bytes = 0;
     std::vector<std::shared_ptr<const std::string>> m_attachments;
 };
 

@@ -3,6 +3,10 @@
 #include "network/sio/sio_client.h"
 #include "network/sio/sio_packet.h"
 
+#include <asio/ip/tcp.hpp>
+#include <asio/read_until.hpp>
+#include <asio/ssl.hpp>
+#include <asio/streambuf.hpp>
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
@@ -90,6 +94,57 @@ message::list emitAndWait(const sio::socket::ptr& s, const std::string& name, co
     s->emit(name, args, [answer](const message::list& ack) { answer->set_value(ack); });
     return future.wait_for(timeout) == std::future_status::ready ? future.get() : message::list();
 }
+
+// A TLS server on 127.0.0.1 that reads the websocket upgrade request and
+// never answers it, nor anything after it.
+class SilentUpgradePeer
+{
+public:
+    SilentUpgradePeer(const std::string& cert, const std::string& key)
+        : m_tls(asio::ssl::context::tls_server),
+          m_acceptor(m_io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+          m_port(m_acceptor.local_endpoint().port())
+    {
+        m_tls.use_certificate_chain_file(cert);
+        m_tls.use_private_key_file(key, asio::ssl::context::pem);
+        m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket s) {
+            if (!ec)
+                readRequest(std::move(s));
+        });
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+    ~SilentUpgradePeer()
+    {
+        m_io.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    bool waitForRequest() { return m_requestRead.wait_for(kWait) == std::future_status::ready; }
+
+private:
+    void readRequest(asio::ip::tcp::socket s)
+    {
+        m_stream = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket>>(std::move(s), m_tls);
+        m_stream->async_handshake(asio::ssl::stream_base::server, [this](const asio::error_code& ec) {
+            if (ec)
+                return;
+            asio::async_read_until(*m_stream, m_request, "\r\n\r\n", [this](const asio::error_code& readEc, size_t) {
+                if (!readEc)
+                    m_requested.set_value();
+            });
+        });
+    }
+
+    asio::io_context m_io;
+    asio::ssl::context m_tls;
+    asio::ip::tcp::acceptor m_acceptor;
+    const int m_port;
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket>> m_stream;
+    asio::streambuf m_request;
+    std::promise<void> m_requested;
+    std::future<void> m_requestRead = m_requested.get_future();
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -406,4 +461,92 @@ TEST_F(SioClient, ReconnectDelayStopsAtTheMaximum)
         EXPECT_GE(r[i + 1] - r[i], expected[i] - tolerance) << "gap " << i + 1;
         EXPECT_LE(r[i + 1] - r[i], expected[i] + tolerance) << "gap " << i + 1;
     }
+}
+
+TEST_F(SioClient, SyncCloseEndsPromptlyWhenTheUpgradeIsNeverAnswered)
+{
+    const auto promptly = 3s; // the open handshake time-out alone would hold it for 20 s
+    SilentUpgradePeer silent(certs.goodCert, certs.goodKey);
+    client.connect("https://localhost:" + std::to_string(silent.port()));
+    ASSERT_TRUE(silent.waitForRequest());
+    const auto start = Clock::now();
+    client.sync_close();
+    EXPECT_LT(Clock::now() - start, promptly);
+    EXPECT_FALSE(client.opened());
+}
+
+TEST_F(SioClient, HostileFramesAreHandledAndTheSessionGoesOn)
+{
+    const size_t most = sio::packet_manager::max_attachment_bytes;
+    const auto text = [](const std::string& frame) { return sio::string_message::create(frame); };
+    const auto binary = [](size_t bytes) { return object({{"bytes", sio::int_message::create(static_cast<int64_t>(bytes))}}); };
+    const auto binaryEvent = [&](size_t count) {
+        std::string frame = "5" + std::to_string(count) + "-[\"hostile\",[";
+        for (size_t i = 0; i < count; ++i)
+            frame += (i ? "," : "") + std::string("{\"_placeholder\":true,\"num\":") + std::to_string(i) + "}";
+        return text(frame + "]]");
+    };
+    const auto attachments = [&](size_t count, size_t bytes) {
+        message::list frames(binaryEvent(count));
+        for (size_t i = 0; i < count; ++i)
+            frames.push(binary(bytes));
+        return frames;
+    };
+    const struct
+    {
+        const char* name;
+        message::list frames;
+        const char* seen; // what the listener got, "" when the packet is refused
+    } cases[] = {
+        {"number of 380 zeros and a digit", message::list(text("2[\"hostile\",0." + std::string(380, '0') + "1]")), "0.0"},
+        {"one attachment too many", attachments(sio::packet_manager::max_attachments + 1, 1), ""},
+        {"attachments past the total size", attachments(3, most / 2 + 1), ""},
+        {"attachments within the bounds", attachments(2, 1024), "binary 1024 binary 1024"},
+    };
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    client.socket()->on("hostile", [&](const std::string&, const message::ptr& arg, bool, message::list&) {
+        std::string seen;
+        if (arg && arg->get_flag() == message::flag_array) {
+            for (const auto& item : arg->get_vector())
+                seen += (seen.empty() ? "binary " : " binary ") + std::to_string(item->get_binary() ? item->get_binary()->size() : 0);
+        } else {
+            seen = sio::json::write(arg, nullptr);
+        }
+        journal.note(seen);
+        journal.note("hostile");
+    });
+    for (const auto& c : cases) {
+        const size_t before = journal.count("hostile");
+        const message::list sent = emitAndWait(client.socket(), "raw", c.frames.to_array_message());
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        // The acknowledgement came after the frames, so they have all been taken.
+        EXPECT_EQ(journal.count("hostile"), before + (*c.seen ? 1 : 0)) << c.name;
+        if (*c.seen) {
+            EXPECT_EQ(journal.count(c.seen), 1u) << c.name;
+        }
+    }
+    EXPECT_EQ(toJson(emitAndWait(client.socket(), "echo", {sio::string_message::create("still here")})), "[\"still here\"]");
+    EXPECT_EQ(journal.count("open"), 1u);
+    EXPECT_EQ(journal.count("reconnecting"), 0u);
+}
+
+TEST_F(SioClient, SyncCloseEndsPromptlyWhenTheServerFallsSilent)
+{
+    const auto promptly = 3s; // the close handshake and TLS shutdown would wait for the server
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    peer.pause();
+    std::promise<void> closed;
+    std::thread rescuer([this, done = closed.get_future()] {
+        done.wait_for(kWait);
+        peer.resume();
+    });
+    const auto start = Clock::now();
+    client.sync_close();
+    const auto took = Clock::now() - start;
+    closed.set_value();
+    rescuer.join();
+    EXPECT_LT(took, promptly);
+    EXPECT_EQ(journal.count("close"), 1u);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 using sio::message;
@@ -160,6 +162,110 @@ TEST(SioCodec, DoublesComeBackExactlyAsWritten)
         const message::ptr back = sio::json::read(text.data(), text.size());
         ASSERT_TRUE(back) << text;
         EXPECT_EQ(back->get_vector().at(0)->get_double(), d) << text;
+    }
+}
+
+TEST(SioCodec, NumbersDecodeExactlyOrAreRefused)
+{
+    enum Kind { integer, real, refused };
+    const std::string zeros330 = "0." + std::string(330, '0') + "1";
+    const std::string denormalZeros = "0." + std::string(320, '0') + "5";
+    const std::string zerosThenExponent = "0." + std::string(400, '0') + "1e+5";
+    const std::string nines = "0." + std::string(2000, '9');
+    const std::string pastTie = "9007199254740993." + std::string(500, '0') + "1";
+    const struct
+    {
+        std::string text;
+        Kind kind;
+        int64_t integerValue;
+        double realValue;
+    } cases[] = {
+        {zeros330, real, 0, 0.0},            // rapidjson's full-precision path crashed on it
+        {"-" + zeros330, real, 0, -0.0},
+        {denormalZeros, real, 0, 5e-321},
+        {zerosThenExponent, real, 0, 0.0},
+        {nines, real, 0, 1.0},
+        {pastTie, real, 0, 9007199254740994.0},
+        {"9007199254740993", integer, 9007199254740993, 0},
+        {"9007199254740993.0", real, 0, 9007199254740992.0},
+        {"-0", integer, 0, 0},
+        {"-0.0", real, 0, -0.0},
+        {"9223372036854775807", integer, INT64_MAX, 0},
+        {"-9223372036854775808", integer, INT64_MIN, 0},
+        {"9223372036854775808", real, 0, 9223372036854775808.0},
+        {"18446744073709551616", real, 0, 18446744073709551616.0},
+        {"123456789012345678901234567890", real, 0, 123456789012345678901234567890.0},
+        {"0.1", real, 0, 0.1},
+        {"4.9e-324", real, 0, 4.9406564584124654e-324},
+        {"2.2250738585072011e-308", real, 0, 2.2250738585072011e-308},
+        {"1.7976931348623157e308", real, 0, 1.7976931348623157e308},
+        {"1e-400", real, 0, 0.0},
+        {"-1e-400", real, 0, -0.0},
+        {"1e-99999999999999999999", real, 0, 0.0},
+        {"1e400", refused, 0, 0},
+        {"-1e400", refused, 0, 0},
+        {"100e307", refused, 0, 0},
+        {"1.7976931348623159e308", refused, 0, 0},
+        {"1e99999999999999999999", refused, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "[" + c.text + "]";
+        const message::ptr m = sio::json::read(text.data(), text.size());
+        const std::string shown = c.text.substr(0, 40);
+        if (c.kind == refused) {
+            EXPECT_FALSE(m) << shown;
+            continue;
+        }
+        ASSERT_TRUE(m) << shown;
+        const message::ptr& v = m->get_vector().at(0);
+        if (c.kind == integer) {
+            ASSERT_EQ(v->get_flag(), message::flag_integer) << shown;
+            EXPECT_EQ(v->get_int(), c.integerValue) << shown;
+        } else {
+            ASSERT_EQ(v->get_flag(), message::flag_double) << shown;
+            EXPECT_EQ(v->get_double(), c.realValue) << shown;
+            EXPECT_EQ(std::signbit(v->get_double()), std::signbit(c.realValue)) << shown;
+        }
+    }
+}
+
+TEST(SioCodec, BoundsTheAttachmentsOfOnePacket)
+{
+    const size_t most = packet_manager::max_attachment_bytes;
+    const auto header = [](size_t count) {
+        std::string h = "45" + std::to_string(count) + "-[\"e\"";
+        for (size_t i = 0; i < count; ++i)
+            h += ",{\"_placeholder\":true,\"num\":" + std::to_string(i) + "}";
+        return h + "]";
+    };
+    const struct
+    {
+        const char* name;
+        size_t count;
+        std::vector<size_t> sizes;
+        size_t accepted; // frames taken before the packet is refused
+    } cases[] = {
+        {"the largest count", packet_manager::max_attachments, std::vector<size_t>(packet_manager::max_attachments, 1),
+         packet_manager::max_attachments + 1},
+        {"one count too many", packet_manager::max_attachments + 1, {}, 0},
+        {"the largest size in one", 1, {most}, 2},
+        {"one byte too many in one", 1, {most + 1}, 1},
+        {"running total too large", 3, {most / 2, most / 2 + 1, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        packet_manager pm;
+        size_t decoded = 0;
+        pm.set_decode_callback([&](const packet&) { ++decoded; });
+        std::vector<bool> taken = {pm.put_payload(header(c.count))};
+        for (size_t size : c.sizes)
+            taken.push_back(pm.put_payload(std::string(size, '\x5A'), true));
+        const size_t accepted = static_cast<size_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        // Once refused, no later frame of that packet is kept or decoded.
+        EXPECT_EQ(std::count(taken.begin() + static_cast<ptrdiff_t>(accepted), taken.end(), true), 0) << c.name;
+        EXPECT_EQ(decoded, accepted == taken.size() ? 1u : 0u) << c.name;
+        // The codec goes on with the next packet.
+        EXPECT_TRUE(pm.put_payload("42[\"next\"]")) << c.name;
     }
 }
 
