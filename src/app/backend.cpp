@@ -12,6 +12,7 @@
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
 #include "storage/diskMgr.h"
+#include "storage/fileIO.h"
 
 #include <QDebug>
 #include <QThread>
@@ -31,9 +32,13 @@ void registerMetaTypes()
 
 }  // namespace
 
+// The temporary files that rewrites cut short by a crash or power cut left
+// behind go here, on the thread that builds the host and before any of its
+// writer threads exists, so that none of them can be a rewrite under way.
 backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(watchdogMs)
 {
     registerMetaTypes();
+    fileIO().removeUnfinishedWrites();
 }
 
 // There is no orderly stop on the board; this serves the tests, which build

@@ -4,13 +4,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+const QByteArray unfinishedMarker = QByteArrayLiteral(".unfinished-");
+const QByteArray mkstempSuffix = QByteArrayLiteral("XXXXXX");
+
+// Hidden, so that folder listings (schedule titles, firing logs) never show
+// one, and recognisable by its marker and mkstemp's six characters. The name
+// part is shortened where the whole would pass NAME_MAX.
+QByteArray temporaryPath(const QString& path)
+{
+    const QFileInfo target(path);
+    const int room = NAME_MAX - 1 - unfinishedMarker.size() - mkstempSuffix.size();
+    const QByteArray name = QFile::encodeName(target.fileName()).left(room);
+    return QFile::encodeName(target.absolutePath()) + "/." + name + unfinishedMarker + mkstempSuffix;
+}
 
 bool writeAll(int fd, const QByteArray& content)
 {
@@ -29,13 +45,13 @@ bool writeAll(int fd, const QByteArray& content)
     return true;
 }
 
-void syncFolder(const QString& folder)
+bool syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
                        Durability durability)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    QByteArray tempName = QFile::encodeName(path) + ".XXXXXX";
+    QByteArray tempName = temporaryPath(path);
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
         qWarning() << "Cannot create a temporary file in" << folder;
@@ -60,7 +76,49 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
         ::unlink(tempName.constData());
         return false;
     }
-    if (durability == Durable)
-        syncFolder(folder);
-    return true;
+    return durability == CacheOnly || syncFolder(folder);
+}
+
+// A new file is made whole by a rewrite, so that a cut never leaves it empty.
+bool AtomicFile::append(const QString& path, const QByteArray& content, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT && write(path, content, mode);
+    struct stat before {};
+    const bool measured = ::fstat(fd, &before) == 0;
+    bool ok = measured && writeAll(fd, content) && ::fdatasync(fd) == 0;
+    // A disk that filled up part-way must not leave half a line behind.
+    if (!ok && measured && ::ftruncate(fd, before.st_size) == 0)
+        ::fdatasync(fd);
+    return (::close(fd) == 0) && ok;
+}
+
+int AtomicFile::modeOf(const QString& path, int fallback)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return fallback;
+    return int(status.st_mode & 07777);
+}
+
+bool AtomicFile::isUnfinished(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A\\..+") + QRegularExpression::escape(QString::fromLatin1(unfinishedMarker))
+            + QStringLiteral("[A-Za-z0-9]{6}\\z"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+int AtomicFile::removeUnfinished(const QString& folder)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isUnfinished(name) && QFileInfo(dir.filePath(name)).isFile() && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces a file's content so that a crash or power cut at any instant
-// leaves either the old content or the new one, never a mix: the new bytes
-// go to a temporary file in the same folder, which is flushed to disk and
-// renamed over the target, and then the folder itself is flushed.
+// Changes a file so that a crash or power cut at any instant leaves either
+// the old content or the new one, never a mix. A rewrite puts the new bytes
+// in a hidden temporary file in the same folder, which is flushed to disk
+// and renamed over the target, and then the folder itself is flushed. An
+// append adds its bytes at the end and flushes them; one that fails part-way
+// is cut back to the file's former end.
 class AtomicFile
 {
 public:
@@ -15,6 +17,23 @@ public:
         CacheOnly    // no fsync; for measuring what the fsyncs cost
     };
 
+    // False on any failure, also when the folder could not be flushed after
+    // the rename: the new content may then not outlast a power cut.
     static bool write(const QString& path, const QByteArray& content,
                       int mode = 0644, Durability durability = Durable);
+
+    // The mode applies only to a file the append creates. Appends to one
+    // file must come from one thread at a time.
+    static bool append(const QString& path, const QByteArray& content, int mode = 0644);
+
+    // The mode of an existing file, so that a rewrite keeps it; the fallback
+    // where there is no file yet.
+    static int modeOf(const QString& path, int fallback);
+
+    // A rewrite cut short (a crash, a kill, a power cut) leaves its
+    // temporary file behind: ".<name>.unfinished-XXXXXX". Removes those in
+    // the folder (not below it) and returns how many. Call it only while no
+    // rewrite in that folder can be under way.
+    static int removeUnfinished(const QString& folder);
+    static bool isUnfinished(const QString& fileName);
 };

@@ -1,5 +1,7 @@
 #include "storage/fileIO.h"
 
+#include "storage/AtomicFile.h"
+#include "storage/PathUtils.h"
 #include "storage/SystemRoot.h"
 #include "storage/utilities.h"
 
@@ -9,6 +11,45 @@
 #include <QTextStream>
 
 const QString fileIO::readError = QStringLiteral("Read Error");
+
+namespace {
+
+// Every folder the program rewrites files in: under the data root, the
+// configuration folder and the system folders.
+const QStringList rewrittenDataFolders{QString(),
+                                       QStringLiteral("schedules"),
+                                       QStringLiteral("firingLogs"),
+                                       QStringLiteral("html"),
+                                       QStringLiteral("errorLog"),
+                                       QStringLiteral("generalLog"),
+                                       QStringLiteral("scheduleLog"),
+                                       QStringLiteral("settings"),
+                                       QStringLiteral("network"),
+                                       QStringLiteral("calibration"),
+                                       QStringLiteral("diagnostics")};
+const QStringList rewrittenSystemFolders{QStringLiteral("/etc"), QStringLiteral("/opt/controller")};
+
+constexpr int newFileMode = 0644;
+
+QByteArray linesContent(const QStringList& lines)
+{
+    QByteArray content;
+    for (const QString& line : lines)
+        content += line.toUtf8() + '\n';
+    return content;
+}
+
+// A last line without its line end (written by hand, or by an older
+// version cut short) gets one before anything is added after it.
+bool endsMidLine(const QString& absolute)
+{
+    QFile f(absolute);
+    char last = '\n';
+    return f.open(QIODevice::ReadOnly) && f.size() > 0 && f.seek(f.size() - 1) && f.getChar(&last)
+        && last != '\n';
+}
+
+}  // namespace
 
 fileIO::fileIO(QObject* parent)
     : QObject(parent)
@@ -68,36 +109,22 @@ bool fileIO::writeFile(const QString& file, const QStringList& lines) const
 {
     const QString path = absolutePath(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeLines(path, lines))
-        return false;
-    utilities::fsSync();
-    return true;
+    return rewrite(path, linesContent(lines));
 }
 
 bool fileIO::appendToFile(const QString& file, const QString& line) const
 {
-    QStringList lines = readFile(file);
-    if (lines == QStringList{readError})
-        lines.clear();
-    lines << line;
-    return writeFile(file, lines);
+    return appendLines(file, {line});
 }
 
 bool fileIO::writeFileAsString(const QString& file, const QString& text) const
 {
-    QFile f(absolutePath(file));
-    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.write(text.toUtf8()) >= 0;
-    f.close();
-    utilities::fsSync();
-    return written;
+    return rewrite(absolutePath(file), text.toUtf8());
 }
 
 bool fileIO::writeSystemFile(const QString& absolutePath, const QStringList& lines) const
 {
-    const bool written = writeLines(SystemRoot::map(absolutePath), lines);
-    utilities::fsSync();
-    return written;
+    return rewrite(SystemRoot::map(absolutePath), linesContent(lines));
 }
 
 bool fileIO::deleteFile(const QString& dir, const QString& name) const
@@ -111,6 +138,16 @@ void fileIO::deleteSystemFile(const QString& absoluteDir, const QString& name) c
 {
     removeFile(SystemRoot::map(absoluteDir), name);
     utilities::fsSync();
+}
+
+int fileIO::removeUnfinishedWrites() const
+{
+    int removed = AtomicFile::removeUnfinished(PathUtils::configDirPath());
+    for (const QString& folder : rewrittenDataFolders)
+        removed += AtomicFile::removeUnfinished(absolutePath(folder));
+    for (const QString& folder : rewrittenSystemFolders)
+        removed += AtomicFile::removeUnfinished(SystemRoot::map(folder));
+    return removed;
 }
 
 bool fileIO::fileExists(const QString& file) const
@@ -152,18 +189,26 @@ QString fileIO::readWhole(const QString& absolute, bool* ok)
     return QString::fromUtf8(f.readAll());
 }
 
-bool fileIO::writeLines(const QString& absolute, const QStringList& lines)
+bool fileIO::appendLines(const QString& file, const QStringList& lines) const
 {
-    QFile f(absolute);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    const QString path = absolutePath(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray content = linesContent(lines);
+    if (endsMidLine(path))
+        content.prepend('\n');
+    if (!AtomicFile::append(path, content, newFileMode))
         return false;
-    QTextStream out(&f);
-    out.setCodec("UTF-8");
-    for (const QString& line : lines)
-        out << line << '\n';
-    out.flush();
-    f.close();
-    return out.status() == QTextStream::Ok && f.error() == QFileDevice::NoError;
+    utilities::fsSync();
+    return true;
+}
+
+// A rewrite keeps the file's mode: some hold what only their owner may read.
+bool fileIO::rewrite(const QString& absolute, const QByteArray& content)
+{
+    if (!AtomicFile::write(absolute, content, AtomicFile::modeOf(absolute, newFileMode)))
+        return false;
+    utilities::fsSync();
+    return true;
 }
 
 bool fileIO::removeFile(const QString& absoluteDir, const QString& name)

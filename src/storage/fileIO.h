@@ -11,8 +11,11 @@
 // The file layer: every file the system keeps under the data root /usr/
 // (apart from the configuration file) is read and written through it.
 // Stateless; make one per call on any thread. A file that cannot be opened
-// reads as the sentinel readError ("Read Error", or a one-line list of it);
-// every write and delete is followed by the blocking "sync".
+// reads as the sentinel readError ("Read Error", or a one-line list of it).
+// Every write goes through AtomicFile: a file is rewritten whole or appended
+// to, so that a crash leaves its old content or its new one. Every write that
+// succeeded and every delete is followed by the blocking "sync", which also
+// makes new folders and removed names last.
 class fileIO : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,8 @@ public:
     QString readResourceAsString(const QString& path) const;
     QString readStylesheet(const QString& theme) const;
 
-    // Writers return whether the file could be opened and written.
+    // Writers return whether the file was written and flushed; one that
+    // fails leaves the file as it was.
     bool writeFile(const QString& file, const QStringList& lines) const;
     bool appendToFile(const QString& file, const QString& line) const;
     bool writeFileAsString(const QString& file, const QString& text) const;
@@ -44,6 +48,11 @@ public:
     bool dirExists(const QString& dir) const;
     void createDir(const QString& dir) const;
 
+    // Removes the temporary files of rewrites cut short (see AtomicFile) from
+    // every folder the program rewrites files in, the configuration folder
+    // included; returns how many. Run it at start, before any writer.
+    int removeUnfinishedWrites() const;
+
     // Schedules and favourites (fileIOSchedules.cpp). Titles go through
     // PathUtils::isSafeTitle: an unsafe title touches no file and fails.
     QStringList readScheduleTitles() const;
@@ -54,7 +63,10 @@ public:
     QStringList readFavorites() const;
     bool writeFavorites(const QStringList& titles) const;
 
-    // Text logs, firing logs and their chart pages (fileIOLogs.cpp).
+    // Text logs, firing logs and their chart pages (fileIOLogs.cpp). A text
+    // log keeps its last 1000 lines; a line goes to the end of its file
+    // unless the file is full, when the kept lines and the new one are
+    // rewritten. A firing log's rows go to the end of its file.
     bool writeErrorLog(const QString& line, bool fresh = false) const;
     bool writeGeneralLog(const QString& line, bool fresh = false) const;
     bool writeScheduleLog(const QString& line, bool fresh = false) const;
@@ -110,7 +122,8 @@ private:
     QString absolutePath(const QString& relative) const;
     static QStringList readLines(const QString& absolute);
     static QString readWhole(const QString& absolute, bool* ok);
-    static bool writeLines(const QString& absolute, const QStringList& lines);
+    bool appendLines(const QString& file, const QStringList& lines) const;
+    static bool rewrite(const QString& absolute, const QByteArray& content);
     static bool removeFile(const QString& absoluteDir, const QString& name);
 
     const QString prefix;

@@ -7,7 +7,8 @@
 
 namespace {
 
-// Caps that bound the cost of every append: each rewrites the whole file.
+// Caps that bound the size of the logs, and so the cost of the rewrite that
+// drops a full log's oldest line.
 constexpr int maxLogLines = 1000;
 constexpr int maxFiringLogs = 1000;
 
@@ -27,26 +28,25 @@ const TextLog errorLog{QStringLiteral("errorLog"), QStringLiteral("errorLog.txt"
 const TextLog generalLog{QStringLiteral("generalLog"), QStringLiteral("generalLog.txt")};
 const TextLog scheduleLog{QStringLiteral("scheduleLog"), QStringLiteral("scheduleLog.txt")};
 
+// A missing log reads as the one-line sentinel, which is below the cap too.
 bool appendLogLine(const fileIO& io, const TextLog& log, const QString& line, bool fresh)
 {
-    QStringList lines;
-    if (!fresh) {
-        lines = io.readFile(log.file());
-        if (lines == QStringList{fileIO::readError})
-            lines.clear();
-    }
-    lines << line;
-    if (lines.size() > maxLogLines)
-        lines.erase(lines.begin(), lines.end() - maxLogLines);
-    return io.writeFile(log.file(), lines);
+    if (fresh)
+        return io.writeFile(log.file(), {line});
+    const QStringList lines = io.readFile(log.file());
+    if (lines.size() < maxLogLines)
+        return io.appendToFile(log.file(), line);
+    return io.writeFile(log.file(), lines.mid(lines.size() - maxLogLines + 1) << line);
 }
 
+// The dated line replaces the log in one rewrite, so that no cut leaves
+// the log missing.
 bool clearLog(const fileIO& io, const TextLog& log)
 {
-    const bool removed = io.deleteFile(log.dir, log.name);
+    const bool existed = io.fileExists(log.file());
     const QString stamp = utilities::dateTimeText(QDateTime::currentDateTime(), QStringLiteral("yyyy-MMMM-dd hh:mm"));
     const bool written = appendLogLine(io, log, QStringLiteral("[") + stamp + QStringLiteral("] Log cleared"), true);
-    return removed && written;
+    return existed && written;
 }
 
 // A listed firing-log file name's title is its part up to the first ".".
@@ -61,10 +61,14 @@ QString firingLogFile(const QString& title)
 }
 
 // Oldest first: log titles begin with the firing's start date and time.
-void thinFiringLogs(const fileIO& io)
+// The log being written is never one of them, even when a clock set back
+// gives it the oldest name: deleting it would lose its rows.
+void thinFiringLogs(const fileIO& io, const QString& writtenTitle)
 {
-    const QStringList names = io.readFiringLogList();
-    for (int i = 0; i < names.size() - maxFiringLogs; ++i) {
+    QStringList names = io.readFiringLogList();
+    const int excess = names.size() - maxFiringLogs;
+    names.removeOne(writtenTitle + firingLogSuffix);
+    for (int i = 0; i < excess; ++i) {
         io.deleteFile(firingLogsDir, names.at(i));
         io.deleteFile(htmlDir, titleOfListedLog(names.at(i)) + htmlSuffix);
     }
@@ -133,15 +137,11 @@ bool fileIO::writeFiringLog(const QString& title, const QStringList& lines) cons
 {
     if (!PathUtils::isSafeTitle(title))
         return false;
-    thinFiringLogs(*this);
     const QString file = firingLogFile(title);
-    if (!fileExists(file))
-        return writeFile(file, lines);
-    for (const QString& line : lines) {
-        if (!appendToFile(file, line))
-            return false;
-    }
-    return true;
+    thinFiringLogs(*this, title);
+    if (fileExists(file))
+        return appendLines(file, lines);
+    return writeFile(file, lines);
 }
 
 bool fileIO::deleteFiringLog(const QString& title) const

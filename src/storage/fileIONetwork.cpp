@@ -155,10 +155,10 @@ QStringList networkHead(const QString& ssid)
 bool writeWpaConfig(const QStringList& lines)
 {
     const QByteArray content = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    const bool written =
-        AtomicFile::write(SystemRoot::map(QStringLiteral("/etc/wpa_supplicant.conf")), content, 0600);
+    if (!AtomicFile::write(SystemRoot::map(QStringLiteral("/etc/wpa_supplicant.conf")), content, 0600))
+        return false;
     utilities::fsSync();
-    return written;
+    return true;
 }
 
 // ---------------------------------------------------------------- update files
@@ -223,16 +223,15 @@ bool fileIO::writeNetworkConfig(const QString& ssid, const QString& passphrase,
     return writeWpaConfig(lines);
 }
 
+// The daemon has four WEP key slots, 0 to 3.
 bool fileIO::writeNetworkConfig(const QString& ssid, const QString& key, int keyIndex) const
 {
     const QString keyValue = wepKeyValue(key);
-    if (!isAcceptedSsid(ssid) || keyValue.isEmpty())
+    if (!isAcceptedSsid(ssid) || keyValue.isEmpty() || keyIndex < 0 || keyIndex > 3)
         return false;
     QStringList lines = networkHead(ssid);
-    lines << QStringLiteral("key_mgmt=NONE");
-    if (keyIndex >= 0 && keyIndex <= 3)
-        lines << QStringLiteral("wep_key%1=%2").arg(keyIndex).arg(keyValue);
-    lines << QStringLiteral("wep_tx_keyidx=%1").arg(keyIndex) << QStringLiteral("}");
+    lines << QStringLiteral("key_mgmt=NONE") << QStringLiteral("wep_key%1=%2").arg(keyIndex).arg(keyValue)
+          << QStringLiteral("wep_tx_keyidx=%1").arg(keyIndex) << QStringLiteral("}");
     return writeWpaConfig(lines);
 }
 

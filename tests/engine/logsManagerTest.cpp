@@ -270,6 +270,23 @@ TEST_F(LogsManagerTest, EveryWriteThinsTheStoredLogsToAThousand)
     EXPECT_EQ(txtLines(title()).size(), 3);
 }
 
+// A clock set back gives the running firing's log the oldest name: the
+// thinning passes over it instead of deleting its rows.
+TEST_F(LogsManagerTest, ThinningKeepsTheRunningLogWhenItsNameIsTheOldest)
+{
+    constexpr int stored = 1001;
+    for (int i = 0; i < stored; ++i)
+        makeFiringLog(QStringLiteral("29990101_000000_new%1").arg(i, 4, 10, QLatin1Char('0')));
+
+    logs->initializeFiringLog(firingDataObject(QStringLiteral("A")));
+    logs->updateFiringLog(firingDataObject(QStringLiteral("A")));
+    const QStringList left = filesIn(QStringLiteral("/usr/firingLogs"));
+    EXPECT_EQ(left.size(), stored - 1);
+    EXPECT_EQ(left.first(), title() + QStringLiteral(".txt"));
+    EXPECT_EQ(left.at(1), QStringLiteral("29990101_000000_new0002.txt"));
+    EXPECT_EQ(txtLines(title()).size(), 3);
+}
+
 // ------------------------------------------------------------------ rename
 
 TEST_F(LogsManagerTest, RenameMovesBothLogsAndAnnouncesTheNewTitle)

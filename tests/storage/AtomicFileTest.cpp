@@ -1,9 +1,12 @@
+#include "FileSizeLimit.h"
+
 #include "storage/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -28,6 +31,19 @@ protected:
         if (::stat(QFile::encodeName(path(name)).constData(), &info) != 0)
             return -1;
         return int(info.st_mode & 07777);
+    }
+
+    ino_t inode(const QString& name) const
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path(name)).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    void plant(const QString& name, const QByteArray& text) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
     }
 
     QStringList entries() const
@@ -117,6 +133,113 @@ TEST_F(AtomicFileTest, FailedRenameLeavesTargetAndNoTemporaryFile)
     EXPECT_FALSE(AtomicFile::write(path("target"), "x"));
     EXPECT_TRUE(QDir(path("target/inside")).exists());
     EXPECT_EQ(entries(), QStringList{QStringLiteral("target")});
+}
+
+// A name of NAME_MAX bytes leaves no room for the marker: the temporary
+// file's name is shortened, not the write refused.
+TEST_F(AtomicFileTest, WritesAFileWhoseNameIsAsLongAsAllowed)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString name(255, QLatin1Char('n'));
+    ASSERT_TRUE(AtomicFile::write(path(name), "x"));
+    EXPECT_EQ(content(name), QByteArray("x"));
+    EXPECT_EQ(entries(), QStringList{name});
+}
+
+// ---------------------------------------------------------------- append
+
+TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
+{
+    ASSERT_TRUE(dir.isValid());
+    plant("log", "first\n");
+    const ino_t before = inode("log");
+    ASSERT_TRUE(AtomicFile::append(path("log"), "second\n"));
+    ASSERT_TRUE(AtomicFile::append(path("log"), "third\n"));
+    EXPECT_EQ(content("log"), QByteArray("first\nsecond\nthird\n"));
+    EXPECT_EQ(inode("log"), before) << "an append must not rewrite the file";
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("log")});
+}
+
+TEST_F(AtomicFileTest, AppendToAMissingFileCreatesItWithTheMode)
+{
+    ASSERT_TRUE(dir.isValid());
+    const mode_t savedMask = ::umask(077);
+    const bool created = AtomicFile::append(path("new"), "line\n", 0644);
+    ::umask(savedMask);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(content("new"), QByteArray("line\n"));
+    EXPECT_EQ(mode("new"), 0644);
+    EXPECT_FALSE(AtomicFile::append(path("missing/new"), "line\n"));
+}
+
+// A disk that fills up part-way through a write: an append is cut back to
+// the file's former end, a rewrite leaves the old file, both report it.
+struct FullDiskCase {
+    const char* name;
+    bool (*change)(const QString& path);
+};
+
+class AtomicFileFullDisk : public AtomicFileTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(AtomicFileFullDisk, LeavesTheFileAsItWasAndFails)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray old = "first line\n";
+    plant("log", old);
+    const QString target = path("log");
+    EXPECT_EQ(runWithFileSizeLimit(old.size() + 10, [&] { return GetParam().change(target); }), 1);
+    EXPECT_EQ(content("log"), old);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("log")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, AtomicFileFullDisk,
+    ::testing::Values(FullDiskCase{"Append",
+                                   [](const QString& path) {
+                                       return AtomicFile::append(path, QByteArray(100, 'x') + '\n');
+                                   }},
+                      FullDiskCase{"Rewrite",
+                                   [](const QString& path) {
+                                       return AtomicFile::write(path, QByteArray(100, 'x') + '\n');
+                                   }}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// The limit itself lets a small append through: the failures above come
+// from the full disk, not from the set-up.
+TEST_F(AtomicFileTest, AppendWithinTheFileSizeLimitSucceeds)
+{
+    ASSERT_TRUE(dir.isValid());
+    plant("log", "first line\n");
+    const QString target = path("log");
+    EXPECT_EQ(runWithFileSizeLimit(21, [&] { return AtomicFile::append(target, "second\n"); }), 0);
+    EXPECT_EQ(content("log"), QByteArray("first line\nsecond\n"));
+}
+
+// ---------------------------------------------------------------- unfinished rewrites
+
+// Only a hidden name with the marker and mkstemp's six characters is a
+// temporary file; a schedule may well have a title that looks like one.
+TEST_F(AtomicFileTest, RemoveUnfinishedRemovesOnlyTemporaryFiles)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QStringList temporaries{QStringLiteral(".config.json.unfinished-a1B2c3"),
+                                  QStringLiteral(".Glaze 04.txt.unfinished-ZZZZZZ")};
+    const QStringList kept{QStringLiteral(".advancedSettings.txt"),       QStringLiteral(".unfinished-a1B2c3"),
+                           QStringLiteral(".x.unfinished-a1B2c"),         QStringLiteral(".x.unfinished-a1B2c3d"),
+                           QStringLiteral(".x.unfinished-a1B2c_"),        QStringLiteral("Glaze.txt.unfinished-a1B2c3"),
+                           QStringLiteral("Glaze.unfinished-a1B2c3.txt"), QStringLiteral("config.json")};
+    for (const QString& name : temporaries + kept)
+        plant(name, "x");
+    ASSERT_TRUE(QDir().mkpath(path(".folder.unfinished-a1B2c3")));
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    plant("sub/.inside.unfinished-a1B2c3", "x");
+
+    EXPECT_EQ(AtomicFile::removeUnfinished(dir.path()), 2);
+    QStringList expected = kept + QStringList{QStringLiteral(".folder.unfinished-a1B2c3"), QStringLiteral("sub")};
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_TRUE(QFileInfo::exists(path("sub/.inside.unfinished-a1B2c3"))) << "subfolders are not searched";
+    EXPECT_EQ(AtomicFile::removeUnfinished(path("missing")), 0);
 }
 
 }  // namespace

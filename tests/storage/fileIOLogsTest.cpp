@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SysrootFixture.h"
 
 #include "storage/fileIO.h"
@@ -9,7 +10,9 @@
 #include <QLocale>
 #include <QMap>
 
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +34,13 @@ protected:
     QStringList filesIn(const QString& boardDir) const
     {
         return QDir(rooted(boardDir)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    struct stat status(const QString& boardPath) const
+    {
+        struct stat info {};
+        ::stat(QFile::encodeName(rooted(boardPath)).constData(), &info);
+        return info;
     }
 
     // A firing log with its chart page, as the firing-log manager leaves them.
@@ -62,6 +72,13 @@ protected:
     QStringList read() const { return (fileIO().*GetParam().read)(); }
     void plant(const QStringList& lines) const { writeFile(GetParam().boardPath, fileContent(lines)); }
     QByteArray content() const { return readFile(GetParam().boardPath); }
+
+    // Whether the log is the only file, hidden ones included, in its folder.
+    bool aloneInItsFolder() const
+    {
+        const QFileInfo log(GetParam().boardPath);
+        return filesIn(log.path()) == QStringList{log.fileName()};
+    }
 };
 
 TEST_P(FileIOTextLog, AppendToAMissingLogCreatesItWithTheOneLine)
@@ -87,6 +104,42 @@ TEST_P(FileIOTextLog, OverfullLogIsCutToTheLastThousandLines)
     plant(overfull);
     ASSERT_TRUE(append(QStringLiteral("new")));
     EXPECT_EQ(read(), overfull.mid(201) + QStringList{QStringLiteral("new")});
+}
+
+// The trim is a rewrite of the kept lines: it keeps the log's mode and
+// leaves no temporary file; below the cap a line is a plain append.
+TEST_P(FileIOTextLog, TrimAtTheCapRewritesTheLogKeepingItsMode)
+{
+    plant(numberedLines(999));
+    ASSERT_EQ(::chmod(QFile::encodeName(rooted(GetParam().boardPath)).constData(), 0600), 0);
+    const ino_t planted = status(GetParam().boardPath).st_ino;
+    ASSERT_TRUE(append(QStringLiteral("last below the cap")));
+    EXPECT_EQ(status(GetParam().boardPath).st_ino, planted) << "appended, not rewritten";
+
+    ASSERT_TRUE(append(QStringLiteral("first past the cap")));
+    const QStringList lines = read();
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.first(), QStringLiteral("line 2"));
+    EXPECT_EQ(lines.last(), QStringLiteral("first past the cap"));
+    EXPECT_EQ(status(GetParam().boardPath).st_mode & 07777, 0600u);
+    EXPECT_TRUE(aloneInItsFolder());
+}
+
+// A disk that fills up during the write: the log stays as it was, with no
+// cut line and no temporary file, and the writer reports the failure.
+TEST_P(FileIOTextLog, LineThatDoesNotFitLeavesTheLogAsItWasAndFails)
+{
+    for (const int planted : {10, 1000}) {
+        SCOPED_TRACE(planted == 10 ? "append" : "trim");
+        plant(numberedLines(planted));
+        const QByteArray before = content();
+        clearRecordedCommands();
+        const QString line(300, QLatin1Char('x'));
+        EXPECT_EQ(runWithFileSizeLimit(before.size() + 20, [&] { return append(line); }), 1);
+        EXPECT_EQ(content(), before);
+        EXPECT_TRUE(aloneInItsFolder());
+        EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    }
 }
 
 TEST_P(FileIOTextLog, FreshAppendStartsTheLogOver)
@@ -162,6 +215,54 @@ TEST_F(FileIOLogsTest, WriteFiringLogCreatesThenAppends)
                            QStringLiteral("row 2")}));
     EXPECT_EQ(io.readFiringLogList(), QStringList{title + QStringLiteral(".txt")});
     EXPECT_EQ(io.readFiringLog(QStringLiteral("20240305_150000_Other")), readErrorList);
+}
+
+// An append adds to the file it finds: the planted content and the file
+// itself stay, however long the file has grown.
+struct AppendCase {
+    const char* name;
+    QString boardPath;
+    std::function<bool(const fileIO&)> append;
+};
+
+class FileIOAppend : public FileIOLogsTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(FileIOAppend, AddsToTheSameFile)
+{
+    const QByteArray planted = "planted by someone else\n" + QByteArray("row\n").repeated(500);
+    writeFile(GetParam().boardPath, planted);
+    const ino_t before = status(GetParam().boardPath).st_ino;
+    ASSERT_TRUE(GetParam().append(fileIO()));
+    EXPECT_EQ(readFile(GetParam().boardPath), planted + "new\n");
+    EXPECT_EQ(status(GetParam().boardPath).st_ino, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileIOAppend,
+    ::testing::Values(
+        AppendCase{"AppendToFile", QStringLiteral("/usr/notes/notes.txt"),
+                   [](const fileIO& io) {
+                       return io.appendToFile(QStringLiteral("notes/notes.txt"), QStringLiteral("new"));
+                   }},
+        AppendCase{"TextLog", QStringLiteral("/usr/generalLog/generalLog.txt"),
+                   [](const fileIO& io) { return io.writeGeneralLog(QStringLiteral("new")); }},
+        AppendCase{"FiringLogRow", QStringLiteral("/usr/firingLogs/20240305_140700_Glaze.txt"),
+                   [](const fileIO& io) {
+                       return io.writeFiringLog(QStringLiteral("20240305_140700_Glaze"), {QStringLiteral("new")});
+                   }}),
+    [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+
+// The rows of one call go in as one append.
+TEST_F(FileIOLogsTest, FiringLogRowsThatDoNotFitLeaveTheLogAsItWasAndFail)
+{
+    const QString title = QStringLiteral("20240305_140700_Glaze");
+    writeFile(QStringLiteral("/usr/firingLogs/20240305_140700_Glaze.txt"), "Glaze\nheader\n");
+    const QByteArray before = readFile(QStringLiteral("/usr/firingLogs/20240305_140700_Glaze.txt"));
+    EXPECT_EQ(runWithFileSizeLimit(before.size() + 20, [&] {
+                  return fileIO().writeFiringLog(title, {QStringLiteral("row 1"), QString(100, QLatin1Char('x'))});
+              }),
+              1);
+    EXPECT_EQ(readFile(QStringLiteral("/usr/firingLogs/20240305_140700_Glaze.txt")), before);
 }
 
 TEST_F(FileIOLogsTest, WriteBeyondTheCapDeletesTheOldestLogsWithTheirPages)

@@ -323,9 +323,6 @@ TEST_F(NetworkFilesTest, WepConfigWritesHexKeysBareAndAsciiKeysQuoted)
         {"0123456789ABCDEFabcdef0123", 0, {"wep_key0=0123456789ABCDEFabcdef0123", "wep_tx_keyidx=0"}},
         {"ab cd", 3, {"wep_key3=\"ab cd\"", "wep_tx_keyidx=3"}},
         {"abcdefghijklm", 1, {"wep_key1=\"abcdefghijklm\"", "wep_tx_keyidx=1"}},
-        // An index the daemon has no key slot for still goes into wep_tx_keyidx.
-        {"0123456789", 4, {"wep_tx_keyidx=4"}},
-        {"0123456789", -1, {"wep_tx_keyidx=-1"}},
     };
     const fileIO io;
     for (const auto& c : cases) {
@@ -398,6 +395,10 @@ TEST_F(NetworkFilesTest, RefusedConfigsLeaveThePreviousFileAsItWas)
         {"WEP, backslash in key", Security::Wep, home, QStringLiteral("abcdefghijk\\m"), 0},
         {"WEP, line break in key", Security::Wep, home, QStringLiteral("ab\ncd"), 0},
         {"WEP, bad key with an index out of range", Security::Wep, home, QStringLiteral("ab\"cd"), 7},
+        // The daemon has key slots 0 to 3 only: any other index would leave it no key.
+        {"WEP, index 4", Security::Wep, home, QStringLiteral("0123456789"), 4},
+        {"WEP, index -1", Security::Wep, home, QStringLiteral("0123456789"), -1},
+        {"WEP, index 99", Security::Wep, home, QStringLiteral("0123456789"), 99},
     };
     const QByteArray previous = "ctrl_interface=/var/run/wpa_supplicant\nap_scan=1\n";
     writeFile(wpaConfig, previous);
@@ -407,8 +408,9 @@ TEST_F(NetworkFilesTest, RefusedConfigsLeaveThePreviousFileAsItWas)
         EXPECT_FALSE(writeConfig(io, c));
         EXPECT_EQ(readFile(wpaConfig), previous);
     }
-    EXPECT_EQ(QDir(rooted(QStringLiteral("/etc"))).entryList(QDir::Files),
+    EXPECT_EQ(QDir(rooted(QStringLiteral("/etc"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("wpa_supplicant.conf")});
+    EXPECT_TRUE(recordedCommands().isEmpty());
 }
 
 TEST_F(NetworkFilesTest, ConfigLimitsAcceptTheirBoundaries)

@@ -192,6 +192,41 @@ TEST_F(FileIOTest, WriteSystemFileMakesNoFolder)
     EXPECT_FALSE(isDir(QStringLiteral("/etc")));
 }
 
+// The start-up sweep: the temporary files of cut rewrites go from every
+// folder the program rewrites in, the configuration folder and the system
+// folders included; real files stay, hidden ones and look-alikes too.
+TEST_F(FileIOTest, RemoveUnfinishedWritesClearsEveryRewrittenFolder)
+{
+    const QStringList temporaries{
+        QStringLiteral("/usr/.favorites.txt.unfinished-a1B2c3"),
+        QStringLiteral("/usr/schedules/.Glaze.txt.unfinished-Zz09Aa"),
+        QStringLiteral("/usr/html/.20240305_140700_Glaze.html.unfinished-qwerty"),
+        QStringLiteral("/usr/errorLog/.errorLog.txt.unfinished-123456"),
+        QStringLiteral("/usr/settings/.lastDate.txt.unfinished-abcdef"),
+        QStringLiteral("/usr/configs/.tovik.tovikconfig.unfinished-ABCDEF"),
+        QStringLiteral("/etc/.wpa_supplicant.conf.unfinished-a1b2c3"),
+        QStringLiteral("/opt/controller/.controller.sh.unfinished-a1b2c3"),
+    };
+    const QStringList kept{
+        QStringLiteral("/usr/favorites.txt"),
+        QStringLiteral("/usr/schedules/Glaze.txt"),
+        QStringLiteral("/usr/schedules/Glaze.unfinished-a1B2c3.txt"),
+        QStringLiteral("/usr/settings/.advancedSettings.txt"),
+        QStringLiteral("/usr/configs/tovik.tovikconfig"),
+        QStringLiteral("/etc/wpa_supplicant.conf"),
+    };
+    for (const QString& path : temporaries + kept)
+        writeFile(path, "x");
+
+    EXPECT_EQ(fileIO().removeUnfinishedWrites(), temporaries.size());
+    for (const QString& path : temporaries)
+        EXPECT_FALSE(isFile(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(isFile(path)) << path.toStdString();
+    EXPECT_EQ(fileIO().readScheduleTitles(),
+              (QStringList{QStringLiteral("Glaze.txt"), QStringLiteral("Glaze.unfinished-a1B2c3.txt")}));
+}
+
 // ---------------------------------------------------------------- delete
 
 TEST_F(FileIOTest, DeleteFileRemovesOnlyAFileOfThatName)
@@ -222,9 +257,9 @@ TEST_F(FileIOTest, DeleteSystemFileRemovesUnderTheSystemRoot)
 
 // ---------------------------------------------------------------- sync
 
-// Every write and delete ends with one blocking "sync", whether or not it
-// found or could open its file; the one exception is writeFile, whose failed
-// open writes nothing and syncs nothing. Readers never sync.
+// Every write that succeeded and every delete, whether or not it found its
+// file, ends with one blocking "sync". A write that failed changed nothing
+// and syncs nothing. Readers never sync.
 struct SyncCase {
     const char* name;
     QStringList existingFiles;  // board paths made before the operation
@@ -260,13 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
         SyncCase{"AppendToFile", {QStringLiteral("/usr/x")},
                  [](const fileIO& io) { return io.appendToFile(x, x); }, true, 1},
         SyncCase{"AppendToMissingFile", {}, [](const fileIO& io) { return io.appendToFile(x, x); }, true, 1},
-        SyncCase{"WriteFileAsString", {QStringLiteral("/usr/")}, [](const fileIO& io) { return io.writeFileAsString(x, x); }, true, 1},
+        SyncCase{"AppendToFileOpenFails", {QStringLiteral("/usr/x/")},
+                 [](const fileIO& io) { return io.appendToFile(x, x); }, false, 0},
+        SyncCase{"WriteFileAsString", {QStringLiteral("/usr/")},
+                 [](const fileIO& io) { return io.writeFileAsString(x, x); }, true, 1},
         SyncCase{"WriteFileAsStringOpenFails", {QStringLiteral("/usr/")},
-                 [](const fileIO& io) { return io.writeFileAsString(QStringLiteral("no/x"), x); }, false, 1},
+                 [](const fileIO& io) { return io.writeFileAsString(QStringLiteral("no/x"), x); }, false, 0},
         SyncCase{"WriteSystemFile", {QStringLiteral("/etc/")},
                  [](const fileIO& io) { return io.writeSystemFile(QStringLiteral("/etc/x"), {x}); }, true, 1},
         SyncCase{"WriteSystemFileOpenFails", {},
-                 [](const fileIO& io) { return io.writeSystemFile(QStringLiteral("/etc/x"), {x}); }, false, 1},
+                 [](const fileIO& io) { return io.writeSystemFile(QStringLiteral("/etc/x"), {x}); }, false, 0},
         SyncCase{"DeleteFile", {QStringLiteral("/usr/d/x")},
                  [](const fileIO& io) { return io.deleteFile(QStringLiteral("d/"), x); }, true, 1},
         SyncCase{"DeleteMissingFile", {QStringLiteral("/usr/d/")},
