@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString htmlDir = QStringLiteral("html");
@@ -21,6 +23,8 @@ const int titlePrefixLength = titleStampFormat.size() + 1;
 // The points of the "Actual" series go right after its opening line.
 const QString markerText = QStringLiteral("dataPoints:");
 constexpr int noMarker = -1;
+// The first and the newest point are always on the page.
+constexpr int minPagePoints = 2;
 
 constexpr int significantDigits = 6;
 constexpr int secondsPerHour = 3600;
@@ -106,31 +110,43 @@ int markerLineOf(const QStringList& lines)
     return noMarker;
 }
 
+// The k-th of `count` indices spread evenly, rounded, over 0 .. last: the
+// first is 0, the final one is last, and each is above the one before
+// whenever count - 1 <= last.
+int spreadIndex(int k, int count, int last)
+{
+    const qint64 span = count - 1;
+    return static_cast<int>((k * qint64(last) + span / 2) / span);
+}
+
 }  // namespace
 
-firingLogManager::firingLogManager(QObject* parent)
+firingLogManager::firingLogManager(QObject* parent, int maxPagePoints)
     : QObject(parent)
+    , maxPoints(std::max(minPagePoints, maxPagePoints))
 {
 }
 
-void firingLogManager::initializeFiringLog(const QJsonObject& data)
+bool firingLogManager::initializeFiringLog(const QJsonObject& data)
 {
     firingLogTitle = formatLogTitle(scheduleOf(data));
-    initializeHtmlFiringLog(data);
-    initializeTxtFiringLog(data);
+    const bool pageWritten = initializeHtmlFiringLog(data);
+    const bool txtWritten = initializeTxtFiringLog(data);
+    return pageWritten && txtWritten;
 }
 
-void firingLogManager::updateFiringLog(const QJsonObject& data)
+bool firingLogManager::updateFiringLog(const QJsonObject& data)
 {
-    updateHtmlFiringLog(data);
-    updateTxtFiringLog(data);
+    const bool pageWritten = updateHtmlFiringLog(data);
+    const bool txtWritten = updateTxtFiringLog(data);
+    return pageWritten && txtWritten;
 }
 
-void firingLogManager::finalizeTxtLog(const QJsonObject& data)
+bool firingLogManager::finalizeTxtLog(const QJsonObject& data)
 {
-    appendToTxtLog({getObjectValues(data).join(columnSeparator),
-                    utilities::formatTime(elapsedSecondsOf(data)),
-                    utilities::formatCost(data.value(ConfigConstants::cumCostKey).toDouble())});
+    return appendToTxtLog({getObjectValues(data).join(columnSeparator),
+                           utilities::formatTime(elapsedSecondsOf(data)),
+                           utilities::formatCost(data.value(ConfigConstants::cumCostKey).toDouble())});
 }
 
 // Each step stops at the first failed copy, so a file is never left without
@@ -189,50 +205,68 @@ QString firingLogManager::valueText(const QJsonValue& value)
     }
 }
 
-void firingLogManager::initializeHtmlFiringLog(const QJsonObject& data)
+bool firingLogManager::initializeHtmlFiringLog(const QJsonObject& data)
 {
     scheduleTitle = scheduleOf(data);
     htmlPath = htmlPathOf(firingLogTitle);
     htmlLocation = PathUtils::homeDirPath() + htmlPath;
-    htmlLines = fileIO().readDefaultFiringLog();
-    pointCount = 0;
-    insertPoint(pointLine(0, 0, 0, data.value(ConfigConstants::zone1TempKey)));
-    writePage();
+    splitTemplate(fileIO().readDefaultFiringLog());
+    points = QStringList{pointLine(0, 0, 0, data.value(ConfigConstants::zone1TempKey))};
+    return writePage();
 }
 
-void firingLogManager::initializeTxtFiringLog(const QJsonObject& data)
+bool firingLogManager::initializeTxtFiringLog(const QJsonObject& data)
 {
-    appendToTxtLog({scheduleTitle, data.keys().join(columnSeparator)});
+    return appendToTxtLog({scheduleTitle, data.keys().join(columnSeparator)});
 }
 
-void firingLogManager::updateHtmlFiringLog(const QJsonObject& data)
+bool firingLogManager::updateHtmlFiringLog(const QJsonObject& data)
 {
-    insertPoint(pointLineOf(data));
-    writePage();
+    points << pointLineOf(data);
+    return writePage();
 }
 
-void firingLogManager::updateTxtFiringLog(const QJsonObject& data)
+bool firingLogManager::updateTxtFiringLog(const QJsonObject& data)
 {
-    appendToTxtLog({getObjectValues(data).join(columnSeparator)});
+    return appendToTxtLog({getObjectValues(data).join(columnSeparator)});
 }
 
-// Without a marker line the points stand at the top of the page.
-void firingLogManager::insertPoint(const QString& line)
+// The marker is looked for once per firing; without one the points stand at
+// the top of the page.
+void firingLogManager::splitTemplate(const QStringList& templateLines)
 {
-    htmlLines.insert(markerLineOf(htmlLines) + 1 + pointCount, line);
-    ++pointCount;
+    const int pointsAt = markerLineOf(templateLines) + 1;
+    pageHead = templateLines.mid(0, pointsAt);
+    pageTail = templateLines.mid(pointsAt);
+}
+
+// Every point while they fit, else maxPoints of them spread evenly over the
+// firing, in time order.
+QStringList firingLogManager::pageLines() const
+{
+    const int shown = std::min(points.size(), maxPoints);
+    QStringList lines;
+    lines.reserve(pageHead.size() + shown + pageTail.size());
+    lines << pageHead;
+    if (shown == points.size()) {
+        lines << points;
+    } else {
+        for (int k = 0; k < shown; ++k)
+            lines << points.at(spreadIndex(k, shown, points.size() - 1));
+    }
+    lines << pageTail;
+    return lines;
 }
 
 // The file layer writes any relative path it is given: the title is checked here.
-void firingLogManager::writePage() const
+bool firingLogManager::writePage() const
 {
-    if (PathUtils::isSafeTitle(firingLogTitle))
-        fileIO().writeHtmlFiringLog(htmlPath, htmlLines);
+    return PathUtils::isSafeTitle(firingLogTitle) && fileIO().writeHtmlFiringLog(htmlPath, pageLines());
 }
 
-void firingLogManager::appendToTxtLog(const QStringList& lines) const
+bool firingLogManager::appendToTxtLog(const QStringList& lines) const
 {
-    fileIO().writeFiringLog(firingLogTitle, lines);
+    return fileIO().writeFiringLog(firingLogTitle, lines);
 }
 
 // A missing log keeps its absence (the copy that follows then stops the

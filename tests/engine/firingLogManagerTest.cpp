@@ -6,8 +6,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -217,17 +221,161 @@ TEST_F(FiringLogManagerTest, EveryRowRewritesTheWholePageFromMemory)
                                       QStringLiteral("{ x: new Date(0,0,0,25,0,0), y: 1500 },"), QStringLiteral("]")}));
 }
 
+// ------------------------------------------------------------ long firings
+
+// A small cap stands for the default one, so that a firing many times as
+// long takes a few rows.
+constexpr int pageCap = 5;
+
+struct LongFiringCase {
+    const char* name;
+    int rows;  // after the start point
+};
+
+class FiringLogLongFiring : public FiringLogManagerTest, public ::testing::WithParamInterface<LongFiringCase>
+{
+protected:
+    // The row of minute `row`: the zone-1 temperature tells the rows apart.
+    static QJsonObject rowAt(int row)
+    {
+        return {{keys::scheduleTitleKey, QStringLiteral("Glaze")}, {keys::elapsedTimeKey, row * 60},
+                {keys::zone1TempKey, 100 + row}};
+    }
+
+    static QStringList linesOf(const QByteArray& text)
+    {
+        QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+// The installed template, the rows of a long firing, then the page and the
+// text log: the page keeps the template around at most the cap of points,
+// spread evenly from the start to the newest row; the text log has them all.
+TEST_P(FiringLogLongFiring, PageKeepsItsFormAndAnEvenShareOfThePointsTextLogKeepsEveryRow)
+{
+    QFile chartTemplate(QStringLiteral(":/resources/updateFiles/jsChart.html"));
+    ASSERT_TRUE(chartTemplate.open(QIODevice::ReadOnly));
+    const QByteArray templateText = chartTemplate.readAll();
+    writeFile(QStringLiteral("/usr/html/jsChart.html"), templateText);
+    const int rows = GetParam().rows;
+    firingLogManager log(nullptr, pageCap);
+    QStringList txtLines{QStringLiteral("Glaze"), rowAt(0).keys().join(QLatin1Char(','))};
+    ASSERT_TRUE(log.initializeFiringLog(rowAt(0)));
+    for (int row = 1; row <= rows; ++row) {
+        ASSERT_TRUE(log.updateFiringLog(rowAt(row)));
+        txtLines << firingLogManager::getObjectValues(rowAt(row)).join(QLatin1Char(','));
+    }
+
+    EXPECT_EQ(txtLog(log), fileContent(txtLines));
+
+    const QStringList templateLines = linesOf(templateText);
+    const QStringList pageLines = linesOf(page(log));
+    const int pointsAt = templateLines.indexOf(QRegularExpression(QStringLiteral(".*dataPoints:.*"))) + 1;
+    ASSERT_GT(pointsAt, 0);
+    const int shown = pageLines.size() - templateLines.size();
+    EXPECT_EQ(shown, std::min(rows + 1, pageCap));
+    EXPECT_EQ(pageLines.mid(0, pointsAt), templateLines.mid(0, pointsAt));
+    EXPECT_EQ(pageLines.mid(pointsAt + shown), templateLines.mid(pointsAt));
+
+    const QRegularExpression pointForm(QStringLiteral("^\\{ x: new Date\\(0,0,0,(\\d+),(\\d+),(\\d+)\\), y: (\\d+) \\},$"));
+    const double step = double(rows) / std::max(1, shown - 1);
+    QList<int> shownRows;
+    for (const QString& point : pageLines.mid(pointsAt, shown)) {
+        const QRegularExpressionMatch match = pointForm.match(point);
+        ASSERT_TRUE(match.hasMatch()) << point.toStdString();
+        const int seconds = match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
+        const int row = seconds / 60;
+        EXPECT_EQ(match.captured(4).toInt(), 100 + row) << "the point is its row's";
+        if (!shownRows.isEmpty()) {
+            const int gap = row - shownRows.last();
+            EXPECT_TRUE(gap == int(std::floor(step)) || gap == int(std::ceil(step)))
+                << "gap " << gap << " after row " << shownRows.last();
+        }
+        shownRows << row;
+    }
+    ASSERT_FALSE(shownRows.isEmpty());
+    EXPECT_EQ(shownRows.first(), 0);
+    EXPECT_EQ(shownRows.last(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowCounts, FiringLogLongFiring,
+    ::testing::Values(LongFiringCase{"belowTheCap", pageCap - 2}, LongFiringCase{"atTheCap", pageCap - 1},
+                      LongFiringCase{"oneOverTheCap", pageCap}, LongFiringCase{"manyTimesTheCap", 8 * pageCap + 2}),
+    [](const ::testing::TestParamInfo<LongFiringCase>& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------- failed writes
+
+struct FailedWriteCase {
+    const char* name;
+    // Before the start a file where the log's folder must go, after it a
+    // folder where the log file must go; "%1" is the log title.
+    QString blockedPath;
+    bool blockedBeforeStart;
+    bool pageFails;
+};
+
+class FiringLogFailedWrite : public FiringLogManagerTest, public ::testing::WithParamInterface<FailedWriteCase>
+{
+protected:
+    void block(const QString& title) const
+    {
+        const QString boardPath = GetParam().blockedPath.arg(title);
+        if (GetParam().blockedBeforeStart) {
+            QDir(rooted(boardPath)).removeRecursively();
+            writeFile(boardPath, "in the way\n");
+        } else {
+            QFile::remove(rooted(boardPath));
+            QDir().mkpath(rooted(boardPath));
+        }
+    }
+};
+
+// Each call reports a failed write of either file, and still writes the other.
+TEST_P(FiringLogFailedWrite, CallsReturnFalseWhenAWriteFails)
+{
+    const FailedWriteCase& c = GetParam();
+    writeFile(QStringLiteral("/usr/html/jsChart.html"), "dataPoints: [\n]\n");
+    const QJsonObject row{{keys::scheduleTitleKey, QStringLiteral("Glaze")}, {keys::zone1TempKey, 72}};
+    firingLogManager log;
+    if (c.blockedBeforeStart)
+        block(QString());
+    EXPECT_EQ(log.initializeFiringLog(row), !c.blockedBeforeStart);
+    if (!c.blockedBeforeStart)
+        block(log.getCurrentFiringLogTitle());
+
+    EXPECT_FALSE(log.updateFiringLog(row));
+    EXPECT_EQ(log.finalizeTxtLog(row), c.pageFails);
+    const QString values = firingLogManager::getObjectValues(row).join(QLatin1Char(','));
+    if (c.pageFails)
+        EXPECT_EQ(txtLog(log), fileContent({QStringLiteral("Glaze"), row.keys().join(QLatin1Char(',')), values, values,
+                                            QStringLiteral("00:00:00"), QStringLiteral("$0.00")}));
+    else
+        EXPECT_EQ(page(log), fileContent({QStringLiteral("dataPoints: ["), startPoint, startPoint, QStringLiteral("]")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockedPaths, FiringLogFailedWrite,
+    ::testing::Values(FailedWriteCase{"pageFolderIsAFile", QStringLiteral("/usr/html"), true, true},
+                      FailedWriteCase{"textLogFolderIsAFile", QStringLiteral("/usr/firingLogs"), true, false},
+                      FailedWriteCase{"pageIsAFolder", QStringLiteral("/usr/html/%1.html"), false, true},
+                      FailedWriteCase{"textLogIsAFolder", QStringLiteral("/usr/firingLogs/%1.txt"), false, false}),
+    [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------- unsafe titles
 
-// A schedule title that cannot be a file name writes neither log.
+// A schedule title that cannot be a file name writes neither log, and says so.
 TEST_F(FiringLogManagerTest, UnsafeScheduleTitleWritesNoFile)
 {
     writeFile(QStringLiteral("/usr/html/jsChart.html"), "dataPoints: [\n]\n");
     firingLogManager log;
     const QJsonObject data{{keys::scheduleTitleKey, QStringLiteral("../../etc/x")}, {keys::zone1TempKey, 72}};
-    log.initializeFiringLog(data);
-    log.updateFiringLog(data);
-    log.finalizeTxtLog(data);
+    EXPECT_FALSE(log.initializeFiringLog(data));
+    EXPECT_FALSE(log.updateFiringLog(data));
+    EXPECT_FALSE(log.finalizeTxtLog(data));
 
     EXPECT_EQ(filesIn(QStringLiteral("/usr/html")), QStringList{QStringLiteral("jsChart.html")});
     EXPECT_FALSE(QDir(rooted(QStringLiteral("/usr/firingLogs"))).exists());
