@@ -30,6 +30,19 @@ void registerMetaTypes()
     qRegisterMetaType<ConfigConstants::advancedFireMode>("ConfigConstants::advancedFireMode");
 }
 
+// The box and the error-log line of a configuration file mended at load.
+// The backup holds the file as it was before its last rewrite.
+const QString restoredTitle = QStringLiteral("Settings Restored");
+const QString restoredText = QStringLiteral(
+    "The settings file was damaged and has been restored from its backup copy. The last change saved before this "
+    "start (a setting, or the usage counts of the last firing) may be lost: please check your settings.");
+// Until the next start builds the file again, the controller runs on the
+// built-in values, and a change made now would be overwritten then.
+const QString rebuiltTitle = QStringLiteral("Settings Reset");
+const QString rebuiltText = QStringLiteral(
+    "The settings file and its backup copy were damaged. The settings and usage counts are back to their factory "
+    "values: restart the controller, then check every setting before the next firing.");
+
 }  // namespace
 
 // The temporary files that rewrites cut short by a crash or power cut left
@@ -89,6 +102,7 @@ void backend::initializeBackend()
     initializeDiskMgr();
     initializeConfiguration();
     initializeLogs();
+    reportConfigurationRepair();
     initializeDiagnosticsMonitor();
     initializeInputCtlr();
     initializeOutputCtlr();
@@ -188,11 +202,26 @@ void backend::initializeLogs()
     connect(logs, qOverload<QStringList>(&logsManager::errorLogUpdated), this,
             qOverload<QStringList>(&backend::errorLogUpdated));
     connect(logs, qOverload<>(&logsManager::errorLogUpdated), this, qOverload<>(&backend::errorLogUpdated));
+    connect(logs, &logsManager::firingLogWriteFailed, this, &backend::firingLogWriteFailed);
+    connect(logs, &logsManager::errorLogWriteFailed, this, &backend::errorLogWriteFailed);
     connect(this, &backend::clearErrorLog, logs, &logsManager::clearErrorLog);
     connect(logs, &logsManager::firingLogTitlesUpdated, this, &backend::firingLogTitlesUpdated);
     connect(this, &backend::clearFiringLog, logs, &logsManager::clearFiringLog);
     connect(this, &backend::clearAllLogs, logs, &logsManager::deleteAllLogs);
     qDebug() << "Logs Thread: " << logs->thread();
+}
+
+// Only the load of this start knows of the repair: the file is sound again
+// afterwards, or built again by the next start's installation step.
+void backend::reportConfigurationRepair()
+{
+    const configMgr::Repair repair = config->repairAtLoad();
+    if (repair == configMgr::Repair::none)
+        return;
+    const bool restored = repair == configMgr::Repair::restoredFromBackup;
+    const QString& text = restored ? restoredText : rebuiltText;
+    logs->getErrorLogManager()->updateErrorLog(text);
+    emit configurationRepaired(restored ? restoredTitle : rebuiltTitle, text);
 }
 
 void backend::initializeDiagnosticsMonitor()

@@ -145,6 +145,8 @@ signals:
 
     // Relays between the engine, the pages and the cloud link.
     void diskSpaceAlert(QString title, QString text);
+    // Once, at the start whose load mended a damaged configuration file.
+    void configurationRepaired(QString title, QString text);
     void configUpdated(QJsonObject configuration);
     void settingsUpdated(QJsonObject settings);
     void diagnosticsUpdated(QJsonObject diagnostics);
@@ -162,6 +164,10 @@ signals:
     void activeProbeChanged(int probe);
     void errorLogUpdated(QStringList lines);
     void errorLogUpdated();
+    // A failed log write: during a firing for the live firing page, once per
+    // firing; outside one for the window, once until a write succeeds.
+    void firingLogWriteFailed(QString text);
+    void errorLogWriteFailed(QString title, QString text);
     void clearErrorLog();
     void firingLogTitlesUpdated(QStringList titles);
     void clearFiringLog(int index);
@@ -180,6 +186,7 @@ private:
     void initializeConfiguration();
     void connectSettingRequests();
     void initializeLogs();
+    void reportConfigurationRepair();
     void initializeDiagnosticsMonitor();
     void initializeInputCtlr();
     void initializeOutputCtlr();

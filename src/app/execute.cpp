@@ -466,6 +466,18 @@ void execute::firingError(const QString& errorText, bool aborted)
     errorBox->show();
 }
 
+// A log that cannot be written does not endanger the kiln: no alarm, and an
+// abort's text already in the box stays readable above it.
+void execute::logWriteFailed(const QString& text)
+{
+    const QString line = QStringLiteral("<b>") + text + QStringLiteral("</b>");
+    if (!errorBox->isVisible())
+        errorBox->setText(line);
+    else if (!errorBox->text().contains(line))
+        errorBox->setText(errorBox->text() + QStringLiteral("<br><br>") + line);
+    errorBox->show();
+}
+
 void execute::hideError()
 {
     errorBox->hide();

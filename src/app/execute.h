@@ -38,6 +38,8 @@ public slots:
     void updateKilnTemp(const QList<QString>& kilnTemps);
     void pulseReceived();
     void firingError(const QString& errorText, bool aborted);
+    // Shown in the error box without the alarm, below an error already shown.
+    void logWriteFailed(const QString& text);
     void setpointReached(const QString& step, const QString& setpoint);
     void holdTimeReached(const QString& step);
     void abortFiring();

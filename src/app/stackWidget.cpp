@@ -832,6 +832,8 @@ void stackWidget::connectScheduleNavigation()
 void stackWidget::connectHostRelays()
 {
     connect(host, &backend::diskSpaceAlert, this, &stackWidget::displayError);
+    connect(host, &backend::errorLogWriteFailed, this, &stackWidget::displayError);
+    connect(host, &backend::configurationRepaired, this, &stackWidget::displayError);
     connect(host, &backend::configUpdated, this, &stackWidget::updateConfig);
     connect(host, &backend::settingsUpdated, this, &stackWidget::updateSettings);
     connect(host, &backend::diagnosticsUpdated, this, &stackWidget::updateDiagnostics);
@@ -962,6 +964,7 @@ void stackWidget::initializeProcessingConnections()
     connect(host, &backend::firingDataUpdate, executeSplashPage, &executeSplash::updateFiringData);
     connect(host, &backend::remoteFiringStarted, this, &stackWidget::executePushButton_clicked);
     connect(host, &backend::firingError, executePage, &execute::firingError);
+    connect(host, &backend::firingLogWriteFailed, executePage, &execute::logWriteFailed);
     connect(host, &backend::setpointReached, executePage, &execute::setpointReached);
     connect(host, &backend::holdTimeReached, executePage, &execute::holdTimeReached);
     connect(executePage, &execute::skipStep, host, &backend::skipStep);

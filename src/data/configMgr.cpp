@@ -20,15 +20,16 @@ QJsonObject sectionOf(const QJsonObject& file, const QString& key)
 }  // namespace
 
 configMgr::configMgr(QObject* parent)
-    : configMgr(load().object, parent)
+    : configMgr(load(), parent)
 {
 }
 
-configMgr::configMgr(const QJsonObject& file, QObject* parent)
+configMgr::configMgr(const LoadedFile& file, QObject* parent)
     : QObject(parent)
-    , configuration(new configurationData(sectionOf(file, ConfigConstants::configurationKey), this))
-    , settings(new settingsData(sectionOf(file, ConfigConstants::settingsKey), this))
-    , diagnostics(new diagnosticsData(sectionOf(file, ConfigConstants::diagnosticsKey), this))
+    , configuration(new configurationData(sectionOf(file.object, ConfigConstants::configurationKey), this))
+    , settings(new settingsData(sectionOf(file.object, ConfigConstants::settingsKey), this))
+    , diagnostics(new diagnosticsData(sectionOf(file.object, ConfigConstants::diagnosticsKey), this))
+    , repair(file.repair)
 {
     // Connections come last, so loading and seeding rewrite nothing.
     diagnostics->setPeriod(settings->getPeriod());
@@ -36,6 +37,11 @@ configMgr::configMgr(const QJsonObject& file, QObject* parent)
     diagnostics->setRelayType(configuration->getRelay1Type());
 
     initConnections();
+}
+
+configMgr::Repair configMgr::repairAtLoad() const
+{
+    return repair;
 }
 
 void configMgr::initConnections()
@@ -102,6 +108,7 @@ configMgr::LoadedFile configMgr::load()
     file.text = readText(path, &opened);
     file.object = QJsonDocument::fromJson(file.text).object();
     file.sound = isSound(file.object);
+    file.repair = file.sound ? Repair::restoredFromBackup : Repair::rebuiltFromDefaults;
     if (!file.sound)
         utilities::reinitDefaultTovikConfig();
     return file;

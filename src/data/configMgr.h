@@ -23,7 +23,14 @@ class configMgr : public QObject
     Q_OBJECT
 
 public:
+    // What the load at construction had to mend: the file restored from its
+    // backup, or both unusable and the file and its install marker deleted
+    // so that the next start installs the default again.
+    enum class Repair { none, restoredFromBackup, rebuiltFromDefaults };
+
     explicit configMgr(QObject* parent = nullptr);
+
+    Repair repairAtLoad() const;
 
     QJsonObject getConfiguration();
     QJsonDocument readConfiguration(const QString& path);
@@ -56,9 +63,10 @@ private:
         QJsonObject object;
         QByteArray text;      // the file's exact text when it is sound
         bool sound = false;
+        Repair repair = Repair::none;
     };
 
-    configMgr(const QJsonObject& file, QObject* parent);
+    configMgr(const LoadedFile& file, QObject* parent);
 
     // The file object with the repair rules applied; also its text, which a
     // rewrite keeps as the backup.
@@ -69,6 +77,7 @@ private:
     static bool isSound(const QJsonObject& object);
     static QByteArray readText(const QString& path, bool* opened);
 
+    const Repair repair;
     std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
     // Lives on the writer thread; its queue keeps the rewrites in order.
     QPointer<QObject> writer;

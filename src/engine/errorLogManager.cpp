@@ -1,7 +1,10 @@
 #include "engine/errorLogManager.h"
 
+#include "storage/PathUtils.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -34,15 +37,16 @@ void errorLogManager::updateErrorLog(const QString& message)
 
 void errorLogManager::appendLine(const QString& line)
 {
+    bool written = false;
     {
         std::lock_guard<std::mutex> fileLock(fileMutex);
         {
             std::lock_guard<std::mutex> lock(mutex);
             lines << line;
         }
-        // A failed write goes unreported: the line stays in the list.
-        fileIO().writeErrorLog(line, false);
+        written = fileIO().writeErrorLog(line, false);
     }
+    emit fileWritten(written);
     announce();
 }
 
@@ -60,14 +64,19 @@ QStringList errorLogManager::getLines()
 
 void errorLogManager::clearErrorLog()
 {
+    bool written = false;
     {
         std::lock_guard<std::mutex> fileLock(fileMutex);
         const fileIO io;
-        io.clearErrorLog();
+        const bool existed = QFileInfo::exists(PathUtils::errorLogFilePath());
+        // Clearing a log that was not there counts as failed, though its
+        // new line may have been written: then the file is there now.
+        written = io.clearErrorLog() || (!existed && QFileInfo::exists(PathUtils::errorLogFilePath()));
         const QStringList fromFile = io.readErrorLog();
         std::lock_guard<std::mutex> lock(mutex);
         lines = fromFile;
     }
+    emit fileWritten(written);
     announce();
 }
 

@@ -38,6 +38,9 @@ public slots:
 signals:
     void errorLogUpdated(QStringList lines);
     void errorLogUpdated();
+    // After each write of the file (an appended line, a clear): whether it
+    // succeeded. The line stays in the list either way.
+    void fileWritten(bool written);
 
 protected:
     // The moment that stamps an appended line; tests pin it.

@@ -30,6 +30,14 @@ const QString noLogsError = QStringLiteral("There is no one log file");
 const QString contentFileError = QStringLiteral("Could not create a content file for Offload Logs");
 const QString archiverError = QStringLiteral("An error occurred when zipping log files");
 
+const QString firingLogWriteText = QStringLiteral(
+    "The logs of this firing could not be written. The disk may be full: delete old firing logs once the firing "
+    "has ended.");
+const QString firingLogWriteLine = QStringLiteral("The firing log %1 could not be written in full. The disk may be full.");
+const QString errorLogWriteTitle = QStringLiteral("Log Error");
+const QString errorLogWriteText = QStringLiteral(
+    "The error log could not be written. The disk may be full: delete old firing logs.");
+
 bool fail(QString& error, const QString& text)
 {
     error = text;
@@ -56,6 +64,7 @@ logsManager::logsManager(QObject* parent)
     connect(errorLog, qOverload<>(&errorLogManager::errorLogUpdated), this,
             qOverload<>(&logsManager::errorLogUpdated));
     connect(this, &logsManager::clearErrorLog, errorLog, &errorLogManager::clearErrorLog);
+    connect(errorLog, &errorLogManager::fileWritten, this, &logsManager::errorLogWritten);
 }
 
 logsManager::~logsManager() = default;
@@ -83,24 +92,33 @@ QJsonObject logsManager::getFiringLogTitles()
 // back into this manager.
 void logsManager::initializeFiringLog(const QJsonObject& data)
 {
+    openFiringReport();
     QString title;
+    bool written = false;
     {
         const std::lock_guard<std::mutex> lock(mutex);
         currentFiringLog = std::make_unique<firingLogManager>();
         connect(currentFiringLog.get(), &firingLogManager::firingScheduleLogTitleGenerated, this,
                 &logsManager::firingScheduleLogTitleGenerated, Qt::DirectConnection);
-        currentFiringLog->initializeFiringLog(data);
+        written = currentFiringLog->initializeFiringLog(data);
         title = currentFiringLog->getCurrentFiringLogTitle();
     }
     emit firingLogOpened(title);
+    if (!written)
+        firingLogFailed(title);
     announceFiringLogs();
 }
 
 void logsManager::updateFiringLog(const QJsonObject& data)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (currentFiringLog)
-        currentFiringLog->updateFiringLog(withLogTitle(data));
+    QString title;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!currentFiringLog || currentFiringLog->updateFiringLog(withLogTitle(data)))
+            return;
+        title = currentFiringLog->getCurrentFiringLogTitle();
+    }
+    firingLogFailed(title);
 }
 
 QJsonObject logsManager::withLogTitle(QJsonObject data) const
@@ -114,11 +132,19 @@ QJsonObject logsManager::withLogTitle(QJsonObject data) const
 // row queued before the end finds no log under the lock.
 void logsManager::finalizeFiringLog(const QJsonObject& data)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!currentFiringLog)
-        return;
-    currentFiringLog->finalizeTxtLog(withLogTitle(data));
-    currentFiringLog.reset();
+    QString title;
+    bool written = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!currentFiringLog)
+            return;
+        written = currentFiringLog->finalizeTxtLog(withLogTitle(data));
+        title = currentFiringLog->getCurrentFiringLogTitle();
+        currentFiringLog.reset();
+    }
+    if (!written)
+        firingLogFailed(title);
+    closeFiringReport();
 }
 
 void logsManager::renameFiringLog(const QString& newSchedule)
@@ -231,6 +257,61 @@ bool logsManager::removeDir(const QString& path) const
             return false;
     }
     return QDir().rmdir(path);
+}
+
+// A failed write's report leaves this thread as a queued signal: the firing,
+// the readings and the relays never wait for it.
+void logsManager::openFiringReport()
+{
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    firingOpen = true;
+    firingReported = false;
+}
+
+void logsManager::closeFiringReport()
+{
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    firingOpen = false;
+}
+
+// The error-log line is written after the report is taken: when it fails
+// too, errorLogWritten finds the firing reported already.
+void logsManager::firingLogFailed(const QString& logTitle)
+{
+    if (!takeFiringReport())
+        return;
+    emit firingLogWriteFailed(firingLogWriteText);
+    errorLog->updateErrorLog(firingLogWriteLine.arg(logTitle));
+}
+
+void logsManager::errorLogWritten(bool written)
+{
+    bool reportFiring = false;
+    bool reportIdle = false;
+    {
+        const std::lock_guard<std::mutex> lock(reportMutex);
+        if (written) {
+            idleReported = false;
+        } else if (firingOpen) {
+            reportFiring = !firingReported;
+            firingReported = true;
+        } else {
+            reportIdle = !idleReported;
+            idleReported = true;
+        }
+    }
+    if (reportFiring)
+        emit firingLogWriteFailed(firingLogWriteText);
+    if (reportIdle)
+        emit errorLogWriteFailed(errorLogWriteTitle, errorLogWriteText);
+}
+
+bool logsManager::takeFiringReport()
+{
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    const bool first = !firingReported;
+    firingReported = true;
+    return first;
 }
 
 void logsManager::announceFiringLogs()

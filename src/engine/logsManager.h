@@ -17,6 +17,11 @@
 // thread ("Logs Thread"): the firing reaches the start, rows and end only by
 // queued signals and calls, whose queue keeps every row in order however
 // long the disk takes. The socket.io thread calls the archive directly.
+//
+// A failed log write is reported from here, queued to the pages: during a
+// firing (from its log's start to its end) once per firing, with a line in
+// the error log when that can be written; outside a firing a failed
+// error-log write once, and again only after an error-log write succeeded.
 class logsManager : public QObject
 {
     Q_OBJECT
@@ -71,8 +76,19 @@ signals:
     void firingScheduleLogTitleGenerated(const QString& title);
     // A firing log has opened under this title.
     void firingLogOpened(const QString& title);
+    // A log write of the running firing failed; at most once per firing.
+    void firingLogWriteFailed(QString text);
+    // An error-log write failed outside a firing; once until one succeeds.
+    void errorLogWriteFailed(QString title, QString text);
 
 private:
+    void openFiringReport();
+    void closeFiringReport();
+    // A write of the firing's own log (text log or page) failed.
+    void firingLogFailed(const QString& logTitle);
+    void errorLogWritten(bool written);
+    // True for the first failure of the running firing only.
+    bool takeFiringReport();
     void announceFiringLogs();
     // A row carries the log's own title: one queued while the title was on
     // its way to the firing data would lack it.
@@ -85,4 +101,11 @@ private:
     std::unique_ptr<firingLogManager> currentFiringLog;
     // A child, so that it moves to this manager's thread with it.
     errorLogManager* const errorLog;
+
+    // The report's state, taken apart from mutex: the error-log line of a
+    // report calls back into errorLogWritten.
+    std::mutex reportMutex;
+    bool firingOpen = false;
+    bool firingReported = false;
+    bool idleReported = false;
 };

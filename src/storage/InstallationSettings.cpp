@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,27 @@ void createWithDefaults(const QString& path)
         qWarning() << "Cannot create the installation file" << path;
 }
 
+// The file holds secrets: one with any permission beyond its owner's read
+// and write (copied in by hand, or restored from a backup) is made private
+// again.
+void makePrivate(const QString& path)
+{
+    constexpr mode_t privateMode = 0600;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const mode_t mode = status.st_mode & 07777;
+    if ((mode & ~privateMode) == 0)
+        return;
+    if (::chmod(name.constData(), privateMode) == 0)
+        qWarning().noquote() << "The installation file" << path << "had mode" << QString::number(mode, 8)
+                             << "and is set to 600";
+    else
+        qWarning().noquote() << "Cannot set the installation file" << path << "of mode" << QString::number(mode, 8)
+                             << "to 600";
+}
+
 }  // namespace
 
 QString InstallationSettings::filePath()
@@ -64,6 +86,7 @@ InstallationSettings InstallationSettings::load()
     const QString path = filePath();
     if (!QFileInfo::exists(path))
         createWithDefaults(path);
+    makePrivate(path);
 
     InstallationSettings settings;
     QFile file(path);

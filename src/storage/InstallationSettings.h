@@ -29,6 +29,7 @@ public:
     static QString filePath();
 
     // Reads the installation file, creating it with the defaults when it
-    // does not exist. Missing or non-text members keep their defaults.
+    // does not exist, and sets an existing one that others may read or
+    // write to 0600. Missing or non-text members keep their defaults.
     static InstallationSettings load();
 };

@@ -704,6 +704,28 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Starts from elsewhere
 
+// A firing whose log cannot be written goes on; the failure reaches the
+// host's relay for the live firing page once, from the writer's thread,
+// and the error log names the log.
+TEST_F(BackendOnSimulator, FiringLogThatCannotBeWrittenIsReportedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList reports;
+    QObject::connect(host, &backend::firingLogWriteFailed, &here, [&reports](const QString& text) { reports << text; });
+    writeFile(QStringLiteral("/usr/firingLogs"), QByteArray());
+
+    startLocalFiring(slowFiring);
+    ASSERT_TRUE(eventually([&] { return !reports.isEmpty(); }, replyMs));
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs)) << "the firing goes on";
+    abort();
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    EXPECT_TRUE(eventually(
+        [&] { return readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains("could not be written in full"); },
+        replyMs));
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.value(0).startsWith(QStringLiteral("The logs of this firing could not be written.")));
+}
+
 TEST_F(BackendOnSimulator, RemoteStartFromAnotherThreadReturnsWithTheFiringSetAndRefusesASecond)
 {
     ASSERT_NO_FATAL_FAILURE(startHost());

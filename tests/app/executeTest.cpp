@@ -546,6 +546,30 @@ TEST_F(ExecuteTest, anAbortingErrorOverAnOpenErrorReplacesItsTextAndKeepsItsTime
     EXPECT_TRUE(alarmOff());
 }
 
+// A log that cannot be written is told without the alarm and without a
+// time-out; over an abort's box it goes below the abort's text, once.
+TEST_F(ExecuteTest, aFailedLogWriteIsShownWithoutTheAlarmAndKeepsAnAbortsText)
+{
+    startFiring();
+    page.updateFiringData(firingObject());
+    const QString logText = QStringLiteral("The log could not be written.");
+    page.logWriteFailed(logText);
+    QMessageBox* box = onlyBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "<b>The log could not be written.</b>");
+    EXPECT_TRUE(buzzer.isEmpty());
+    EXPECT_TRUE(loudAlarm.isEmpty());
+    EXPECT_FALSE(errorTimer()->isActive());
+    ModalDriver::press(box, QStringLiteral("OK"));
+
+    page.firingError(QStringLiteral("Over temperature"), true);
+    page.logWriteFailed(logText);
+    page.logWriteFailed(logText);
+    EXPECT_EQ(box->text(), "<b>Over temperature</b><br><br><b>The log could not be written.</b>");
+    EXPECT_TRUE(alarmOn());
+    ModalDriver::press(box, QStringLiteral("OK"));
+}
+
 // --- Completion ------------------------------------------------------------
 
 TEST_F(ExecuteTest, completionLocksThePageShowsCompleteAndBringsItBack)

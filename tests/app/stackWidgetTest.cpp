@@ -642,6 +642,23 @@ TEST_F(StackWidgetTest, SoftwareUpdateNoticeUsesTheErrorBox)
                                                   "Menu>Software Update to complete the process"));
 }
 
+// A failed log write during a firing is told on the live firing page's
+// error box; outside a firing the window's error box tells it.
+TEST_F(ProcessingTest, FailedLogWritesReachTheLiveFiringPageOrTheErrorBox)
+{
+    emit window->host->firingLogWriteFailed(QStringLiteral("The log could not be written."));
+    const QList<QMessageBox*> shown = ModalDriver::visibleBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->text(), QStringLiteral("<b>The log could not be written.</b>"));
+    ModalDriver::press(shown.first(), QStringLiteral("OK"));
+
+    BoxRecorder boxes;
+    emit window->host->errorLogWriteFailed(QStringLiteral("Log Error"), QStringLiteral("The error log could not be written."));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Log Error"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The error log could not be written."));
+}
+
 TEST_F(ProcessingTest, OneAttentionBoxPerNonEmptyLifeWarningInKeyOrder)
 {
     BoxRecorder boxes;

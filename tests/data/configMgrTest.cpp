@@ -101,6 +101,7 @@ TEST_F(ConfigMgrTest, LoadingWritesNothing)
 {
     installDefault();
     configMgr manager(nullptr);
+    EXPECT_EQ(manager.repairAtLoad(), configMgr::Repair::none);
     EXPECT_EQ(manager.settings->getMaxTemp(), 1700);
     EXPECT_EQ(readFile(configPath), resourceText());
     EXPECT_FALSE(QFile::exists(rooted(backupPath)));
@@ -132,9 +133,13 @@ TEST_P(ConfigRepairTest, DamagedFileIsReplacedByTheBackupBeforeUse)
     writeFile(backupPath, markedConfig(1234));
 
     configMgr manager(nullptr);
+    EXPECT_EQ(manager.repairAtLoad(), configMgr::Repair::restoredFromBackup);
     EXPECT_EQ(manager.settings->getMaxTemp(), 1234);
     EXPECT_EQ(readFile(configPath), markedConfig(1234));
     EXPECT_EQ(readFile(backupPath), markedConfig(1234));
+
+    manager.settings->setZones(2);
+    EXPECT_EQ(configMgr(nullptr).repairAtLoad(), configMgr::Repair::none) << "told at the start that mended it only";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,6 +157,7 @@ TEST_F(ConfigMgrTest, BothFilesUnusableDeletesTheFileAndTheInstallMarker)
     writeFile(markerPath, "DONE");
 
     configMgr manager(nullptr);
+    EXPECT_EQ(manager.repairAtLoad(), configMgr::Repair::rebuiltFromDefaults);
     EXPECT_FALSE(QFile::exists(rooted(configPath)));
     EXPECT_FALSE(QFile::exists(rooted(markerPath)));
     EXPECT_TRUE(warned(QStringLiteral("Couldn't open config file.")));
@@ -167,6 +173,7 @@ TEST_F(ConfigMgrTest, BackupWithoutCompanyStillGivesItsSections)
     writeFile(markerPath, "DONE");
 
     configMgr manager(nullptr);
+    EXPECT_EQ(manager.repairAtLoad(), configMgr::Repair::rebuiltFromDefaults);
     EXPECT_EQ(manager.settings->getMaxTemp(), 999);
     EXPECT_FALSE(QFile::exists(rooted(markerPath))) << "the next start installs the default again";
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
@@ -594,6 +595,173 @@ TEST_F(LogsManagerTest, OffloadFailsWhenTheArchiverFailsAndLeavesNothing)
     EXPECT_EQ(error, QStringLiteral("An error occurred when zipping log files"));
     EXPECT_EQ(archive, QString());
     EXPECT_EQ(entriesIn(QStringLiteral("/usr/tempOffloadLogs")), QStringList());
+}
+
+// ---------------------------------------------------------- failed writes
+
+const QString firingReportText = QStringLiteral(
+    "The logs of this firing could not be written. The disk may be full: delete old firing logs once the firing "
+    "has ended.");
+const QString idleReportText = QStringLiteral(
+    "The error log could not be written. The disk may be full: delete old firing logs.");
+const QString failedLogLineText = QStringLiteral("could not be written in full. The disk may be full.");
+
+enum class Step {
+    startFiring, row, errorLine, endFiring, clearErrorLog,
+    breakTextLog, breakPage, breakErrorLog, mendErrorLog
+};
+
+struct ReportCase {
+    const char* name;
+    QList<Step> steps;
+    int firingReports;
+    int idleReports;
+    // Lines in the error log that name a firing log that failed.
+    int failedLogLines;
+};
+
+class LogsManagerWriteReport : public LogsManagerTest, public ::testing::WithParamInterface<ReportCase>
+{
+protected:
+    // A file where a log's folder belongs makes its writes fail, even for root.
+    void breakFolder(const QString& boardDir) const
+    {
+        QDir(rooted(boardDir)).removeRecursively();
+        writeFile(boardDir, QByteArray());
+    }
+
+    void run(Step step)
+    {
+        const QJsonObject row = changed(firingDataObject(QStringLiteral("A")), {{keys::elapsedTimeKey, 60 * ++rows}});
+        switch (step) {
+        case Step::startFiring: logs->initializeFiringLog(row); break;
+        case Step::row: logs->updateFiringLog(row); break;
+        case Step::errorLine: logs->updateErrorLog(QStringLiteral("Aborted at %1"), rows); break;
+        case Step::endFiring: logs->finalizeFiringLog(row); break;
+        case Step::clearErrorLog: logs->clearErrorLog(); break;
+        case Step::breakTextLog: breakFolder(QStringLiteral("/usr/firingLogs")); break;
+        case Step::breakPage: breakFolder(QStringLiteral("/usr/html")); break;
+        case Step::breakErrorLog: breakFolder(QStringLiteral("/usr/errorLog")); break;
+        case Step::mendErrorLog: QFile::remove(rooted(QStringLiteral("/usr/errorLog"))); break;
+        }
+    }
+
+    int rows = 0;
+};
+
+// The report is signalled on the log's own thread and queued from there: it
+// is counted here as it is emitted.
+TEST_P(LogsManagerWriteReport, ReportsOncePerFiringAndOnceWhileTheErrorLogFails)
+{
+    QSignalSpy firing(logs.get(), &logsManager::firingLogWriteFailed);
+    QSignalSpy idle(logs.get(), &logsManager::errorLogWriteFailed);
+    for (Step step : GetParam().steps)
+        run(step);
+
+    EXPECT_EQ(firing.count(), GetParam().firingReports);
+    for (const QList<QVariant>& report : firing)
+        EXPECT_EQ(report.at(0).toString(), firingReportText);
+    EXPECT_EQ(idle.count(), GetParam().idleReports);
+    for (const QList<QVariant>& report : idle)
+        EXPECT_EQ(report, (QList<QVariant>{QStringLiteral("Log Error"), idleReportText}));
+    const QString errorLog = QString::fromUtf8(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")));
+    EXPECT_EQ(errorLog.count(failedLogLineText), GetParam().failedLogLines) << errorLog.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogsManagerWriteReport,
+    ::testing::Values(
+        ReportCase{"everyWriteSucceeds",
+                   {Step::startFiring, Step::row, Step::errorLine, Step::endFiring, Step::clearErrorLog}, 0, 0, 0},
+        ReportCase{"clearingAnErrorLogNotYetWritten", {Step::clearErrorLog}, 0, 0, 0},
+        ReportCase{"textLogFailsInTwoFirings",
+                   {Step::breakTextLog, Step::startFiring, Step::row, Step::row, Step::endFiring,
+                    Step::startFiring, Step::row, Step::endFiring},
+                   2, 0, 2},
+        ReportCase{"pageFails", {Step::breakPage, Step::startFiring, Step::row, Step::endFiring}, 1, 0, 1},
+        ReportCase{"errorLogFailsInAFiring",
+                   {Step::breakErrorLog, Step::startFiring, Step::row, Step::errorLine, Step::errorLine,
+                    Step::endFiring},
+                   1, 0, 0},
+        ReportCase{"everyLogFails",
+                   {Step::breakTextLog, Step::breakErrorLog, Step::startFiring, Step::row, Step::errorLine,
+                    Step::endFiring},
+                   1, 0, 0},
+        ReportCase{"idleErrorLogFailsUntilAWriteSucceeds",
+                   {Step::breakErrorLog, Step::clearErrorLog, Step::errorLine, Step::clearErrorLog,
+                    Step::mendErrorLog, Step::errorLine, Step::breakErrorLog, Step::errorLine},
+                   0, 2, 0},
+        ReportCase{"firingReportLeavesTheIdleOneDue",
+                   {Step::breakErrorLog, Step::startFiring, Step::errorLine, Step::endFiring, Step::errorLine,
+                    Step::errorLine},
+                   1, 1, 0}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// The data root is a 1 MB tmpfs filled to the last block, in a mount
+// namespace of the helper's own: each firing's failed writes are reported
+// once, the abort line that cannot be written leaves the earlier error log
+// whole, and the disk check raises its alert.
+class LogsManagerFullDisk : public LogsManagerTest
+{
+protected:
+    static constexpr int runMs = 60000;
+
+    // Whole lines ending 8 bytes short of three 4 KiB blocks: an append
+    // that is cut where the disk runs out would end mid-line.
+    static QByteArray earlierErrorLog()
+    {
+        QByteArray log;
+        for (int i = 0; i < 122; ++i)
+            log += QStringLiteral("[2026-January-01 00:00] Earlier fault %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8()
+                       .leftJustified(99, '.') + '\n';
+        return log + QByteArray("[2026-January-01 00:00] Last earlier fault").leftJustified(79, '.') + '\n';
+    }
+
+    // A tmpfs can be mounted in a private mount namespace here.
+    bool namespacesAllowed(const QString& unshare, const QString& mount) const
+    {
+        const QString point = rooted(QStringLiteral("/probe"));
+        QDir().mkpath(point);
+        QProcess probe;
+        probe.start(unshare, {QStringLiteral("-rm"), mount, QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                              QStringLiteral("tmpfs"), point});
+        return probe.waitForFinished(runMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+};
+
+TEST_F(LogsManagerFullDisk, FailedWritesAreReportedAndTheErrorLogStaysWhole)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString mount = QStandardPaths::findExecutable(
+        QStringLiteral("mount"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"),
+                                  QStringLiteral("/sbin")});
+    if (unshare.isEmpty() || mount.isEmpty() || !namespacesAllowed(unshare, mount))
+        GTEST_SKIP() << "no private mount namespace here (unshare -rm) to mount a small tmpfs in";
+
+    const QByteArray earlier = earlierErrorLog();
+    ASSERT_EQ(earlier.size(), 3 * 4096 - 8);
+    writeFile(QStringLiteral("/seed/html/jsChart.html"), resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
+    writeFile(QStringLiteral("/seed/errorLog/errorLog.txt"), earlier);
+    QDir(rooted(QStringLiteral("/usr"))).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(rooted(QStringLiteral("/usr"))));
+
+    const QString script = QStringLiteral(
+        "\"$3\" -t tmpfs -o size=1m tmpfs \"$1/usr\" && cp -R \"$1/seed/.\" \"$1/usr/\" && \"$2\" && "
+        "cp \"$1/usr/errorLog/errorLog.txt\" \"$1/errorLogAfter.txt\"");
+    QProcess helper;
+    helper.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                           QStringLiteral("sh"), root->path(), QStringLiteral(FULL_DISK_LOGGER), mount});
+    ASSERT_TRUE(helper.waitForFinished(runMs));
+    const QStringList events = QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+
+    const QString report = QStringLiteral("firingReport\t") + firingReportText;
+    const QString ended = QStringLiteral("firingEnded");
+    ASSERT_EQ(events.size(), 7) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(events.at(1).startsWith(QStringLiteral("alert\tOnly 0.0 MB is free on the disk"))) << events.at(1).toStdString();
+    EXPECT_EQ(QStringList(events).mid(2), (QStringList{report, ended, report, ended, QStringLiteral("done")}));
+    EXPECT_EQ(events.at(0), QStringLiteral("filled"));
+    EXPECT_EQ(readFile(QStringLiteral("/errorLogAfter.txt")), earlier);
 }
 
 // ------------------------------------------------------------ remove folder

@@ -228,6 +228,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"NotJson", "cloudApiKey=abc\n"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
+// An existing file that others may read or write is made private at load,
+// which says so without any of its values; a private one is left as it is.
+struct ModeCase {
+    const char* name;
+    int before;
+    int after;
+};
+
+class InstallationSettingsMode : public InstallationSettingsTest,
+                                 public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(InstallationSettingsMode, LooserThanPrivateIsSetTo0600AtLoad)
+{
+    QJsonObject object;
+    for (const Member& member : members())
+        object.insert(QLatin1String(member.first), secretOf(member.first));
+    writeObject(object);
+    ASSERT_EQ(::chmod(QFile::encodeName(rooted(boardPath)).constData(), mode_t(GetParam().before)), 0);
+
+    MessageCapture capture;
+    const InstallationSettings settings = InstallationSettings::load();
+
+    EXPECT_EQ(fileMode(), GetParam().after);
+    EXPECT_EQ(settings.cloudApiKey, secretOf("cloudApiKey"));
+    const QString printed = MessageCapture::text();
+    const bool changed = GetParam().before != GetParam().after;
+    EXPECT_EQ(printed.contains(QStringLiteral("set to 600")), changed) << printed.toStdString();
+    if (changed) {
+        EXPECT_TRUE(printed.contains(QString::number(GetParam().before, 8))) << printed.toStdString();
+    }
+    for (const Member& member : members())
+        EXPECT_FALSE(printed.contains(secretOf(member.first))) << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstallationSettingsMode,
+    ::testing::Values(ModeCase{"WorldReadable", 0644, 0600},
+                      ModeCase{"GroupReadable", 0640, 0600},
+                      ModeCase{"OthersWritable", 0602, 0600},
+                      ModeCase{"Everything", 0777, 0600},
+                      ModeCase{"OwnerExecutable", 0700, 0600},
+                      ModeCase{"Private", 0600, 0600},
+                      ModeCase{"OwnerReadOnly", 0400, 0400}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(InstallationSettingsTest, UnreadableFileGivesDefaults)
 {
     ASSERT_TRUE(QDir().mkpath(rooted(boardPath)));  // a folder in the file's place
