@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian's packages, and the
+# Installs the dependencies from Debian's packages and, for the tests, the
 # pinned npm packages of the test peers. Safe to run again: when everything
 # is present it returns at once.
+#
+#   tools/install-dependencies.sh          # build and run every test
+#   tools/install-dependencies.sh --run    # only build and run the controller
+#                                          # and the board simulator (no npm)
 set -euo pipefail
 
+tests=true
+case "${1:-}" in
+  "") ;;
+  --run) tests=false ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
+
+# The build configures every target, so GoogleTest and Google Benchmark are
+# needed to build even the controller alone.
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5webkit5-dev
   libssl-dev libwebsocketpp-dev libasio-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libasan8 libubsan1 libtsan2
   fonts-dejavu-core fonts-liberation2 openssl
   # The run command's screen on machines without a display (Xvnc).
   tigervnc-standalone-server
 )
-# Node and npm for the socket.io test server; a node already on PATH (from
-# anywhere) is used as it is.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+if $tests; then
+  # The sanitizer builds' runtimes.
+  packages+=(libasan8 libubsan1 libtsan2)
+  # Node and npm for the socket.io test server; a node already on PATH (from
+  # anywhere) is used as it is.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,6 +49,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+$tests || exit 0
 
 # The pinned socket.io server that the sio client tests talk to.
 peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/socketio-peer"

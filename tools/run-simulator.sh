@@ -9,6 +9,9 @@
 # --fresh empties the system root first: the controller then starts as on a
 # new board (installation steps, reboot). Other options go to the board
 # simulator (see its --help); its commands are typed on standard input.
+# --mb-config also sets the main-board revision the controller believes it
+# runs on (its configuration's mbConfig), so that it reads the converters
+# the simulated board has.
 # When the controller reboots the board (the stand-in recorded "reboot"),
 # the controller is started again, as the board would. Ctrl-C stops
 # everything this script started.
@@ -20,18 +23,30 @@ top=$PWD
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 
 fresh=false
+mb_config=0
 simulator_options=()
-for option in "$@"; do
-  if [[ $option == --fresh ]]; then
-    fresh=true
-  else
-    simulator_options+=("$option")
-  fi
+while (($#)); do
+  case $1 in
+    --fresh) fresh=true ;;
+    --mb-config=*) mb_config=${1#*=}; simulator_options+=("$1") ;;
+    --mb-config) mb_config=${2:-}; simulator_options+=("$1" "${2:-}"); shift ;;
+    *) simulator_options+=("$1") ;;
+  esac
+  shift
 done
+# The controller's names of main-board revision indexes 0-4, and the marker
+# files from which a new board's installation records its revision.
+revisions=("Pre 4720917-1 Rev H" "4720917-1 Rev H" "4720917-1 Rev J" "4720917-1 Rev L" "4720917-1 Rev M")
+markers=("" mbRevH mbRevJ mbRevL mbRevM)
+if [[ ! $mb_config =~ ^[0-4]$ ]]; then
+  echo "--mb-config takes 0 to 4" >&2
+  exit 2
+fi
 
-tools/install-dependencies.sh
+# Only what the run needs: no tests, no benchmarks, no npm.
+tools/install-dependencies.sh --run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build/release
+ninja -C build/release controller board-simulator
 
 export CONTROLLER_SYSROOT="$top/build/sysroot"
 export PATH="$top/tools/stand-ins:$PATH"
@@ -47,7 +62,7 @@ cp "$top/tools/chart-script/kilnChart.js" "$CONTROLLER_SYSROOT/usr/html/canvasJS
 schedules="$CONTROLLER_SYSROOT/usr/schedules"
 if [[ -z "$(ls -A "$schedules" 2>/dev/null)" ]]; then
   mkdir -p "$schedules"
-  printf '%s\n' "Demo firing" 0 300 200 2 No No No No > "$schedules/Demo firing.txt"
+  cp "$top/tools/demo-firing.txt" "$schedules/Demo firing.txt"
 fi
 
 simulator="$top/build/release/tools/board-simulator/board-simulator"
@@ -102,6 +117,20 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 export QT_QPA_PLATFORM=xcb
 
+# The controller reads its main board's revision from its configuration
+# (and a new board's installation from the marker files), not from the
+# board: both are set to the simulated board's before each start.
+set_board_revision() {
+  local configs="$CONTROLLER_SYSROOT/usr/configs" file
+  mkdir -p "$configs"
+  rm -f "$configs"/mbRev[HJLM]
+  [[ -z ${markers[$mb_config]} ]] || : >"$configs/${markers[$mb_config]}"
+  for file in "$configs/tovik.tovikconfig" "$configs/tovik.tovikconfig.temp"; do
+    [[ -f $file ]] || continue
+    sed -i -E "s/(\"mbConfig\": *)(\"[^\"]*\"|null)/\1\"${revisions[$mb_config]}\"/" "$file"
+  done
+}
+
 reboots() {
   local count
   count=$(grep -cx reboot "$commands_log" 2>/dev/null) || true
@@ -112,6 +141,7 @@ echo "System root: $CONTROLLER_SYSROOT; the controller writes to $controller_log
 echo "Board simulator commands ('help' lists them) are read from this terminal. Ctrl-C stops everything."
 cd "$CONTROLLER_SYSROOT/opt/controller"
 while true; do
+  set_board_revision
   before=$(reboots)
   "$controller" -qws >>"$controller_log" 2>&1 &
   controller_pid=$!

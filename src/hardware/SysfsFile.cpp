@@ -34,7 +34,9 @@ QString SysfsFile::readLine(const QString& path, bool* ok)
         *ok = open;
     if (!open)
         return QString();
-    file.seek(0);
+    // The simulator's converter files are FIFOs, which cannot seek.
+    if (!file.isSequential())
+        file.seek(0);
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

@@ -57,24 +57,19 @@ const QStringList kilnOptions = {
     QStringLiteral("--seed"), QStringLiteral("11"),
 };
 
-// How far one reading may lie from the model: a dithered code lands on
-// either masked code around the true one, which on the on-chip converter
-// is up to one quantum of about 19.5 °F near room temperature; the
-// AD7799's and the ambient sensor's quanta are near 1 °F each. Both add the
-// simulated noise (0.5 °F standard deviation). The dither spreads the codes
-// evenly, so the mean of a run must be much closer: a wrong table, offset
-// or cold-junction term shows there.
+// How far one reading may lie from the model. The on-chip converter's files
+// give each of the controller's 100 reads a conversion of its own, dithered
+// over the quantum the controller masks off, so their mean resolves to
+// about one code (0.6 °F for type K) as on the board; the AD7799 reads in
+// steps of about 0.5 °F. Both add the simulated noise (0.5 °F standard
+// deviation). A reading a quantum (19 °F) off, as one code held for all
+// 100 reads gives, fails; a wrong table, offset or cold-junction term shows
+// in the mean of a run.
 struct Accuracy {
     double reading;
     double mean;
 };
-constexpr Accuracy onChipAccuracy{25.0, 10.0};
-constexpr Accuracy ad7799Accuracy{5.0, 2.0};
-
-Accuracy accuracyOf(int mbConfig)
-{
-    return mbConfig < 2 ? onChipAccuracy : ad7799Accuracy;
-}
+constexpr Accuracy accuracy{5.0, 2.0};
 
 QByteArray configResource()
 {
@@ -282,7 +277,6 @@ class Heating : public ControllerOnSimulator, public ::testing::WithParamInterfa
 TEST_P(Heating, ReadingsFollowTheModelWhileOnlyTheSwitchedZoneHeats)
 {
     const HeatingCase& c = GetParam();
-    const Accuracy accuracy = accuracyOf(c.mbConfig);
     const int heatedEntry = c.zone - 1;
     ASSERT_NO_FATAL_FAILURE(startBoard(c.mbConfig));
     startFiring();
@@ -364,7 +358,6 @@ class InputFaults : public ControllerOnSimulator, public ::testing::WithParamInt
 TEST_P(InputFaults, ShowInTheReadingsAndClearAgain)
 {
     const FaultCase& c = GetParam();
-    const Accuracy accuracy = accuracyOf(c.mbConfig);
     // A hot kiln, so that no fault can pass for a reading near zero.
     ASSERT_NO_FATAL_FAILURE(startBoard(c.mbConfig, 500.0));
     startFiring();
@@ -416,7 +409,6 @@ class FrozenThermocouple : public ControllerOnSimulator, public ::testing::WithP
 TEST_P(FrozenThermocouple, ReadingStopsFollowingTheHeatingKiln)
 {
     const int mbConfig = GetParam();
-    const Accuracy accuracy = accuracyOf(mbConfig);
     ASSERT_NO_FATAL_FAILURE(startBoard(mbConfig));
     startFiring();
     outputs->setOutputs({periodSeconds, 0.0, 0.0});
@@ -486,9 +478,9 @@ TEST_P(StuckRelay, ZoneHeatsOnAfterAllOffOnlyWithoutTheSafetyRelay)
     if (c.keepsHeating) {
         EXPECT_GE(rise, 50.0);
     } else {
-        EXPECT_LE(rise, ad7799Accuracy.reading);
+        EXPECT_LE(rise, accuracy.reading);
     }
-    EXPECT_NEAR(later.temps.value(0), later.model(0), ad7799Accuracy.reading);
+    EXPECT_NEAR(later.temps.value(0), later.model(0), accuracy.reading);
     EXPECT_EQ(later.inputData.value(ConfigConstants::relay1ActualPositionKey).toString(), QStringLiteral("1"))
         << "the feedback input shows the contacts still closed";
 }

@@ -9,8 +9,9 @@
 #include <memory>
 
 // A simulator prepared under the scratch root, sampled and published by the
-// test itself. Its zones answer at once: no dead time, small masses and a
-// strong heater.
+// test itself, its converter files regular files that hold one code between
+// two publications. Its zones answer at once: no dead time, small masses and
+// a strong heater.
 class SimulatorFixture : public SysrootFixture
 {
 protected:
@@ -24,6 +25,7 @@ protected:
         options.thermocoupleType = type;
         options.noiseFahrenheit = 0.0;
         options.seed = 1;
+        options.freshReads = false;
         options.zone.deadTimeSeconds = 0.0;
         options.zone.elementKg = 0.01;
         options.zone.loadKg = 0.1;

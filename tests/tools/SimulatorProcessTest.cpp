@@ -5,7 +5,9 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -72,9 +74,17 @@ protected:
         file.write(value);
     }
 
+    // A converter file as the controller's sysfs driver reads it: the first
+    // line of one open.
+    QByteArray value(const QString& boardPath) const
+    {
+        QFile file(rooted(boardPath));
+        return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();
+    }
+
     int code(const QString& boardPath) const
     {
-        return readFile(boardPath).trimmed().toInt() & controllerMask;
+        return value(boardPath).toInt() & controllerMask;
     }
 
     QProcess process;
@@ -123,7 +133,7 @@ TEST_F(SimulatorProcess, TakesCommandsOnStandardInput)
 {
     start(0);
     EXPECT_EQ(send("fault open-tc 1"), "ok: open-tc 1");
-    EXPECT_EQ(readFile("/sys/bus/iio/devices/iio:device0/in_voltage11_raw"), "4095\n");
+    EXPECT_EQ(value(QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage11_raw")), "4095");
 
     writeValue(relay1Value, "1");
     QThread::msleep(300);
@@ -145,6 +155,35 @@ TEST_F(SimulatorProcess, TakesCommandsOnStandardInput)
     ASSERT_TRUE(process.waitForFinished(replyMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// The controller averages 100 reads of an on-chip converter file per
+// reading: each must be a conversion of its own for the average to resolve
+// below the five bits it masks off. Once the simulator ends, the files hold
+// a code again, so a reader left behind does not wait for it.
+TEST_F(SimulatorProcess, EachReadOfAnOnChipConverterIsAConversionOfItsOwn)
+{
+    const QStringList files = {QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage11_raw"),
+                               QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage8_raw")};
+    start(0);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QSet<QByteArray> codes;
+        for (int read = 0; read < 100; ++read)
+            codes << value(file);
+        EXPECT_FALSE(codes.contains(QByteArray())) << "every read gives a code";
+        EXPECT_GE(codes.size(), 10);
+    }
+
+    EXPECT_EQ(send("quit"), "ok: quitting");
+    ASSERT_TRUE(process.waitForFinished(replyMs));
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(QFileInfo(rooted(file)).isFile());
+        bool isNumber = false;
+        readFile(file).trimmed().toInt(&isNumber);
+        EXPECT_TRUE(isNumber);
+    }
 }
 
 struct RefusalCase {

@@ -91,7 +91,7 @@ BoardSimulator::BoardSimulator(const SimulatorOptions& options, QObject* parent)
 bool BoardSimulator::prepare(QString* error)
 {
     converters = BoardConverters::load(tree.family(), options.thermocoupleType, error);
-    if (!converters || !tree.create(error))
+    if (!converters || !tree.create(error) || !serveConverterFiles(error))
         return false;
     const QString statusFolder = QFileInfo(tree.path(statusPath)).absolutePath();
     if (!QDir().mkpath(statusFolder)) {
@@ -162,39 +162,90 @@ std::optional<bool> BoardSimulator::readRelay(int relay) const
     return std::nullopt;
 }
 
+// The on-chip converter's files: the thermocouples' on on-chip boards, the
+// board sensor's on every board. The AD7799 averages inside the chip and
+// reads in steps of about 0.5 °F, so its files stay regular.
+bool BoardSimulator::serveConverterFiles(QString* error)
+{
+    if (!options.freshReads)
+        return true;
+    const int fullScale = converters->thermocoupleFullScale();
+    if (tree.family() == ConverterFamily::OnChip) {
+        for (int tc = 1; tc <= BoardTree::thermocoupleCount; ++tc) {
+            auto& fifo = thermocoupleFifos[std::size_t(tc - 1)];
+            fifo = std::make_unique<ConverterFifo>(tree.thermocoupleRaw(tc), fullScale,
+                                                   options.seed + unsigned(tc));
+            if (!fifo->start(error))
+                return false;
+        }
+    }
+    ambientFifo = std::make_unique<ConverterFifo>(tree.ambientRaw(), onChipFullScaleCode,
+                                                  options.seed + unsigned(BoardTree::thermocoupleCount) + 1);
+    return ambientFifo->start(error);
+}
+
+ConverterFifo* BoardSimulator::fifoFor(const FileTarget& target) const
+{
+    if (target.kind == FileTarget::Ambient)
+        return ambientFifo.get();
+    if (target.kind == FileTarget::Thermocouple)
+        return thermocoupleFifos[std::size_t(target.number - 1)].get();
+    return nullptr;
+}
+
 void BoardSimulator::writeThermocouples()
 {
     for (int tc = 1; tc <= BoardTree::thermocoupleCount; ++tc) {
-        if (faults.frozenThermocouple(tc) || faults.unreadable({FileTarget::Thermocouple, tc}))
+        const FileTarget target{FileTarget::Thermocouple, tc};
+        if (faults.unreadable(target))
             continue;
-        const int code = thermocoupleCode(tc);
-        thermocoupleCodes[std::size_t(tc - 1)] = code;
-        BoardTree::replace(tree.thermocoupleRaw(tc), codeLine(code));
+        const std::size_t index = std::size_t(tc - 1);
+        if (faults.frozenThermocouple(tc)) {
+            // A regular file keeps its last code by itself.
+            if (ConverterFifo* fifo = fifoFor(target))
+                fifo->serveExactly(thermocoupleCodes[index]);
+            continue;
+        }
+        const double exact = thermocoupleCode(tc);
+        thermocoupleCodes[index] = std::clamp(encoder.dithered(exact), 0, converters->thermocoupleFullScale());
+        writeCode(target, exact, thermocoupleCodes[index]);
     }
 }
 
 // The thermocouple measures its zone's load against the cold junction on
-// the board.
-int BoardSimulator::thermocoupleCode(int tc)
+// the board; the fractional code before dither.
+double BoardSimulator::thermocoupleCode(int tc)
 {
-    const int fullScale = converters->thermocoupleFullScale();
     if (faults.openThermocouple(tc))
-        return fullScale;
+        return converters->thermocoupleFullScale();
     const double above = fahrenheitDegrees(model.zone(tc - 1).loadCelsius() - model.boardCelsius());
-    const double exact = converters->thermocoupleCode(encoder.noisy(above));
-    return std::clamp(encoder.dithered(exact), 0, fullScale);
+    return converters->thermocoupleCode(encoder.noisy(above));
+}
+
+// A served file dithers every read around the exact code itself; a regular
+// file holds the one dithered code until the next publication.
+void BoardSimulator::writeCode(const FileTarget& target, double exact, int code)
+{
+    if (ConverterFifo* fifo = fifoFor(target))
+        fifo->serveAround(exact);
+    else
+        BoardTree::replace(targetPath(target), codeLine(code));
 }
 
 void BoardSimulator::writeAmbient()
 {
-    if (faults.unreadable({FileTarget::Ambient, 0}))
+    const FileTarget target{FileTarget::Ambient, 0};
+    if (faults.unreadable(target))
         return;
+    // A served failure code reads below one quantum, which the controller
+    // masks to the failure code itself.
+    double exact = ambientFailureCode;
     ambientCode = ambientFailureCode;
     if (!faults.ambientFailure()) {
-        const double exact = converters->ambientCode(encoder.noisy(fahrenheit(model.boardCelsius())));
+        exact = converters->ambientCode(encoder.noisy(fahrenheit(model.boardCelsius())));
         ambientCode = std::clamp(encoder.dithered(exact), 0, onChipFullScaleCode);
     }
-    BoardTree::replace(tree.ambientRaw(), codeLine(ambientCode));
+    writeCode(target, exact, ambientCode);
 }
 
 void BoardSimulator::mirrorFeedback()
@@ -264,6 +315,8 @@ void BoardSimulator::applyUnreadableFiles()
         const QString path = targetPath(target);
         const bool isFolder = QFileInfo(path).isDir();
         if (faults.unreadable(target) && !isFolder) {
+            if (ConverterFifo* fifo = fifoFor(target))
+                fifo->stop();
             QFile::remove(path);
             QDir().mkdir(path);
         } else if (!faults.unreadable(target) && isFolder) {
@@ -275,6 +328,12 @@ void BoardSimulator::applyUnreadableFiles()
 
 void BoardSimulator::restoreFile(const FileTarget& target)
 {
+    if (ConverterFifo* fifo = fifoFor(target)) {
+        QString error;
+        if (!fifo->start(&error))
+            qWarning("board-simulator: %s", qPrintable(error));
+        return;
+    }
     const std::size_t index = std::size_t(std::max(target.number - 1, 0));
     QByteArray content;
     switch (target.kind) {

@@ -2,6 +2,7 @@
 
 #include "BoardTree.h"
 #include "ConverterCodes.h"
+#include "ConverterFifo.h"
 #include "FaultSet.h"
 #include "RelayMeter.h"
 #include "ThermalModel.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 struct SimulatorOptions {
@@ -23,6 +25,10 @@ struct SimulatorOptions {
     double startCelsius = 22.0;
     double noiseFahrenheit = 0.5;
     unsigned seed = 0;
+    // The on-chip converter files give each open its own code (FIFOs served
+    // by threads, see ConverterFifo); off, they are regular files rewritten
+    // at each publication, which a test can read at its own pace.
+    bool freshReads = true;
 };
 
 // Plays the board under a system root: follows the relay value files the
@@ -69,8 +75,11 @@ private:
 
     bool contactClosed(int relay) const;
     std::optional<bool> readRelay(int relay) const;
+    bool serveConverterFiles(QString* error);
+    ConverterFifo* fifoFor(const FileTarget& target) const;
     void writeThermocouples();
-    int thermocoupleCode(int tc);
+    double thermocoupleCode(int tc);
+    void writeCode(const FileTarget& target, double exact, int code);
     void writeAmbient();
     void mirrorFeedback();
     void writeClock();
@@ -95,6 +104,8 @@ private:
     std::array<std::optional<bool>, BoardTree::relayCount> feedbackWritten{};
     std::array<int, BoardTree::thermocoupleCount> thermocoupleCodes{};
     int ambientCode = 0;
+    std::array<std::unique_ptr<ConverterFifo>, BoardTree::thermocoupleCount> thermocoupleFifos;
+    std::unique_ptr<ConverterFifo> ambientFifo;
     QTimer sampleTimer;
     QTimer publishTimer;
 };

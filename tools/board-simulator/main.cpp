@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -166,6 +167,31 @@ void listenToStandardInput(BoardSimulator* simulator)
     });
 }
 
+// Ctrl-C and kill end the event loop like "quit", so the simulator puts
+// regular files in place of its FIFOs (see ConverterFifo) and a program
+// still reading them does not wait for a writer that is gone.
+int signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 0;
+    const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    static_cast<void>(written);
+}
+
+void quitOnStopSignals(QCoreApplication* app)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, &QCoreApplication::quit);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 int fail(const QString& error)
 {
     std::fprintf(stderr, "board-simulator: %s\n", qPrintable(error));
@@ -210,6 +236,7 @@ int main(int argc, char** argv)
     QObject::connect(&simulator, &BoardSimulator::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     listenToStandardInput(&simulator);
+    quitOnStopSignals(&app);
     print(QStringLiteral("board-simulator: playing the board under %1").arg(options.root));
     return app.exec();
 }
