@@ -10,13 +10,14 @@
 #include <QPushButton>
 #include <QState>
 #include <QStateMachine>
+#include <QStringList>
 #include <QTimer>
 
 namespace {
 
 constexpr int formWidth = 480;
 constexpr int formHeight = 272;
-constexpr int destinationPointSize = 12;
+constexpr int destinationPixelSize = 12;
 constexpr int deviceInfoTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
 
@@ -47,14 +48,6 @@ const Destination destinations[] = {
     {"devInfoPushButton", {137, 146, 90, 68}, ":/resources/varnel/developerInfoButton.png"},
 };
 
-QFont destinationFont()
-{
-    QFont font;
-    font.setPointSize(destinationPointSize);
-    font.setBold(true);
-    return font;
-}
-
 QPushButton* makeButton(const QString& objectName, const QRect& geometry, const QSize& iconSize, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -75,14 +68,27 @@ QLabel* makeLabel(const QString& objectName, const QRect& geometry, const QFont&
     return label;
 }
 
-// The maker's contact lines belong to the installation, not the source.
+// A centred paragraph of the lines that have a value; none if none has.
+QString paragraph(const QStringList& lines)
+{
+    QStringList shown;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            shown << line;
+    }
+    if (shown.isEmpty())
+        return QString();
+    return QStringLiteral("<p align='center'>") + shown.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+// The maker's contact lines belong to the installation, not the source; a
+// value the installation leaves empty leaves no blank line.
 QString deviceInformation()
 {
     const InstallationSettings installation = InstallationSettings::load();
-    return Menu::tr("<p align='center'><b>Kelvra Industries</b><br>") + installation.makerAddress
-        + Menu::tr("<br></p>") + Menu::tr("<p align='center'>") + installation.makerEmail + Menu::tr("<br></p>")
-        + Menu::tr("<p align='center'>SW Revision: ") + softwareRevision + Menu::tr("<br>SW Release Date: ")
-        + releaseDate + Menu::tr("</p>");
+    return paragraph({Menu::tr("<b>Kelvra Industries</b>"), installation.makerAddress.toHtmlEscaped()})
+        + paragraph({installation.makerEmail.toHtmlEscaped()})
+        + paragraph({Menu::tr("SW Revision: ") + softwareRevision, Menu::tr("SW Release Date: ") + releaseDate});
 }
 
 } // namespace
@@ -132,7 +138,7 @@ void Menu::buildDestinations()
         QPushButton* button = makeButton(QString::fromLatin1(destination.objectName), destination.formGeometry,
                                          imageButtonSize, this);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setFont(destinationFont());
+        button->setFont(PanelFont::myriad(destinationPixelSize, true));
         button->setStyleSheet(buttonStyle);
         ring << button;
     }

@@ -1,11 +1,13 @@
 #include "app/ModalBox.h"
 
+#include "app/PanelBox.h"
+
 #include <QTimer>
 
 QMessageBox* ModalBox::frameless(QWidget* parent, QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton)
 {
-    auto* box = new QMessageBox(parent);
+    auto* box = new PanelBox(parent);
     box->setIcon(QMessageBox::NoIcon);
     box->setStandardButtons(buttons);
     if (defaultButton != QMessageBox::NoButton)
@@ -20,6 +22,14 @@ QMessageBox* ModalBox::confirmation(QWidget* parent, const QString& text, const 
     QMessageBox* box = frameless(parent, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setText(text);
     box->setInformativeText(informativeText);
+    return box;
+}
+
+QMessageBox* ModalBox::titled(QWidget* parent, const QString& title)
+{
+    QMessageBox* box = frameless(parent, QMessageBox::Ok);
+    box->setWindowTitle(title);
+    box->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
     return box;
 }
 

@@ -1,20 +1,32 @@
 #include "app/PanelFont.h"
 
-QFont PanelFont::asap(int pointSize, bool bold)
+#include <QApplication>
+
+QFont PanelFont::asap(int pixelSize, bool bold)
 {
-    return of(QStringLiteral("Asap"), pointSize, bold);
+    return of(QStringLiteral("Asap"), pixelSize, bold);
 }
 
-QFont PanelFont::myriad(int pointSize, bool bold)
+QFont PanelFont::myriad(int pixelSize, bool bold)
 {
-    return of(QStringLiteral("Myriad Pro"), pointSize, bold);
+    return of(QStringLiteral("Myriad Pro"), pixelSize, bold);
 }
 
-QFont PanelFont::of(const QString& family, int pointSize, bool bold)
+QFont PanelFont::of(const QString& family, int pixelSize, bool bold)
 {
     QFont font;
     font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+void PanelFont::fixResolution()
+{
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+}
+
+void PanelFont::applyToApplication()
+{
+    QApplication::setFont(myriad(defaultPixelSize));
 }

@@ -16,6 +16,8 @@
 #include <QTableWidgetItem>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr int formWidth = 480;
@@ -41,6 +43,9 @@ constexpr int idleTimeoutPulses = 180;
 constexpr int errorTimeoutMs = 60000;
 constexpr int rowHeaderMinimumWidth = 115;
 constexpr int columnHeaderMinimumWidth = 110;
+// Pixels, as the fonts: the style's default row height grows with the
+// display's dpi; this is the height it gives on the board's 72 dpi panel.
+constexpr int tableRowHeight = 22;
 constexpr int scrollMargin = 5;
 constexpr int indefiniteHold = -1;
 constexpr int chamberProbe = 2;
@@ -80,7 +85,7 @@ void execute::buildForm()
     breadcrumb = new QLabel(this);
     breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
     breadcrumb->setGeometry(89, 232, 371, 40);
-    breadcrumb->setFont(PanelFont::of(QStringLiteral("Asap"), 24, true));
+    breadcrumb->setFont(PanelFont::asap(18, true));
     breadcrumb->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -113,7 +118,9 @@ void execute::buildTable()
     executionStatus = new QTableWidget(rowCount, 1, this);
     executionStatus->setObjectName(QStringLiteral("executionStatus"));
     executionStatus->setGeometry(199, 45, 271, 187);
-    executionStatus->setFont(PanelFont::of(QStringLiteral("Myriad Pro"), 14, true));
+    executionStatus->setFont(PanelFont::myriad(14, true));
+    executionStatus->verticalHeader()->setMinimumSectionSize(tableRowHeight);
+    executionStatus->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     executionStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     executionStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     executionStatus->setSelectionMode(QAbstractItemView::NoSelection);
@@ -148,16 +155,16 @@ void execute::initialize()
 
 void execute::createBoxes()
 {
-    errorBox.reset(ModalBox::frameless(nullptr, QMessageBox::Ok));
+    errorBox = ModalBox::frameless(this, QMessageBox::Ok);
     errorBox->setModal(true);
-    connect(errorBox.get(), &QMessageBox::buttonClicked, this, &execute::closeError);
+    connect(errorBox, &QMessageBox::buttonClicked, this, &execute::closeError);
     errorTimer = new QTimer(this);
     errorTimer->setObjectName(QStringLiteral("errorTimer"));
     errorTimer->setSingleShot(true);
     connect(errorTimer, &QTimer::timeout, this, &execute::hideError);
 
-    setpointBox.reset(ModalBox::frameless(nullptr, QMessageBox::Ok));
-    holdBox.reset(ModalBox::frameless(nullptr, QMessageBox::Ok));
+    setpointBox = ModalBox::frameless(this, QMessageBox::Ok);
+    holdBox = ModalBox::frameless(this, QMessageBox::Ok);
 
     probeChooser = ModalBox::frameless(this, QMessageBox::NoButton);
     probeChooser->setText(QStringLiteral("<p align='center'>Please select the desired<br>Active Temperature Probe</p>"));
@@ -180,6 +187,8 @@ void execute::initializeGUI()
 {
     scheduleTitle.clear();
     executionStatus->clearContents();
+    // A new firing is read from its first row, wherever the last one was left.
+    executionStatus->scrollToTop();
     updateFireMode();
     updateTableDisplay();
 
@@ -307,6 +316,8 @@ void execute::showTitle(const QString& title)
         return;
     scheduleTitle = title;
     setCell(scheduleRow, title);
+    // The foot line shows the title whole; the narrow column may elide it.
+    executionStatus->item(scheduleRow, 0)->setData(PanelFont::elidedOnPurposeRole, true);
     isTitleScrolling = title.size() > titleWindow;
     if (isTitleScrolling) {
         const QString margin(scrollMargin, QLatin1Char(' '));
@@ -376,8 +387,8 @@ void execute::pulseReceived()
 {
     if (isFiringComplete)
         return;
-    blinkNotification(setpointBox.get(), isSetpointAlertShown, setpointAlertCount);
-    blinkNotification(holdBox.get(), isHoldAlertShown, holdAlertCount);
+    blinkNotification(setpointBox, isSetpointAlertShown, setpointAlertCount);
+    blinkNotification(holdBox, isHoldAlertShown, holdAlertCount);
     if (!isIdleTimerRunning)
         return;
     if (++idleCount >= idleTimeoutPulses)
@@ -399,13 +410,13 @@ void execute::setpointReached(const QString& step, const QString& setpoint)
 {
     setpointBox->setText(QStringLiteral("The setpoint for step %1 has been reached.<br><br>Current Setpoint: %2")
                              .arg(step, setpoint));
-    runNotification(setpointBox.get(), isSetpointAlertShown);
+    runNotification(setpointBox, isSetpointAlertShown);
 }
 
 void execute::holdTimeReached(const QString& step)
 {
     holdBox->setText(QStringLiteral("The hold time for step %1 has nearly passed.").arg(step));
-    runNotification(holdBox.get(), isHoldAlertShown);
+    runNotification(holdBox, isHoldAlertShown);
 }
 
 // Runs inside the slot while pulses and firing data keep arriving; a

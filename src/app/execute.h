@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
 
 class QAbstractButton;
 class QLabel;
@@ -139,10 +138,11 @@ private:
     int currentStep = 1;
     QString firingLogTitle;
 
-    // Without a parent, so that they stay up over whichever page follows.
-    std::unique_ptr<QMessageBox> errorBox;
-    std::unique_ptr<QMessageBox> setpointBox;
-    std::unique_ptr<QMessageBox> holdBox;
+    // Windows of their own on the panel, so they stay up over whichever
+    // page follows.
+    QMessageBox* errorBox = nullptr;
+    QMessageBox* setpointBox = nullptr;
+    QMessageBox* holdBox = nullptr;
     QMessageBox* probeChooser = nullptr;
     QTimer* errorTimer = nullptr;
 

@@ -24,10 +24,10 @@ constexpr int keypadMs = 120000;
 const QChar degreeSign(0x00B0);
 
 const QString bigFiguresStyle = QStringLiteral(
-    "color: rgb(255,255,255); font-family: Arial; font: Bold 68pt; qproperty-alignment: AlignCenter;");
+    "color: rgb(255,255,255); font-family: Arial; font: Bold 68px; qproperty-alignment: AlignCenter;");
 const QString whiteTextStyle = QStringLiteral("color: rgb(255,255,255);");
 const QString logoStyle = QStringLiteral(
-    "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48pt; qproperty-alignment: AlignCenter;");
+    "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48px; qproperty-alignment: AlignCenter;");
 
 const QString firingInstruction = QStringLiteral("TOUCH SCREEN TO RETURN TO FIRING DETAILS");
 const QString setpointInstruction =
@@ -121,7 +121,7 @@ void executeSplash::buildLabels()
     holdTimeLabel->setStyleSheet(bigFiguresStyle);
 
     instructionLabel = FormParts::label(QStringLiteral("instructionLabel"), firingInstructionGeometry, this);
-    instructionLabel->setFont(PanelFont::of(QStringLiteral("Asap"), 18, false));
+    instructionLabel->setFont(PanelFont::asap(16));
     instructionLabel->setAlignment(Qt::AlignCenter);
     instructionLabel->setText(firingInstruction);
     instructionLabel->setStyleSheet(whiteTextStyle);

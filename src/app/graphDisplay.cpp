@@ -46,8 +46,8 @@ void graphDisplay::buildForm()
 
     breadcrumb = new QLabel(QStringLiteral("GRAPHICAL DISPLAY"), this);
     breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
-    breadcrumb->setGeometry(179, 232, 281, 40);
-    breadcrumb->setFont(PanelFont::asap(24, true));
+    breadcrumb->setGeometry(65, 232, 395, 40);
+    breadcrumb->setFont(PanelFont::asap(18, true));
     breadcrumb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     buildWebView();

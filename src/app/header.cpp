@@ -9,8 +9,8 @@ namespace {
 
 constexpr int formWidth = 480;
 constexpr int formHeight = 40;
-constexpr int valuePointSize = 14;
-constexpr int captionPointSize = 15;
+constexpr int valuePixelSize = 14;
+constexpr int captionPixelSize = 15;
 
 constexpr Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignTop;
 constexpr Qt::Alignment captionAlignment = Qt::AlignRight | Qt::AlignBottom;
@@ -19,7 +19,7 @@ QLabel* makeTextLabel(const QString& objectName, const QRect& geometry, const QS
                       QWidget* parent)
 {
     QLabel* label = FormParts::label(objectName, geometry, parent);
-    label->setFont(caption ? PanelFont::asap(captionPointSize, true) : PanelFont::asap(valuePointSize, false));
+    label->setFont(caption ? PanelFont::asap(captionPixelSize, true) : PanelFont::asap(valuePixelSize, false));
     label->setAlignment(caption ? captionAlignment : valueAlignment);
     label->setText(text);
     return label;

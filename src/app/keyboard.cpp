@@ -12,7 +12,7 @@ namespace {
 constexpr int formWidth = 480;
 constexpr int formHeight = 272;
 constexpr int keyHeight = 27;
-constexpr int titlePointSize = 16;
+constexpr int titlePixelSize = 16;
 
 // Key columns from the left; widths alternate so that ten keys fill the row.
 constexpr int columnX[] = {5, 52, 100, 147, 195, 242, 290, 337, 385, 432};
@@ -114,7 +114,7 @@ void keyboard::buildForm(const QString& title)
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setGeometry(10, 10, 461, 41);
-    titleLabel->setFont(PanelFont::myriad(titlePointSize, true));
+    titleLabel->setFont(PanelFont::myriad(titlePixelSize, true));
 
     buildEntryRow();
     buildCharacterKeys();

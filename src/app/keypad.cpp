@@ -12,7 +12,7 @@ namespace {
 
 constexpr int formWidth = 480;
 constexpr int formHeight = 272;
-constexpr int labelPointSize = 14;
+constexpr int labelPixelSize = 14;
 constexpr int keySize = 49;
 constexpr int noTablePosition = -1;
 
@@ -36,7 +36,7 @@ QLabel* makeLabel(const QString& objectName, const QString& text, const QRect& g
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setGeometry(geometry);
-    label->setFont(PanelFont::myriad(labelPointSize, bold));
+    label->setFont(PanelFont::myriad(labelPixelSize, bold));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

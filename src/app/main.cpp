@@ -1,3 +1,4 @@
+#include "app/PanelFont.h"
 #include "app/stackWidget.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 // leaves the argument alone and nothing reads it.
 int main(int argc, char** argv)
 {
+    PanelFont::fixResolution();
     QApplication app(argc, argv);
 
     // A touch panel: no pointer to show.

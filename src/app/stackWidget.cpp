@@ -4,6 +4,7 @@
 
 #include "app/Menu.h"
 #include "app/ModalBox.h"
+#include "app/PanelFont.h"
 #include "app/backend.h"
 #include "app/execute.h"
 #include "app/executeSplash.h"
@@ -166,6 +167,7 @@ void stackWidget::addPage(QWidget* page, const QString& objectName)
 
 void stackWidget::applyTheme()
 {
+    PanelFont::applyToApplication();
     setStyleSheet(fileIO().readStylesheet(QStringLiteral("varnel")));
     loadWifiImages();
     updateWifiQuality(0);
@@ -702,14 +704,12 @@ void stackWidget::abortForInputReadError(const QString& text)
 
 namespace {
 
-// A dialog with a title bar and no window buttons, which takes no focus.
+// A box with its title shown inside, which takes no focus.
 std::unique_ptr<QMessageBox> windowBox(QWidget* parent, const QString& title)
 {
-    std::unique_ptr<QMessageBox> box(ModalBox::frameless(parent, QMessageBox::Ok));
-    box->setWindowTitle(title);
+    std::unique_ptr<QMessageBox> box(ModalBox::titled(parent, title));
     box->setFocusPolicy(Qt::NoFocus);
     box->clearFocus();
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     return box;
 }
 
@@ -718,7 +718,7 @@ std::unique_ptr<QMessageBox> windowBox(QWidget* parent, const QString& title)
 void stackWidget::displayError(const QString& title, const QString& text)
 {
     const std::unique_ptr<QMessageBox> box = windowBox(this, title);
-    box->setText(text);
+    box->setInformativeText(text);
     ModalBox::run(box.get());
 }
 
@@ -730,7 +730,7 @@ void stackWidget::displayMessage(const QJsonObject& messages)
         const QString text = it.value().toString();
         if (text.isEmpty())
             continue;
-        box->setText(text);
+        box->setInformativeText(text);
         ModalBox::run(box.get());
     }
 }

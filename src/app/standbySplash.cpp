@@ -12,9 +12,9 @@ constexpr int formHeight = 272;
 
 const QString backgroundStyle = QStringLiteral("background-color: rgb(0, 0, 0);");
 const QString kilnTempStyle = QStringLiteral(
-    "color: rgb(255,255,255); font-family: Arial; font: Bold 68pt; qproperty-alignment: AlignCenter;");
+    "color: rgb(255,255,255); font-family: Arial; font: Bold 68px; qproperty-alignment: AlignCenter;");
 const QString logoStyle = QStringLiteral(
-    "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48pt; qproperty-alignment: AlignCenter;");
+    "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48px; qproperty-alignment: AlignCenter;");
 const QString instructionStyle = QStringLiteral("color: rgb(255,255,255);");
 const QString splashImageStyle = QStringLiteral("border-image: url(:/resources/defaultSplash.png);");
 

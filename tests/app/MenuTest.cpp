@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -48,8 +50,8 @@ const Position positions[] = {
 };
 
 const QString deviceInformation = QStringLiteral(
-    "<p align='center'><b>Kelvra Industries</b><br>1 Kiln Way, Kelvra Park<br></p>"
-    "<p align='center'>support@kelvra.example<br></p>"
+    "<p align='center'><b>Kelvra Industries</b><br>1 Kiln Way, Kelvra Park</p>"
+    "<p align='center'>support@kelvra.example</p>"
     "<p align='center'>SW Revision: 7.2<br>SW Release Date: 12/12/2022</p>");
 
 // The page as the window sets it up at start-up, its carousel running, on
@@ -174,6 +176,54 @@ TEST_F(MenuTest, deviceInformationBoxShowsTheMakerAndRevisionAndClosesOnClose)
 
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
     EXPECT_FALSE(timer->isActive());
+}
+
+// The lines of a box's text as the panel shows them.
+QStringList shownLines(const QString& richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+}
+
+struct Installation
+{
+    const char* name;
+    const char* json;
+    QStringList lines;
+};
+
+const QString revisionLine = QStringLiteral("SW Revision: 7.2");
+const QString releaseLine = QStringLiteral("SW Release Date: 12/12/2022");
+
+// An installation that leaves a value empty gets no blank line for it; the
+// box sits on the panel below the header.
+TEST_F(MenuTest, deviceInformationShowsOnlyTheLinesThatHaveAValueBelowTheHeader)
+{
+    const Installation installations[] = {
+        {"both", R"({"makerAddress": "1 Kiln Way", "makerEmail": "support@kelvra.example"})",
+         {"Kelvra Industries", "1 Kiln Way", "support@kelvra.example", revisionLine, releaseLine}},
+        {"no address", R"({"makerAddress": "", "makerEmail": "support@kelvra.example"})",
+         {"Kelvra Industries", "support@kelvra.example", revisionLine, releaseLine}},
+        {"no e-mail", R"({"makerAddress": "1 Kiln Way", "makerEmail": "  "})",
+         {"Kelvra Industries", "1 Kiln Way", revisionLine, releaseLine}},
+        {"neither", R"({"makerAddress": "", "makerEmail": ""})", {"Kelvra Industries", revisionLine, releaseLine}},
+    };
+    for (const Installation& installation : installations) {
+        SCOPED_TRACE(installation.name);
+        writeFile(QStringLiteral("/usr/configs/installation.json"), installation.json);
+        Menu menu;
+        menu.initialize();
+        menu.show();
+        ModalDriver::onNextBox([&](QMessageBox* box) {
+            EXPECT_EQ(shownLines(box->text()), installation.lines);
+            const QRect panel = menu.geometry();
+            EXPECT_TRUE(panel.contains(box->frameGeometry()));
+            EXPECT_GE(box->frameGeometry().top(), panel.top() + 40) << "over the header";
+            ModalDriver::press(box, QStringLiteral("Close"));
+        });
+        menu.findChild<QPushButton*>(QStringLiteral("devInfoPushButton"))->click();
+    }
 }
 
 TEST_F(MenuTest, deviceInformationBoxClosesItselfAtItsTimeoutAndOpensAgain)

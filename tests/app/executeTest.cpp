@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
@@ -194,6 +195,20 @@ struct ModeRows
 };
 
 // Kiln texts arrive as zones 1, 2, 3 in the input controller's order.
+// The table is read from its first row at each firing's start, wherever
+// the user left it scrolled in the last one.
+TEST_F(ExecuteTest, aNewFiringShowsTheTableFromItsFirstRow)
+{
+    startFiring();
+    QScrollBar* scroll = table()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the rows do not fit the table's height";
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0);
+
+    startFiring();
+    EXPECT_EQ(scroll->value(), 0);
+}
+
 TEST_F(ExecuteTest, rowsFollowTheZonesAndTheFireMode)
 {
     const QString tc1 = QStringLiteral("1001") + degreeF;

@@ -84,7 +84,7 @@ TEST_F(GraphDisplayTest, buildsTheFormWithABlankWebView)
     EXPECT_EQ(page.size(), QSize(480, 272));
     const WidgetGeometry widgets[] = {
         {"viewGraphicallyGoBackPushButton", {-10, 218, 70, 70}},
-        {"breadcrumb", {179, 232, 281, 40}},
+        {"breadcrumb", {65, 232, 395, 40}},
         {"webViewFrame", {19, 45, 445, 180}},
         {"webView", {2, 2, 441, 176}},
     };

@@ -59,7 +59,7 @@ TEST_F(HeaderTest, isTheStripOverTheTopOfTheScreenWithItsPlaceholders)
         EXPECT_EQ(found->text(), form.text) << form.name;
         EXPECT_EQ(found->alignment(), form.alignment) << form.name;
         EXPECT_EQ(found->font().bold(), form.bold) << form.name;
-        EXPECT_EQ(found->font().pointSize(), form.bold ? 15 : 14) << form.name;
+        EXPECT_EQ(found->font().pixelSize(), form.bold ? 15 : 14) << form.name;
     }
     EXPECT_EQ(label("kelvraLogo")->geometry(), QRect(5, 5, 180, 30));
     EXPECT_TRUE(label("kelvraLogo")->hasScaledContents());

@@ -44,10 +44,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -92,7 +97,7 @@ public:
     {
         QObject::connect(&poll, &QTimer::timeout, [this] {
             for (QMessageBox* box : ModalDriver::visibleBoxes()) {
-                boxes.append({box->windowTitle(), box->text(), ModalDriver::buttonTexts(box)});
+                boxes.append({ModalDriver::shownTitle(box), box->informativeText(), ModalDriver::buttonTexts(box)});
                 ModalDriver::press(box, QStringLiteral("OK"));
             }
         });
@@ -454,6 +459,106 @@ TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)
     EXPECT_EQ(restartIdle.count(), 1);
 }
 
+// The Back button every stand-in page has until the page is built.
+void pressBack(const stackWidget& window)
+{
+    auto* back = window.stackedWidget->currentWidget()->findChild<QPushButton*>(QStringLiteral("backPushButton"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+}
+
+TEST_F(StackWidgetTest, EveryStandInPageLeadsBackToThePageItWasOpenedFrom)
+{
+    using W = stackWidget;
+    const auto press = [this](const char* button) {
+        return [this, button] { click(window->currentPage(), QString::fromLatin1(button)); };
+    };
+    const QString title = QStringLiteral("Slump");
+    struct Row
+    {
+        const char* name;
+        int caller;
+        std::function<void()> open;
+        int standIn;
+    };
+    const Row rows[] = {
+        {"settings", W::menuIndex, press("settingsPushButton"), W::settingsIndex},
+        {"schedules", W::menuIndex, press("schedulesPushButton"), W::schedulesIndex},
+        {"diagnostics", W::menuIndex, press("diagnosticsPushButton"), W::diagnosticsIndex},
+        {"event log", W::menuIndex, press("eventLogPushButton"), W::eventLogIndex},
+        {"software update", W::menuIndex, press("swUpdatePushButton"), W::swUpdateIndex},
+        {"display formats", W::settingsIndex, press("dispModePushButton"), W::dispModeIndex},
+        {"maintenance", W::settingsIndex, press("pmmpPushButton"), W::pmmpIndex},
+        {"notifications", W::settingsIndex, press("notificationsPushButton"), W::notificationsIndex},
+        {"current settings", W::settingsIndex, press("currentSettingsPushButton"), W::currentSettingsIndex},
+        {"auxiliary", W::settingsIndex, press("auxOutputPushButton"), W::auxiliaryIndex},
+        {"cost", W::settingsIndex, press("costPushButton"), W::costIndex},
+        {"fire mode", W::settingsIndex, press("fireModePushButton"), W::fireModeIndex},
+        {"date and time", W::settingsIndex, press("dateTimePushButton"), W::dateTimeIndex},
+        {"thermocouple offset", W::settingsIndex, press("thermocouplePushButton"), W::thermocoupleIndex},
+        {"display brightness", W::settingsIndex, press("displayPushButton"), W::displayDimmerIndex},
+        {"network", W::settingsIndex, press("networkPushButton"), W::networkIndex},
+        {"advanced settings", W::settingsIndex, [this] { emit window->settingsMenu->gotoAdvancedSettings(true); },
+         W::advancedSettingsIndex},
+        {"thermocouple type", W::advancedSettingsIndex, press("tcTypePushButton"), W::tcTypeIndex},
+        {"maximum temperature", W::advancedSettingsIndex, press("maxTempPushButton"), W::maxTempIndex},
+        {"advanced fire mode", W::advancedSettingsIndex, press("advancedFiringModePushButton"),
+         W::advancedFireModeIndex},
+        {"PID settings", W::advancedSettingsIndex, press("PIDsettingsPushButton"), W::pidSettingsIndex},
+        {"zone control", W::advancedSettingsIndex, press("zoneControlPushButton"), W::zoneControlIndex},
+        {"advanced network", W::networkIndex, press("advancedNetworkPushButton"), W::advancedNetworkIndex},
+        {"firing log", W::eventLogIndex, press("firingLogPushButton"), W::firingLogIndex},
+        {"error log", W::eventLogIndex, press("errorLogPushButton"), W::errorLogIndex},
+        {"schedule log", W::eventLogIndex, [this] { window->showPage(W::scheduleLogIndex); }, W::scheduleLogIndex},
+        {"clear diagnostics", W::diagnosticsIndex, press("clearDiagnosticsPushButton"), W::clearDiagnosticsIndex},
+        {"summary from the list", W::schedulesIndex,
+         [&] { emit window->schedulesPage->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
+        {"editor from the list", W::schedulesIndex, [&] { emit window->schedulesPage->scheduleEditor(title); },
+         W::editScheduleIndex},
+        {"new from the list", W::schedulesIndex, [this] { emit window->schedulesPage->newScheduleCreator(); },
+         W::newScheduleIndex},
+        {"summary from the selector", W::scheduleSelectorIndex,
+         [&] { emit window->scheduleSelectorPage->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
+        {"editor from the selector", W::scheduleSelectorIndex,
+         [&] { emit window->scheduleSelectorPage->scheduleEditor(title); }, W::editScheduleIndex},
+        {"new from the selector", W::scheduleSelectorIndex,
+         [this] { emit window->scheduleSelectorPage->newScheduleCreator(); }, W::newScheduleIndex},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window->returnToHome();
+        if (row.caller == W::scheduleSelectorIndex)
+            click(W::homeIndex, QStringLiteral("startPushButton"));
+        else
+            window->showPage(row.caller);
+        row.open();
+        ASSERT_EQ(window->currentPage(), row.standIn);
+        pressBack(*window);
+        EXPECT_EQ(window->currentPage(), row.caller);
+    }
+}
+
+// SUMMARY and EDIT during a firing used to leave the user without ABORT.
+TEST_F(StackWidgetTest, SummaryAndEditDuringAFiringLeadBackToTheLivePageAndItsAbort)
+{
+    startFiring();
+    auto* abort = window->executePage->findChild<QPushButton*>(QStringLiteral("abortPushButton"));
+    for (const auto& [button, standIn] : {std::pair{"viewSchedulePushButton", stackWidget::scheduleSummaryIndex},
+                                          std::pair{"editSchedulePushButton", stackWidget::editScheduleIndex}}) {
+        SCOPED_TRACE(button);
+        click(stackWidget::executeIndex, QString::fromLatin1(button));
+        ASSERT_EQ(window->currentPage(), standIn);
+        pressBack(*window);
+        ASSERT_EQ(window->currentPage(), stackWidget::executeIndex);
+        EXPECT_TRUE(abort->isVisible());
+        EXPECT_TRUE(abort->isEnabled());
+    }
+    ModalDriver::answerNextBox(QStringLiteral("Yes"));
+    QTest::mouseClick(abort, Qt::LeftButton, Qt::NoModifier, abort->rect().center());
+    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+}
+
 // ---------------------------------------------------------------------------
 // Kiln texts and Wi-Fi images
 
@@ -607,18 +712,19 @@ TEST_F(InputReadCheckTest, GuardCoversOnlyTheReadAndItsExpiryAborts)
 // ---------------------------------------------------------------------------
 // Message boxes
 
-TEST_F(StackWidgetTest, ErrorBoxIsATitledDialogWithOneOkThatWaitsForTheUser)
+// The panel has no window manager to draw a title bar: the title is shown
+// inside the box, above the message.
+TEST_F(StackWidgetTest, ErrorBoxShowsItsTitleAboveTheMessageWithOneOkThatWaitsForTheUser)
 {
     QMessageBox* shown = nullptr;
-    Qt::WindowFlags flags;
     ModalDriver::onNextBox([&](QMessageBox* box) {
         shown = box;
-        flags = box->windowFlags();
         EXPECT_EQ(box->parentWidget(), window.get());
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(ModalDriver::buttonTexts(box), QStringList{QStringLiteral("OK")});
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("File Read Error"));
-        EXPECT_EQ(box->text(), QStringLiteral("Disk nearly full"));
+        EXPECT_EQ(ModalDriver::shownTitle(box), QStringLiteral("File Read Error"));
+        EXPECT_EQ(box->informativeText(), QStringLiteral("Disk nearly full"));
         // Still up a while later: nothing closes it but the user.
         QTest::qWait(200);
         EXPECT_TRUE(box->isVisible());
@@ -626,10 +732,82 @@ TEST_F(StackWidgetTest, ErrorBoxIsATitledDialogWithOneOkThatWaitsForTheUser)
     });
     emit window->host->diskSpaceAlert(QStringLiteral("File Read Error"), QStringLiteral("Disk nearly full"));
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(flags.testFlag(Qt::Dialog));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+// A box of the window: opened from the window or one of its pages, inside
+// the panel (below the header where it fits), in the theme's colours, with
+// no icon and plain buttons.
+void expectOnThePanelInTheTheme(QMessageBox* box, const stackWidget& window)
+{
+    ASSERT_NE(box->parentWidget(), nullptr);
+    EXPECT_EQ(box->parentWidget()->window(), &window);
+    const QRect panel = window.geometry();
+    const QRect placed = box->frameGeometry();
+    EXPECT_TRUE(panel.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                        << placed.height();
+    if (placed.height() <= panel.height() - 40) {
+        EXPECT_GE(placed.top(), panel.top() + 40);
+    }
+    EXPECT_EQ(box->grab().toImage().pixelColor(4, 4), QColor(0xEB, 0xEB, 0xEB)) << "the theme's box colour";
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    for (const QAbstractButton* button : box->buttons()) {
+        EXPECT_FALSE(button->text().contains(QLatin1Char('&'))) << button->text().toStdString();
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    }
+}
+
+// The window on a display larger than the panel, as under an X server.
+TEST_F(StackWidgetTest, EveryBoxOfTheWindowSitsOnThePanelInTheTheme)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_GT(screen.width(), 480 + 2 * 40);
+    ASSERT_GT(screen.height(), 272 + 2 * 40);
+    window->move(screen.right() - 480 - 40, screen.bottom() - 272 - 40);
+    startFiring();
+    const QString warning = QStringLiteral("THIS CONTROLLER IS NOT A SAFETY DEVICE. NEVER LEAVE AN OPERATIONAL UNIT "
+                                           "UNATTENDED. USE THIS DEVICE AT YOUR OWN RISK.");
+    struct Opening
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* answer;
+    };
+    const Opening openings[] = {
+        {"warning", [&] { window->displayError(QStringLiteral("WARNING"), warning); }, "OK"},
+        {"life warning",
+         [this] {
+             window->displayMessage(
+                 {{QStringLiteral("relay1Message"), QStringLiteral("Relay 1 is near the end of its life")}});
+         },
+         "OK"},
+        {"setpoint", [this] { window->executePage->setpointReached(QStringLiteral("1"), QStringLiteral("900")); },
+         "OK"},
+        {"hold", [this] { window->executePage->holdTimeReached(QStringLiteral("1")); }, "OK"},
+        {"abort confirmation", [this] { click(stackWidget::executeIndex, QStringLiteral("abortPushButton")); }, "No"},
+        {"probe chooser",
+         [this] { window->executePage->findChild<QPushButton*>(QStringLiteral("probePushButton"))->click(); },
+         "Chamber"},
+        {"device information", [this] { click(stackWidget::menuIndex, QStringLiteral("devInfoPushButton")); },
+         "Close"},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        bool shown = false;
+        ModalDriver::onNextBox([&](QMessageBox* box) {
+            shown = true;
+            expectOnThePanelInTheTheme(box, *window);
+            ModalDriver::press(box, QString::fromLatin1(opening.answer));
+        });
+        opening.open();
+        EXPECT_TRUE(shown);
+    }
+
+    // The firing's error box does not block: it stays up until OK.
+    window->executePage->firingError(QStringLiteral("Zone 1 is not heating"), false);
+    const QList<QMessageBox*> boxes = ModalDriver::visibleBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    expectOnThePanelInTheTheme(boxes.first(), *window);
+    ModalDriver::press(boxes.first(), QStringLiteral("OK"));
 }
 
 TEST_F(StackWidgetTest, SoftwareUpdateNoticeUsesTheErrorBox)

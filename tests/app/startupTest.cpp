@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -90,9 +91,10 @@ protected:
         SysrootFixture::TearDown();
     }
 
-    // One start of the program: a fresh window runs its start-up sequence.
-    // Every box is answered with OK after noting what it showed and how the
-    // board stood at that moment.
+    // One start of the program: a fresh window runs its start-up sequence
+    // and, when the engine starts, until the engine has initialised and the
+    // file writes it queued meanwhile are done. Every box is answered with OK
+    // after noting what it showed and how the board stood at that moment.
     QList<ShownBox> start()
     {
         window.reset();
@@ -102,7 +104,7 @@ protected:
         QTimer answerer;
         QObject::connect(&answerer, &QTimer::timeout, [this, &boxes] {
             for (QMessageBox* box : ModalDriver::visibleBoxes()) {
-                boxes.append({box->windowTitle(), box->text(), countCommand(QStringLiteral("reboot")),
+                boxes.append({ModalDriver::shownTitle(box), box->informativeText(), countCommand(QStringLiteral("reboot")),
                               readFile(QStringLiteral("/usr/recoveryCount")),
                               QFileInfo::exists(rooted(QStringLiteral("/etc/pointercal")))});
                 ModalDriver::press(box, QStringLiteral("OK"));
@@ -110,7 +112,29 @@ protected:
         });
         answerer.start(10);
         window->initialize();
+        if (window->host) {
+            EXPECT_TRUE(eventually(engineSettled(), 10000)) << "the engine never settled";
+        }
         return boxes;
+    }
+
+    // Becomes true once a call queued behind the engine's start-up on its
+    // thread, then one behind its file writes on the "Logs Thread", has come
+    // back to this thread: whatever they sent here has arrived before it.
+    std::function<bool()> engineSettled()
+    {
+        auto settled = std::make_shared<bool>(false);
+        stackWidget* const here = window.get();
+        backend* const host = window->host;
+        QMetaObject::invokeMethod(host, [host, here, settled] {
+            auto* probe = new QObject;
+            probe->moveToThread(host->findChild<QThread*>(QStringLiteral("Logs Thread")));
+            QMetaObject::invokeMethod(probe, [probe, here, settled] {
+                QMetaObject::invokeMethod(here, [settled] { *settled = true; }, Qt::QueuedConnection);
+                probe->deleteLater();
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+        return [settled] { return *settled; };
     }
 
     bool waitForReboot()
@@ -300,6 +324,69 @@ TEST_F(StartupTest, OnlyTheConfigurationStepPendingRebuildsTheConfigurationWitho
     EXPECT_EQ(countCommand(QStringLiteral("reboot")), 0);
     EXPECT_TRUE(missingMarkers().isEmpty());
     EXPECT_TRUE(readFile(configFile).startsWith('{'));
+}
+
+// A configuration file mended at load is told once, at that start: one box
+// beside the safety warning and the same text as one error-log line. The
+// next start, and a start with a sound file, tell nothing.
+TEST_F(StartupTest, MendedConfigurationIsToldOnceByABoxAndAnErrorLogLine)
+{
+    const QByteArray sound = resource(QStringLiteral("tovik.tovikconfig"));
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        QByteArray backup;   // empty: no backup
+        QString title;       // empty: nothing to tell
+        QByteArray logged;   // what the error-log line says happened
+    } cases[] = {
+        {"sound file", sound, {}, {}, {}},
+        {"damaged file, sound backup", "{\"company\": {", sound, QStringLiteral("Settings Restored"),
+         "restored from its backup copy"},
+        {"missing file, sound backup", {}, sound, QStringLiteral("Settings Restored"), "restored from its backup copy"},
+        {"damaged file and backup", "not json", "not json either", QStringLiteral("Settings Reset"),
+         "back to their factory values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeInstalledBoard();
+        if (c.file.isEmpty())
+            QFile::remove(rooted(configFile));
+        else
+            writeFile(configFile, c.file);
+        if (!c.backup.isEmpty())
+            writeFile(configFile + QStringLiteral(".temp"), c.backup);
+
+        QList<ShownBox> boxes = start();
+
+        // The engine's box may come up over the warning or after it.
+        QStringList titles;
+        QString told;
+        for (const ShownBox& box : boxes) {
+            titles << box.title;
+            if (box.title == c.title)
+                told = box.text;
+        }
+        titles.sort();
+        QStringList expected{warningTitle};
+        if (!c.title.isEmpty())
+            expected << c.title;
+        expected.sort();
+        ASSERT_EQ(titles, expected);
+        const QByteArray errorLog = readFile(QStringLiteral("/usr/errorLog/errorLog.txt"));
+        EXPECT_EQ(errorLog.count("settings file"), c.title.isEmpty() ? 0 : 1) << errorLog.constData();
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(errorLog.count(c.logged), 1) << errorLog.constData();
+            EXPECT_TRUE(errorLog.contains(told.toUtf8())) << "the line says what the box said";
+        }
+
+        boxes = start();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, warningTitle) << "not told again at the next start";
+        EXPECT_LE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).count("settings file"), 1);
+    }
 }
 
 // A step whose file cannot be put in place writes no marker: it runs again at

@@ -1,11 +1,11 @@
 #include "ModalDriver.h"
 
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,6 +89,11 @@ QStringList ModalDriver::buttonTexts(const QMessageBox* box)
     for (QAbstractButton* button : box->buttons())
         texts.append(plainText(button));
     return texts;
+}
+
+QString ModalDriver::shownTitle(const QMessageBox* box)
+{
+    return QTextDocumentFragment::fromHtml(box->text()).toPlainText();
 }
 
 void ModalDriver::fireTimeout(QObject* owner, const QString& timerName)

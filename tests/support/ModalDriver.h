@@ -39,6 +39,10 @@ public:
     // The texts of the box's buttons, for assertions.
     static QStringList buttonTexts(const QMessageBox* box);
 
+    // The title a titled box shows above its message (ModalBox::titled):
+    // its main text as read on the panel, without markup.
+    static QString shownTitle(const QMessageBox* box);
+
     // Emits timeout() of the owner's child timer with this object name.
     static void fireTimeout(QObject* owner, const QString& timerName);
 };

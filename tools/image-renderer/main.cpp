@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -135,27 +136,83 @@ void paintSymbol(QPainter& painter, QSvgRenderer& drawing, const QRectF& area, b
     painter.drawImage(target, symbol);
 }
 
-void paintLabel(QPainter& painter, const Entry& entry, const QRectF& band, const Face& face)
+QFont labelFont(int pixels)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    const QRectF room = band.adjusted(4, 0, -4, 0);
-    for (int pixels = std::min(static_cast<int>(band.height() * 0.62), 16);; --pixels) {
-        if (pixels < smallestLabelPixels)
-            fail(QStringLiteral("the label \"%1\" does not fit %2").arg(entry.label, entry.path));
-        font.setPixelSize(pixels);
-        if (QFontMetricsF(font).horizontalAdvance(entry.label) <= room.width())
-            break;
-    }
-    painter.setFont(font);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QRectF labelRoom(const QRectF& band)
+{
+    return band.adjusted(4, 0, -4, 0);
+}
+
+void paintLabel(QPainter& painter, const Entry& entry, const QRectF& band, const Face& face, int pixels)
+{
+    painter.setFont(labelFont(pixels));
     painter.setPen(face.text);
-    painter.drawText(room, Qt::AlignCenter, entry.label);
+    painter.drawText(labelRoom(band), Qt::AlignCenter, entry.label);
 }
 
 // Buttons wider than this put the symbol left of the words, not above them.
 constexpr qreal wideButton = 2.5;
 
-QImage renderButton(const Entry& entry, QSvgRenderer& drawing)
+QRectF buttonOutline(const QSize& size)
+{
+    return QRectF(QPointF(), QSizeF(size)).adjusted(1, 1, -1, -1);
+}
+
+bool isWide(const QRectF& outline)
+{
+    return outline.width() > wideButton * outline.height();
+}
+
+// The strip of the face that carries the words: right of the symbol on a
+// wide button, under it on the others.
+QRectF labelBand(const QRectF& outline)
+{
+    QRectF band = outline;
+    if (isWide(outline))
+        band.setLeft(outline.left() + outline.height());
+    else
+        band.setTop(outline.bottom() - std::round(outline.height() * 0.3));
+    return band;
+}
+
+// The largest type size at which the label fits its band.
+int fittingLabelPixels(const Entry& entry)
+{
+    const QRectF band = labelBand(buttonOutline(entry.size));
+    for (int pixels = std::min(static_cast<int>(band.height() * 0.62), 16);; --pixels) {
+        if (pixels < smallestLabelPixels)
+            fail(QStringLiteral("the label \"%1\" does not fit %2").arg(entry.label, entry.path));
+        if (QFontMetricsF(labelFont(pixels)).horizontalAdvance(entry.label) <= labelRoom(band).width())
+            return pixels;
+    }
+}
+
+using SizeKey = std::pair<int, int>;
+
+// Buttons of one size stand side by side on the pages, so they all show
+// their words in one type size: the largest at which each of their labels
+// fits.
+std::map<SizeKey, int> sharedLabelPixels(const QList<Entry>& entries)
+{
+    std::map<SizeKey, int> pixels;
+    for (const Entry& entry : entries) {
+        if (entry.face == QLatin1String("-") || entry.label.isEmpty())
+            continue;
+        const SizeKey key{entry.size.width(), entry.size.height()};
+        const int fitting = fittingLabelPixels(entry);
+        const auto found = pixels.find(key);
+        pixels[key] = found == pixels.end() ? fitting : std::min(found->second, fitting);
+    }
+    return pixels;
+}
+
+QImage renderButton(const Entry& entry, QSvgRenderer& drawing, int labelPixels)
 {
     const Face& face = faces().at(entry.face);
     QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
@@ -163,7 +220,7 @@ QImage renderButton(const Entry& entry, QSvgRenderer& drawing)
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 
-    const QRectF outline = QRectF(QPointF(), QSizeF(entry.size)).adjusted(1, 1, -1, -1);
+    const QRectF outline = buttonOutline(entry.size);
     const qreal radius = std::min(outline.width(), outline.height()) * 0.1;
     QPainterPath shape;
     shape.addRoundedRect(outline, radius, radius);
@@ -174,20 +231,16 @@ QImage renderButton(const Entry& entry, QSvgRenderer& drawing)
 
     QRectF symbolArea = outline.adjusted(5, 5, -5, -5);
     if (!entry.label.isEmpty()) {
-        const bool wide = outline.width() > wideButton * outline.height();
-        QRectF band = outline;
-        if (wide) {
-            band.setLeft(outline.left() + outline.height());
+        const QRectF band = labelBand(outline);
+        if (isWide(outline))
             symbolArea.setRight(band.left());
-        } else {
-            band.setTop(outline.bottom() - std::round(outline.height() * 0.3));
+        else
             symbolArea.setBottom(band.top() - 2);
-        }
         painter.save();
         painter.setClipPath(shape);
         painter.fillRect(band, face.band);
         painter.restore();
-        paintLabel(painter, entry, band, face);
+        paintLabel(painter, entry, band, face, labelPixels);
     }
     paintSymbol(painter, drawing, symbolArea, face.greySymbol);
 
@@ -224,11 +277,15 @@ int main(int argc, char** argv)
     const QDir drawings(arguments.at(2));
     const QDir output(arguments.at(3));
 
-    for (const Entry& entry : readManifest(arguments.at(1))) {
+    const QList<Entry> entries = readManifest(arguments.at(1));
+    const std::map<SizeKey, int> labelPixels = sharedLabelPixels(entries);
+    for (const Entry& entry : entries) {
         QSvgRenderer renderer;
         loadDrawing(renderer, drawings.filePath(entry.drawing));
-        const QImage image = entry.face == QLatin1String("-") ? renderWhole(entry, renderer)
-                                                              : renderButton(entry, renderer);
+        const auto pixels = labelPixels.find({entry.size.width(), entry.size.height()});
+        const QImage image = entry.face == QLatin1String("-")
+            ? renderWhole(entry, renderer)
+            : renderButton(entry, renderer, pixels == labelPixels.end() ? 0 : pixels->second);
         const QString target = output.filePath(entry.path);
         if (!QDir().mkpath(QFileInfo(target).path()) || !image.save(target, "PNG"))
             fail(QStringLiteral("cannot write %1").arg(target));

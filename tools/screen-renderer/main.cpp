@@ -1,25 +1,25 @@
-// Renders every page of the touch screen at its size on the panel into PNG
-// files, one per page, named after the page's object name, with sample
-// data: a three-zone firing in its second step and its kiln temperatures.
-// The pages are shown as the window shows them: on the page stack under the
-// edition's theme, with the header over their top where the window keeps it.
-// Then the whole window with its header and each of its 37 pages at its
-// index. Everything runs under a scratch system root unless
-// CONTROLLER_SYSROOT names one, so the renderer never writes the machine's
-// own folders; a short sample firing log gives the graph page a real chart.
+// Renders every page of the touch screen into PNG files, with sample data: a
+// three-zone firing in its last step, its kiln temperatures and a short
+// stored firing log for the graph page's chart. The pages are rendered
+// through the window itself, built as the program builds it (its fonts,
+// theme, header with date and time, and page construction), so that the
+// files show what the panel shows: first the header alone, then the whole
+// window with each of its pages at its index. Everything runs under a
+// scratch system root unless CONTROLLER_SYSROOT names one, so the renderer
+// never writes the machine's own folders.
 //
 //     QT_QPA_PLATFORM=offscreen screen-renderer <folder>
 
-#include "app/Menu.h"
 #include "app/execute.h"
 #include "app/executeSplash.h"
 #include "app/graphDisplay.h"
 #include "app/header.h"
-#include "app/home.h"
+#include "app/PanelFont.h"
 #include "app/stackWidget.h"
-#include "app/standbySplash.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingLogManager.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "storage/fileIO.h"
 #include "storage/PathUtils.h"
 
 #include <QApplication>
@@ -32,13 +32,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr int screenWidth = 480;
-constexpr int screenHeight = 272;
 // Long enough for the menu's carousel to enter its first state and the
 // graph page's web view to lay out its page.
 constexpr int settleMs = 500;
@@ -48,18 +45,16 @@ constexpr int samplePointSeconds = 300;
 constexpr double sampleStartFahrenheit = 70.0;
 constexpr double sampleRiseFahrenheit = 36.0;
 
+// The longest values the pages meet, so that the files show the tightest
+// fits: a schedule title of the editors' 20 characters, four-digit
+// temperatures, the widest date and time formats.
+const QString sampleScheduleTitle = QStringLiteral("MAXIMUM GLAZE CONE 6");
+const QString sampleDate = QStringLiteral("28-Dec-26");
+const QString sampleTime = QStringLiteral("12:48 PM");
+const QList<double> sampleKilnTemps = {2400.0, 2398.0, 2401.0};
+
 // Set by writeSampleFiringLog(): the title of the sample firing's logs.
 QString sampleLogTitle;
-
-QString fahrenheit(int degrees)
-{
-    return QString::number(degrees) + QChar(0x00B0) + QStringLiteral("F");
-}
-
-QList<QString> sampleKilnTexts()
-{
-    return {fahrenheit(1512), fahrenheit(1498), fahrenheit(1505)};
-}
 
 QJsonObject sampleSettings()
 {
@@ -73,120 +68,28 @@ QJsonObject sampleConfig()
     return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
 }
 
-// Step 2 of 3, ramping at 300 °F/h towards 1828 °F, 3 h 42 min in.
+// Step 12 of 12, ramping at 1500 °F/h towards 2400 °F, nearly three days in.
 QJsonObject sampleFiringData()
 {
     using namespace ConfigConstants;
     return {{firingCompleteKey, false},
-            {scheduleTitleKey, QStringLiteral("Bisque 04")},
-            {currentStepKey, 2},
-            {totalStepsKey, 3},
-            {setpointKey, 1828.0},
-            {interimSetpointKey, 1515.0},
-            {rampRateKey, 300.0},
-            {holdTimeKey, 600},
-            {holdTimeRemainingKey, 600},
+            {scheduleTitleKey, sampleScheduleTitle},
+            {currentStepKey, 12},
+            {totalStepsKey, 12},
+            {setpointKey, 2400.0},
+            {interimSetpointKey, 2388.0},
+            {rampRateKey, 1500.0},
+            {holdTimeKey, 5999},
+            {holdTimeRemainingKey, 5999},
             {isHoldActiveKey, false},
-            {elapsedTimeKey, 13335},
+            {elapsedTimeKey, 2 * 86400 + 23 * 3600 + 59 * 60},
             {delayStartRemainingKey, 0},
             {isDelayStartCompleteKey, true},
-            {zone1TempKey, 1512.0},
-            {zone2TempKey, 1498.0},
-            {zone3TempKey, 1505.0},
-            {cumCostKey, 3.42},
+            {zone1TempKey, 2400.0},
+            {zone2TempKey, 2398.0},
+            {zone3TempKey, 2401.0},
+            {cumCostKey, 1234.56},
             {currentFiringLogTitleKey, sampleLogTitle}};
-}
-
-header* sampleHeader(const QString& status)
-{
-    auto* bar = new header;
-    bar->updateDate(QStringLiteral("12/14/26"));
-    bar->updateTime(QStringLiteral("11:57 AM"));
-    bar->updateMode(status);
-    bar->updateWifiQuality(QPixmap(QStringLiteral(":/resources/wifiQuality75.png"))
-                               .scaled(33, 25, Qt::KeepAspectRatio, Qt::FastTransformation));
-    return bar;
-}
-
-QWidget* buildHeader()
-{
-    return sampleHeader(QStringLiteral("Standby"));
-}
-
-QWidget* buildHome()
-{
-    auto* page = new home;
-    page->initialize();
-    page->updateKilnTemp(sampleKilnTexts());
-    return page;
-}
-
-QWidget* buildMenu()
-{
-    auto* page = new Menu;
-    page->initialize();
-    return page;
-}
-
-QWidget* buildStandbySplash()
-{
-    auto* page = new standbySplash;
-    page->updateKilnTemp(sampleKilnTexts());
-    return page;
-}
-
-QWidget* buildExecute()
-{
-    auto* page = new execute;
-    page->initialize();
-    page->updateConfig(sampleConfig());
-    page->updateSettings(sampleSettings());
-    page->initializeGUI();
-    page->updateFiringData(sampleFiringData());
-    page->updateKilnTemp(sampleKilnTexts());
-    return page;
-}
-
-QWidget* buildExecuteSplash()
-{
-    auto* page = new executeSplash;
-    page->updateGUI();
-    page->updateFiringData(sampleFiringData());
-    page->updateKilnTemp(sampleKilnTexts());
-    return page;
-}
-
-QWidget* buildGraphDisplay()
-{
-    auto* page = new graphDisplay;
-    page->initialize();
-    page->updateSettings(sampleSettings());
-    page->viewGraph(sampleLogTitle, false);
-    return page;
-}
-
-struct Page
-{
-    std::function<QWidget*()> build;
-    bool onStack;               // as a page of the window's stack, or as it is
-    const char* headerStatus;   // the header over the page with this status; none when null
-};
-
-// The header on its own, then the pages in the order of the window's stack.
-const Page pages[] = {
-    {buildHeader, false, nullptr},
-    {buildHome, true, "Standby"},
-    {buildMenu, true, "Standby"},
-    {buildGraphDisplay, true, "Execute"},
-    {buildExecute, true, "Execute"},
-    {buildExecuteSplash, true, nullptr},
-    {buildStandbySplash, true, nullptr},
-};
-
-QString themeStyleSheet()
-{
-    QFile file(QStringLiteral(":/qss/varnel.qss"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void settle()
@@ -194,45 +97,6 @@ void settle()
     const QDeadlineTimer deadline(settleMs);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void placeOnStack(QWidget* page, QWidget* screen)
-{
-    auto* stack = new QStackedWidget(screen);
-    stack->setObjectName(QStringLiteral("stackedWidget"));
-    stack->setGeometry(0, 0, screenWidth, screenHeight);
-    stack->addWidget(page);
-    screen->resize(screenWidth, screenHeight);
-}
-
-void placeHeader(const char* status, QWidget* screen)
-{
-    header* bar = sampleHeader(QString::fromLatin1(status));
-    bar->setParent(screen);
-    bar->move(0, 0);
-    bar->raise();
-}
-
-bool render(const Page& entry, const QString& theme, const QDir& folder)
-{
-    QWidget screen;
-    screen.setStyleSheet(theme);
-    QWidget* page = entry.build();
-    if (entry.onStack) {
-        placeOnStack(page, &screen);
-    } else {
-        page->setParent(&screen);
-        screen.resize(page->size());
-    }
-    if (entry.headerStatus)
-        placeHeader(entry.headerStatus, &screen);
-    screen.show();
-    settle();
-
-    const QString path = folder.filePath(page->objectName() + QStringLiteral(".png"));
-    const bool saved = screen.grab().save(path);
-    QTextStream(saved ? stdout : stderr) << (saved ? "" : "cannot write ") << path << '\n';
-    return saved;
 }
 
 // The chart pages need their template and chart script in the html folder.
@@ -271,24 +135,51 @@ QString windowFileName(int index, const QWidget* page)
     return QStringLiteral("window-%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(page->objectName());
 }
 
+bool save(const QPixmap& image, const QString& path)
+{
+    const bool saved = image.save(path);
+    QTextStream(saved ? stdout : stderr) << (saved ? "" : "cannot write ") << path << '\n';
+    return saved;
+}
+
+// The sample values, handed to the window and its pages through the slots
+// the engine host's signals reach.
+void feedSampleData(stackWidget& window)
+{
+    window.scheduleSelectorPage->updateScheduleList();
+    window.updateDate(sampleDate);
+    window.updateTime(sampleTime);
+    window.updateWifiQuality(75);
+    window.updateConfig(sampleConfig());
+    window.updateSettings(sampleSettings());
+    window.executePage->updateSettings(sampleSettings());
+    // The window's own start of a firing: its mode, header status and page.
+    window.executePushButton_clicked(sampleScheduleTitle, 0);
+    window.executePage->updateFiringData(sampleFiringData());
+    window.executeSplashPage->updateGUI();
+    window.executeSplashPage->updateFiringData(sampleFiringData());
+    window.graphicalDisplayPage->updateSettings(sampleSettings());
+    window.graphicalDisplayPage->viewGraph(sampleLogTitle, true);
+    window.updateKiln(sampleKilnTemps);
+}
+
 // The window as the program shows it, one file per page index. The splash
 // pages are shown without the header, as the window shows them.
 bool renderWindow(const QDir& folder)
 {
     stackWidget window;
     window.initializeUIs();
+    feedSampleData(window);
     window.show();
-    bool allSaved = true;
-    auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    settle();
+    bool allSaved = save(window.headerBar->grab(), folder.filePath(QStringLiteral("header.png")));
+    QStackedWidget* stack = window.stackedWidget;
     for (int index = 0; index < stack->count(); ++index) {
         window.showPage(index);
         const bool splash = index == stackWidget::executeSplashIndex || index == stackWidget::standbySplashIndex;
         window.headerBar->setVisible(!splash);
         settle();
-        const QString path = folder.filePath(windowFileName(index, stack->widget(index)));
-        const bool saved = window.grab().save(path);
-        QTextStream(saved ? stdout : stderr) << (saved ? "" : "cannot write ") << path << '\n';
-        allSaved = saved && allSaved;
+        allSaved = save(window.grab(), folder.filePath(windowFileName(index, stack->widget(index)))) && allSaved;
     }
     return allSaved;
 }
@@ -297,6 +188,7 @@ bool renderWindow(const QDir& folder)
 
 int main(int argc, char** argv)
 {
+    PanelFont::fixResolution();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {
@@ -317,11 +209,8 @@ int main(int argc, char** argv)
     if (!installChartFiles())
         QTextStream(stderr) << "cannot install the chart files; the graph page shows no chart\n";
     writeSampleFiringLog();
+    if (!fileIO().writeSchedule({sampleScheduleTitle}))
+        QTextStream(stderr) << "cannot store the sample schedule; the schedule selector lists none\n";
 
-    const QString theme = themeStyleSheet();
-    bool allSaved = true;
-    for (const Page& entry : pages)
-        allSaved = render(entry, theme, folder) && allSaved;
-    allSaved = renderWindow(folder) && allSaved;
-    return allSaved ? 0 : 1;
+    return renderWindow(folder) ? 0 : 1;
 }

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 errorLog::errorLog(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("error log"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("error log"));
+    connect(back, &QPushButton::clicked, this, &errorLog::returnToEventLogs);
 }
 
 void errorLog::initialize()

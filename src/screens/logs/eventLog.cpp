@@ -2,13 +2,16 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 eventLog::eventLog(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("event log"), {
+    QPushButton* back = StandInForm::build(this, QStringLiteral("event log"), {
                            QStringLiteral("firingLogPushButton"),
                            QStringLiteral("errorLogPushButton"),
                        });
+    connect(back, &QPushButton::clicked, this, &eventLog::returnToMenu);
 }
 
 void eventLog::initialize()

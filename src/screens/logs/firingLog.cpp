@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 firingLog::firingLog(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("firing log"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("firing log"));
+    connect(back, &QPushButton::clicked, this, &firingLog::returnToEventLogs);
 }
 
 void firingLog::initialize()

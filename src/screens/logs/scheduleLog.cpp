@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 scheduleLog::scheduleLog(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule log"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("schedule log"));
+    connect(back, &QPushButton::clicked, this, &scheduleLog::returnToEventLogs);
 }
 
 void scheduleLog::initialize()

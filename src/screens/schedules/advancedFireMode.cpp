@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 advancedFireMode::advancedFireMode(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("advanced fire mode"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("advanced fire mode"));
+    connect(back, &QPushButton::clicked, this, &advancedFireMode::returnToSettings);
 }
 
 void advancedFireMode::updateAdvancedFireMode(ConfigConstants::advancedFireMode)

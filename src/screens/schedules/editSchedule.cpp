@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 editSchedule::editSchedule(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule editor"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("schedule editor"));
+    connect(back, &QPushButton::clicked, this, &editSchedule::leaveScheduleEditor);
 }
 
 void editSchedule::initialize()

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 fireMode::fireMode(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("fire mode"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("fire mode"));
+    connect(back, &QPushButton::clicked, this, &fireMode::returnToSettings);
 }
 
 void fireMode::updateFireMode(ConfigConstants::fireMode)

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 newSchedule::newSchedule(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("new schedule"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("new schedule"));
+    connect(back, &QPushButton::clicked, this, &newSchedule::leaveNewSchedule_clicked);
 }
 
 void newSchedule::initialize()

@@ -23,20 +23,14 @@ QString titleOf(const QString& fileName)
 scheduleSelector::scheduleSelector(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule selector"), {QStringLiteral("backPushButton")});
-    findChild<QPushButton*>(QStringLiteral("backPushButton"))->setGeometry(10, 230, 100, 36);
+    QPushButton* back = StandInForm::build(this, QStringLiteral("schedule selector"));
+    connect(back, &QPushButton::clicked, this, &scheduleSelector::returnToHome);
     scheduleButtons = new QWidget(this);
     scheduleButtons->setObjectName(QStringLiteral("scheduleButtons"));
     scheduleButtons->setGeometry(120, 80, 350, 186);
     // The buttons stack from the top, above a stretch that stays last.
     auto* layout = new QVBoxLayout(scheduleButtons);
     layout->addStretch();
-    QMetaObject::connectSlotsByName(this);
-}
-
-void scheduleSelector::on_backPushButton_clicked()
-{
-    emit returnToHome();
 }
 
 void scheduleSelector::startSchedule(const QString& title)

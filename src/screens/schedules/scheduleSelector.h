@@ -20,9 +20,6 @@ public slots:
     void updateFavoriteList();
     void updateConfig(const QJsonObject& configuration);
 
-private slots:
-    void on_backPushButton_clicked();
-
 private:
     void startSchedule(const QString& title);
 

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 scheduleSummary::scheduleSummary(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule summary"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("schedule summary"));
+    connect(back, &QPushButton::clicked, this, &scheduleSummary::returnFromScheduleSummary);
 }
 
 void scheduleSummary::initialize()

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 schedules::schedules(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("schedule list"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("schedule list"));
+    connect(back, &QPushButton::clicked, this, &schedules::returnToMenu);
 }
 
 void schedules::initialize()

@@ -2,8 +2,11 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 advancedNetwork::advancedNetwork(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("advanced network"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("advanced network"));
+    connect(back, &QPushButton::clicked, this, &advancedNetwork::returnToNetworkSettings);
 }

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 clearDiagnostics::clearDiagnostics(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("clear diagnostics"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("clear diagnostics"));
+    connect(back, &QPushButton::clicked, this, &clearDiagnostics::returnToDiagnostics);
 }
 
 void clearDiagnostics::initialize()

@@ -2,12 +2,15 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 diagnostics::diagnostics(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("diagnostics"), {
+    QPushButton* back = StandInForm::build(this, QStringLiteral("diagnostics"), {
                            QStringLiteral("clearDiagnosticsPushButton"),
                        });
+    connect(back, &QPushButton::clicked, this, &diagnostics::returnToMenu);
 }
 
 void diagnostics::initialize()

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 displayDimmer::displayDimmer(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("display brightness"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("display brightness"));
+    connect(back, &QPushButton::clicked, this, &displayDimmer::returnToSettings);
 }
 
 void displayDimmer::updateConfig(const QJsonObject&)

@@ -2,12 +2,15 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 network::network(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("network"), {
+    QPushButton* back = StandInForm::build(this, QStringLiteral("network"), {
                            QStringLiteral("advancedNetworkPushButton"),
                        });
+    connect(back, &QPushButton::clicked, this, &network::returnToSettings);
 }
 
 void network::initialize()

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 swUpdate::swUpdate(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("software update"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("software update"));
+    connect(back, &QPushButton::clicked, this, &swUpdate::returnToMenu);
 }
 
 void swUpdate::initialize()

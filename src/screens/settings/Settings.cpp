@@ -2,10 +2,12 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 Settings::Settings(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("settings menu"), {
+    QPushButton* back = StandInForm::build(this, QStringLiteral("settings menu"), {
                            QStringLiteral("dispModePushButton"),
                            QStringLiteral("pmmpPushButton"),
                            QStringLiteral("notificationsPushButton"),
@@ -18,6 +20,7 @@ Settings::Settings(QWidget* parent)
                            QStringLiteral("displayPushButton"),
                            QStringLiteral("networkPushButton"),
                        });
+    connect(back, &QPushButton::clicked, this, &Settings::returnToMenu);
 }
 
 void Settings::initialize()

@@ -2,16 +2,19 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 advancedSettings::advancedSettings(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("advanced settings"), {
+    QPushButton* back = StandInForm::build(this, QStringLiteral("advanced settings"), {
                            QStringLiteral("tcTypePushButton"),
                            QStringLiteral("maxTempPushButton"),
                            QStringLiteral("advancedFiringModePushButton"),
                            QStringLiteral("PIDsettingsPushButton"),
                            QStringLiteral("zoneControlPushButton"),
                        });
+    connect(back, &QPushButton::clicked, this, &advancedSettings::returnToSettings);
 }
 
 void advancedSettings::initialize()

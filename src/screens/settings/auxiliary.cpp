@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 auxiliary::auxiliary(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("auxiliary outputs"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("auxiliary outputs"));
+    connect(back, &QPushButton::clicked, this, &auxiliary::returnToSettings);
 }
 
 void auxiliary::initialize()

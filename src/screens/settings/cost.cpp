@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 cost::cost(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("cost"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("cost"));
+    connect(back, &QPushButton::clicked, this, &cost::returnToSettings);
 }
 
 void cost::initialize()

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 currentSettings::currentSettings(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("current settings"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("current settings"));
+    connect(back, &QPushButton::clicked, this, &currentSettings::returnToSettings);
 }
 
 void currentSettings::initialize()

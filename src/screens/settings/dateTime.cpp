@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 dateTime::dateTime(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("date and time"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("date and time"));
+    connect(back, &QPushButton::clicked, this, &dateTime::returnToSettings);
 }
 
 void dateTime::setCallFromSettings()

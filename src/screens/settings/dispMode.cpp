@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 dispMode::dispMode(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("display formats"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("display formats"));
+    connect(back, &QPushButton::clicked, this, &dispMode::returnToSettings);
 }
 
 void dispMode::updateTempDisplayFormat(int)

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 maxTemp::maxTemp(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("maximum temperature"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("maximum temperature"));
+    connect(back, &QPushButton::clicked, this, &maxTemp::returnToSettings);
 }
 
 void maxTemp::initialize()

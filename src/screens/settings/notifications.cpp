@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 notifications::notifications(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("notifications"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("notifications"));
+    connect(back, &QPushButton::clicked, this, &notifications::returnToSettings);
 }
 
 void notifications::updateAlarmsEnable(bool)

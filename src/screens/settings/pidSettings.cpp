@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 pidSettings::pidSettings(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("PID settings"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("PID settings"));
+    connect(back, &QPushButton::clicked, this, &pidSettings::returnToSettings);
 }
 
 void pidSettings::initialize()

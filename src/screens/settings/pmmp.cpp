@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 pmmp::pmmp(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("preventive maintenance"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("preventive maintenance"));
+    connect(back, &QPushButton::clicked, this, &pmmp::returnToSettings);
 }
 
 void pmmp::initialize()

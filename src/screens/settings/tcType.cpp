@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 tcType::tcType(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("thermocouple type"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("thermocouple type"));
+    connect(back, &QPushButton::clicked, this, &tcType::returnToSettings);
 }
 
 void tcType::updateTcType(ConfigConstants::tcType)

@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 thermocouple::thermocouple(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("thermocouple offset"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("thermocouple offset"));
+    connect(back, &QPushButton::clicked, this, &thermocouple::returnToSettings);
 }
 
 void thermocouple::initialize()

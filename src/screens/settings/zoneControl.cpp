@@ -2,10 +2,13 @@
 
 #include "screens/StandInForm.h"
 
+#include <QPushButton>
+
 zoneControl::zoneControl(QWidget* parent)
     : QWidget(parent)
 {
-    StandInForm::build(this, QStringLiteral("zone control"));
+    QPushButton* back = StandInForm::build(this, QStringLiteral("zone control"));
+    connect(back, &QPushButton::clicked, this, &zoneControl::returnToSettings);
 }
 
 void zoneControl::updateZoneControl(int)

@@ -1,0 +1,321 @@
+// Every text of every page of the window fits its field: the window is built
+// as the program builds it, fed with long sample values, and each page is
+// shown in turn. ctest runs it again at another logical dpi, to show that
+// the panel does not depend on the display's.
+
+#include "app/execute.h"
+#include "app/executeSplash.h"
+#include "app/graphDisplay.h"
+#include "app/header.h"
+#include "app/PanelFont.h"
+#include "app/stackWidget.h"
+#include "SysrootFixture.h"
+#include "constants/ConfigConstants.h"
+#include "engine/firingLogManager.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "storage/fileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QtMath>
+
+#include <memory>
+
+namespace {
+
+// Set before the test's main makes the QApplication, as the program's main
+// sets it.
+const bool resolutionFixed = (PanelFont::fixResolution(), true);
+
+// The longest values the pages meet: a schedule title of the editors' 20
+// characters, four-digit temperatures and the widest date and time formats.
+const QString longScheduleTitle = QStringLiteral("MAXIMUM GLAZE CONE 6");
+const QString longDate = QStringLiteral("28-Dec-26");
+const QString longTime = QStringLiteral("12:48 PM");
+const QList<double> hotKiln = {2400.0, 2398.0, 2401.0};
+
+QJsonObject sampleSettings()
+{
+    return {{ConfigConstants::tempFormatKey, 0},
+            {ConfigConstants::zonesKey, 3},
+            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
+}
+
+QJsonObject sampleConfig()
+{
+    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
+}
+
+// Step 12 of 12, ramping towards 2400 °F after two days and more.
+QJsonObject firingData(const QString& logTitle, bool complete)
+{
+    using namespace ConfigConstants;
+    return {{firingCompleteKey, complete},
+            {scheduleTitleKey, longScheduleTitle},
+            {currentStepKey, 12},
+            {totalStepsKey, 12},
+            {setpointKey, 2400.0},
+            {interimSetpointKey, 2388.0},
+            {rampRateKey, 1500.0},
+            {holdTimeKey, 5999},
+            {holdTimeRemainingKey, 5999},
+            {isHoldActiveKey, true},
+            {elapsedTimeKey, 2 * 86400 + 23 * 3600 + 59 * 60},
+            {delayStartRemainingKey, 0},
+            {isDelayStartCompleteKey, true},
+            {zone1TempKey, 2400.0},
+            {zone2TempKey, 2398.0},
+            {zone3TempKey, 2401.0},
+            {cumCostKey, 1234.56},
+            {currentFiringLogTitleKey, logTitle}};
+}
+
+// A short log of a firing of the long title, written by the manager that
+// writes the real firings' logs; its title is as long as log titles get.
+QString writeSampleFiringLog()
+{
+    QJsonObject data = firingData(QString(), false);
+    firingLogManager logs;
+    data.insert(ConfigConstants::elapsedTimeKey, 0);
+    logs.initializeFiringLog(data);
+    data.insert(ConfigConstants::elapsedTimeKey, 300);
+    logs.updateFiringLog(data);
+    logs.finalizeTxtLog(data);
+    return logs.getCurrentFiringLogTitle();
+}
+
+QString describe(const QWidget* widget, const QString& text, int needed, int room)
+{
+    return QStringLiteral("%1 \"%2\" (%3) needs %4 px, has %5 px")
+        .arg(widget->objectName(), text, QString::fromLatin1(widget->metaObject()->className()))
+        .arg(needed)
+        .arg(room);
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// QLabel lays its text out in the contents rectangle less its margin on
+// both sides and its indent on the aligned side.
+int labelRoom(const QLabel* label)
+{
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const bool centred = label->alignment() & Qt::AlignHCenter;
+    return label->contentsRect().width() - 2 * label->margin() - (centred ? 0 : indent);
+}
+
+int labelNeed(const QLabel* label)
+{
+    if (label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        return qCeil(document.idealWidth());
+    }
+    return widestLine(label->fontMetrics(), label->text());
+}
+
+// The style's own room for a button's label: inside its padding and border
+// (the theme's style sheet included), beside its icon or indicator.
+int buttonRoom(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    int room = button->style()->subElementRect(contents, &option, button).width();
+    if (contents == QStyle::SE_PushButtonContents && !button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    return room;
+}
+
+// Item views elide a cell's text inside its focus frame margins.
+void checkTable(const QTableWidget* table, QStringList& misfits)
+{
+    const int frame = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* item = table->item(row, column);
+            if (!item || item->text().isEmpty() || item->data(PanelFont::elidedOnPurposeRole).toBool())
+                continue;
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : table->font();
+            const int needed = widestLine(QFontMetrics(font), item->text());
+            const int room = table->columnWidth(column) - frame;
+            if (needed > room)
+                misfits << describe(table, item->text(), needed, room);
+        }
+        const QTableWidgetItem* heading = table->verticalHeaderItem(row);
+        const QHeaderView* header = table->verticalHeader();
+        if (heading && header->isVisible()) {
+            const int needed = widestLine(header->fontMetrics(), heading->text());
+            const int room = header->width() - frame;
+            if (needed > room)
+                misfits << describe(header, heading->text(), needed, room);
+        }
+    }
+}
+
+// The texts on show under this widget that are wider than their room.
+QStringList misfitsUnder(const QWidget* root, const QWidget* window)
+{
+    QStringList misfits;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap())
+            continue;
+        const int needed = labelNeed(label);
+        if (needed > labelRoom(label))
+            misfits << describe(label, label->text(), needed, labelRoom(label));
+    }
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || button->text().isEmpty())
+            continue;
+        const int needed = widestLine(button->fontMetrics(), button->text());
+        if (needed > buttonRoom(button))
+            misfits << describe(button, button->text(), needed, buttonRoom(button));
+    }
+    for (const QTableWidget* table : root->findChildren<QTableWidget*>()) {
+        if (table->isVisibleTo(window))
+            checkTable(table, misfits);
+    }
+    return misfits;
+}
+
+class PanelTextFit : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        logTitle = writeSampleFiringLog();
+        ASSERT_TRUE(fileIO().writeSchedule({longScheduleTitle}));
+        window = std::make_unique<stackWidget>();
+        window->initializeUIs();
+        window->scheduleSelectorPage->updateScheduleList();
+        window->updateDate(longDate);
+        window->updateTime(longTime);
+        window->updateWifiQuality(100);
+        window->updateConfig(sampleConfig());
+        window->updateSettings(sampleSettings());
+        window->executePage->updateSettings(sampleSettings());
+        window->executePage->initializeGUI();
+        window->graphicalDisplayPage->updateSettings(sampleSettings());
+        window->graphicalDisplayPage->viewGraph(logTitle, true);
+        window->updateKiln(hotKiln);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        SysrootFixture::TearDown();
+    }
+
+    // The firing splash in its firing layout, or in the simple setpoint
+    // mode's, which offers the kiln's temperature as the new setpoint.
+    void showSplashLayout(bool setpointEntry)
+    {
+        if (setpointEntry)
+            window->executeSplashPage->initializeGUI();
+        else
+            window->executeSplashPage->updateGUI();
+    }
+
+    void showFiring(bool complete)
+    {
+        window->executePage->updateFiringData(firingData(logTitle, complete));
+        window->executeSplashPage->updateFiringData(firingData(logTitle, complete));
+    }
+
+    // Shows every page as the window shows it (the splashes without the
+    // header) and collects the misfits, each under its page's name.
+    QStringList walkPages(QStringList& walked)
+    {
+        QStringList misfits;
+        QStackedWidget* stack = window->stackedWidget;
+        for (int index = 0; index < stack->count(); ++index) {
+            const bool splash = index == stackWidget::executeSplashIndex || index == stackWidget::standbySplashIndex;
+            window->headerBar->setVisible(!splash);
+            window->showPage(index);
+            QApplication::processEvents();
+            const QString page = stack->widget(index)->objectName();
+            walked << page;
+            QStringList found = misfitsUnder(stack->widget(index), window.get());
+            if (!splash)
+                found += misfitsUnder(window->headerBar, window.get());
+            for (const QString& misfit : found)
+                misfits << page + QStringLiteral(": ") + misfit;
+        }
+        return misfits;
+    }
+
+    QString logTitle;
+    std::unique_ptr<stackWidget> window;
+};
+
+struct FiringState
+{
+    const char* name;
+    bool complete;
+    bool setpointEntry;
+    const char* status;  // the header's
+};
+
+void PrintTo(const FiringState& state, std::ostream* os)
+{
+    *os << state.name;
+}
+
+class PanelTextFitInState : public PanelTextFit, public ::testing::WithParamInterface<FiringState>
+{
+};
+
+TEST_P(PanelTextFitInState, everyTextOfEveryPageFitsItsField)
+{
+    showSplashLayout(GetParam().setpointEntry);
+    showFiring(GetParam().complete);
+    window->headerBar->updateMode(QString::fromLatin1(GetParam().status));
+    QStringList walked;
+    const QStringList misfits = walkPages(walked);
+    EXPECT_EQ(walked.size(), int(stackWidget::pageCount));
+    EXPECT_TRUE(misfits.isEmpty()) << "at " << QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                   << " dpi, texts wider than their fields:\n  "
+                                   << misfits.join(QStringLiteral("\n  ")).toStdString()
+                                   << "\npages walked: " << walked.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Firing, PanelTextFitInState,
+                         ::testing::Values(FiringState{"running", false, false, "Execute"},
+                                           FiringState{"complete", true, false, "Standby"},
+                                           FiringState{"setpointEntry", false, true, "Admin"}),
+                         [](const ::testing::TestParamInfo<FiringState>& info) { return info.param.name; });
+
+} // namespace
