@@ -121,6 +121,8 @@ void execute::buildTable()
     executionStatus->setFont(PanelFont::myriad(14, true));
     executionStatus->verticalHeader()->setMinimumSectionSize(tableRowHeight);
     executionStatus->verticalHeader()->setDefaultSectionSize(tableRowHeight);
+    // Touch only scrolls it: a focused cell would show a highlight.
+    executionStatus->setFocusPolicy(Qt::NoFocus);
     executionStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     executionStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     executionStatus->setSelectionMode(QAbstractItemView::NoSelection);
