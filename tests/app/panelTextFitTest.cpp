@@ -9,11 +9,9 @@
 #include "app/header.h"
 #include "app/PanelFont.h"
 #include "app/stackWidget.h"
+#include "PanelSamples.h"
 #include "SysrootFixture.h"
-#include "constants/ConfigConstants.h"
-#include "engine/firingLogManager.h"
 #include "screens/schedules/scheduleSelector.h"
-#include "storage/fileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -39,62 +37,9 @@ namespace {
 // sets it.
 const bool resolutionFixed = (PanelFont::fixResolution(), true);
 
-// The longest values the pages meet: a schedule title of the editors' 20
-// characters, four-digit temperatures and the widest date and time formats.
-const QString longScheduleTitle = QStringLiteral("MAXIMUM GLAZE CONE 6");
-const QString longDate = QStringLiteral("28-Dec-26");
-const QString longTime = QStringLiteral("12:48 PM");
-const QList<double> hotKiln = {2400.0, 2398.0, 2401.0};
-
-QJsonObject sampleSettings()
-{
-    return {{ConfigConstants::tempFormatKey, 0},
-            {ConfigConstants::zonesKey, 3},
-            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
-}
-
-QJsonObject sampleConfig()
-{
-    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
-}
-
-// Step 12 of 12, ramping towards 2400 °F after two days and more.
-QJsonObject firingData(const QString& logTitle, bool complete)
-{
-    using namespace ConfigConstants;
-    return {{firingCompleteKey, complete},
-            {scheduleTitleKey, longScheduleTitle},
-            {currentStepKey, 12},
-            {totalStepsKey, 12},
-            {setpointKey, 2400.0},
-            {interimSetpointKey, 2388.0},
-            {rampRateKey, 1500.0},
-            {holdTimeKey, 5999},
-            {holdTimeRemainingKey, 5999},
-            {isHoldActiveKey, true},
-            {elapsedTimeKey, 2 * 86400 + 23 * 3600 + 59 * 60},
-            {delayStartRemainingKey, 0},
-            {isDelayStartCompleteKey, true},
-            {zone1TempKey, 2400.0},
-            {zone2TempKey, 2398.0},
-            {zone3TempKey, 2401.0},
-            {cumCostKey, 1234.56},
-            {currentFiringLogTitleKey, logTitle}};
-}
-
-// A short log of a firing of the long title, written by the manager that
-// writes the real firings' logs; its title is as long as log titles get.
-QString writeSampleFiringLog()
-{
-    QJsonObject data = firingData(QString(), false);
-    firingLogManager logs;
-    data.insert(ConfigConstants::elapsedTimeKey, 0);
-    logs.initializeFiringLog(data);
-    data.insert(ConfigConstants::elapsedTimeKey, 300);
-    logs.updateFiringLog(data);
-    logs.finalizeTxtLog(data);
-    return logs.getCurrentFiringLogTitle();
-}
+// One row after the first is enough: the test needs the log's title, as
+// long as log titles get.
+constexpr int logRows = 1;
 
 QString describe(const QWidget* widget, const QString& text, int needed, int room)
 {
@@ -215,21 +160,21 @@ protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        logTitle = writeSampleFiringLog();
-        ASSERT_TRUE(fileIO().writeSchedule({longScheduleTitle}));
+        logTitle = PanelSamples::writeFiringLog(logRows);
+        ASSERT_TRUE(PanelSamples::writeSchedule());
         window = std::make_unique<stackWidget>();
         window->initializeUIs();
         window->scheduleSelectorPage->updateScheduleList();
-        window->updateDate(longDate);
-        window->updateTime(longTime);
+        window->updateDate(PanelSamples::date());
+        window->updateTime(PanelSamples::time());
         window->updateWifiQuality(100);
-        window->updateConfig(sampleConfig());
-        window->updateSettings(sampleSettings());
-        window->executePage->updateSettings(sampleSettings());
+        window->updateConfig(PanelSamples::config());
+        window->updateSettings(PanelSamples::settings());
+        window->executePage->updateSettings(PanelSamples::settings());
         window->executePage->initializeGUI();
-        window->graphicalDisplayPage->updateSettings(sampleSettings());
+        window->graphicalDisplayPage->updateSettings(PanelSamples::settings());
         window->graphicalDisplayPage->viewGraph(logTitle, true);
-        window->updateKiln(hotKiln);
+        window->updateKiln(PanelSamples::kilnTemps());
         window->show();
     }
 
@@ -251,8 +196,9 @@ protected:
 
     void showFiring(bool complete)
     {
-        window->executePage->updateFiringData(firingData(logTitle, complete));
-        window->executeSplashPage->updateFiringData(firingData(logTitle, complete));
+        const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Hold, complete);
+        window->executePage->updateFiringData(firing);
+        window->executeSplashPage->updateFiringData(firing);
     }
 
     // Shows every page as the window shows it (the splashes without the

@@ -16,17 +16,14 @@
 #include "app/header.h"
 #include "app/PanelFont.h"
 #include "app/stackWidget.h"
-#include "constants/ConfigConstants.h"
-#include "engine/firingLogManager.h"
+#include "PanelSamples.h"
 #include "screens/schedules/scheduleSelector.h"
-#include "storage/fileIO.h"
 #include "storage/PathUtils.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -40,57 +37,9 @@ namespace {
 // graph page's web view to lay out its page.
 constexpr int settleMs = 500;
 
-constexpr int samplePoints = 40;
-constexpr int samplePointSeconds = 300;
-constexpr double sampleStartFahrenheit = 70.0;
-constexpr double sampleRiseFahrenheit = 36.0;
-
-// The longest values the pages meet, so that the files show the tightest
-// fits: a schedule title of the editors' 20 characters, four-digit
-// temperatures, the widest date and time formats.
-const QString sampleScheduleTitle = QStringLiteral("MAXIMUM GLAZE CONE 6");
-const QString sampleDate = QStringLiteral("28-Dec-26");
-const QString sampleTime = QStringLiteral("12:48 PM");
-const QList<double> sampleKilnTemps = {2400.0, 2398.0, 2401.0};
-
-// Set by writeSampleFiringLog(): the title of the sample firing's logs.
-QString sampleLogTitle;
-
-QJsonObject sampleSettings()
-{
-    return {{ConfigConstants::tempFormatKey, 0},
-            {ConfigConstants::zonesKey, 3},
-            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
-}
-
-QJsonObject sampleConfig()
-{
-    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
-}
-
-// Step 12 of 12, ramping at 1500 °F/h towards 2400 °F, nearly three days in.
-QJsonObject sampleFiringData()
-{
-    using namespace ConfigConstants;
-    return {{firingCompleteKey, false},
-            {scheduleTitleKey, sampleScheduleTitle},
-            {currentStepKey, 12},
-            {totalStepsKey, 12},
-            {setpointKey, 2400.0},
-            {interimSetpointKey, 2388.0},
-            {rampRateKey, 1500.0},
-            {holdTimeKey, 5999},
-            {holdTimeRemainingKey, 5999},
-            {isHoldActiveKey, false},
-            {elapsedTimeKey, 2 * 86400 + 23 * 3600 + 59 * 60},
-            {delayStartRemainingKey, 0},
-            {isDelayStartCompleteKey, true},
-            {zone1TempKey, 2400.0},
-            {zone2TempKey, 2398.0},
-            {zone3TempKey, 2401.0},
-            {cumCostKey, 1234.56},
-            {currentFiringLogTitleKey, sampleLogTitle}};
-}
+// Rows of the stored firing log, enough for the graph page's chart to
+// show a curve.
+constexpr int chartRows = 40;
 
 void settle()
 {
@@ -112,24 +61,6 @@ bool installChartFiles()
         && QFile::copy(QStringLiteral(CHART_SCRIPT), scriptPath);
 }
 
-// A firing of samplePoints rows, heating steadily, through the firing log
-// manager that writes the real firings' logs.
-void writeSampleFiringLog()
-{
-    QJsonObject data = sampleFiringData();
-    firingLogManager logs;
-    data.insert(ConfigConstants::elapsedTimeKey, 0);
-    data.insert(ConfigConstants::zone1TempKey, sampleStartFahrenheit);
-    logs.initializeFiringLog(data);
-    for (int point = 1; point <= samplePoints; ++point) {
-        data.insert(ConfigConstants::elapsedTimeKey, point * samplePointSeconds);
-        data.insert(ConfigConstants::zone1TempKey, sampleStartFahrenheit + point * sampleRiseFahrenheit);
-        logs.updateFiringLog(data);
-    }
-    logs.finalizeTxtLog(data);
-    sampleLogTitle = logs.getCurrentFiringLogTitle();
-}
-
 QString windowFileName(int index, const QWidget* page)
 {
     return QStringLiteral("window-%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(page->objectName());
@@ -144,32 +75,33 @@ bool save(const QPixmap& image, const QString& path)
 
 // The sample values, handed to the window and its pages through the slots
 // the engine host's signals reach.
-void feedSampleData(stackWidget& window)
+void feedSampleData(stackWidget& window, const QString& logTitle)
 {
+    const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Ramp, false);
     window.scheduleSelectorPage->updateScheduleList();
-    window.updateDate(sampleDate);
-    window.updateTime(sampleTime);
+    window.updateDate(PanelSamples::date());
+    window.updateTime(PanelSamples::time());
     window.updateWifiQuality(75);
-    window.updateConfig(sampleConfig());
-    window.updateSettings(sampleSettings());
-    window.executePage->updateSettings(sampleSettings());
+    window.updateConfig(PanelSamples::config());
+    window.updateSettings(PanelSamples::settings());
+    window.executePage->updateSettings(PanelSamples::settings());
     // The window's own start of a firing: its mode, header status and page.
-    window.executePushButton_clicked(sampleScheduleTitle, 0);
-    window.executePage->updateFiringData(sampleFiringData());
+    window.executePushButton_clicked(PanelSamples::scheduleTitle(), 0);
+    window.executePage->updateFiringData(firing);
     window.executeSplashPage->updateGUI();
-    window.executeSplashPage->updateFiringData(sampleFiringData());
-    window.graphicalDisplayPage->updateSettings(sampleSettings());
-    window.graphicalDisplayPage->viewGraph(sampleLogTitle, true);
-    window.updateKiln(sampleKilnTemps);
+    window.executeSplashPage->updateFiringData(firing);
+    window.graphicalDisplayPage->updateSettings(PanelSamples::settings());
+    window.graphicalDisplayPage->viewGraph(logTitle, true);
+    window.updateKiln(PanelSamples::kilnTemps());
 }
 
 // The window as the program shows it, one file per page index. The splash
 // pages are shown without the header, as the window shows them.
-bool renderWindow(const QDir& folder)
+bool renderWindow(const QDir& folder, const QString& logTitle)
 {
     stackWidget window;
     window.initializeUIs();
-    feedSampleData(window);
+    feedSampleData(window, logTitle);
     window.show();
     settle();
     bool allSaved = save(window.headerBar->grab(), folder.filePath(QStringLiteral("header.png")));
@@ -208,9 +140,9 @@ int main(int argc, char** argv)
     }
     if (!installChartFiles())
         QTextStream(stderr) << "cannot install the chart files; the graph page shows no chart\n";
-    writeSampleFiringLog();
-    if (!fileIO().writeSchedule({sampleScheduleTitle}))
+    const QString logTitle = PanelSamples::writeFiringLog(chartRows);
+    if (!PanelSamples::writeSchedule())
         QTextStream(stderr) << "cannot store the sample schedule; the schedule selector lists none\n";
 
-    return renderWindow(folder) ? 0 : 1;
+    return renderWindow(folder, logTitle) ? 0 : 1;
 }

@@ -1,0 +1,89 @@
+#include "PanelSamples.h"
+
+#include "constants/ConfigConstants.h"
+#include "engine/firingLogManager.h"
+#include "storage/fileIO.h"
+
+namespace {
+
+constexpr int logRowSeconds = 300;
+constexpr double logStartFahrenheit = 70.0;
+constexpr double logRiseFahrenheit = 36.0;  // per row
+
+} // namespace
+
+QString PanelSamples::scheduleTitle()
+{
+    return QStringLiteral("MAXIMUM GLAZE CONE 6");
+}
+
+QString PanelSamples::date()
+{
+    return QStringLiteral("28-Dec-26");
+}
+
+QString PanelSamples::time()
+{
+    return QStringLiteral("12:48 PM");
+}
+
+QList<double> PanelSamples::kilnTemps()
+{
+    return {2400.0, 2398.0, 2401.0};
+}
+
+QJsonObject PanelSamples::settings()
+{
+    return {{ConfigConstants::tempFormatKey, 0},
+            {ConfigConstants::zonesKey, 3},
+            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
+}
+
+QJsonObject PanelSamples::config()
+{
+    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
+}
+
+QJsonObject PanelSamples::firingData(const QString& logTitle, Phase phase, bool complete)
+{
+    using namespace ConfigConstants;
+    return {{firingCompleteKey, complete},
+            {scheduleTitleKey, scheduleTitle()},
+            {currentStepKey, 12},
+            {totalStepsKey, 12},
+            {setpointKey, 2400.0},
+            {interimSetpointKey, 2388.0},
+            {rampRateKey, 1500.0},
+            {holdTimeKey, 5999},
+            {holdTimeRemainingKey, 5999},
+            {isHoldActiveKey, phase == Phase::Hold},
+            {elapsedTimeKey, 2 * 86400 + 23 * 3600 + 59 * 60},
+            {delayStartRemainingKey, 0},
+            {isDelayStartCompleteKey, true},
+            {zone1TempKey, 2400.0},
+            {zone2TempKey, 2398.0},
+            {zone3TempKey, 2401.0},
+            {cumCostKey, 1234.56},
+            {currentFiringLogTitleKey, logTitle}};
+}
+
+QString PanelSamples::writeFiringLog(int rows)
+{
+    QJsonObject data = firingData(QString(), Phase::Ramp, false);
+    firingLogManager logs;
+    data.insert(ConfigConstants::elapsedTimeKey, 0);
+    data.insert(ConfigConstants::zone1TempKey, logStartFahrenheit);
+    logs.initializeFiringLog(data);
+    for (int row = 1; row <= rows; ++row) {
+        data.insert(ConfigConstants::elapsedTimeKey, row * logRowSeconds);
+        data.insert(ConfigConstants::zone1TempKey, logStartFahrenheit + row * logRiseFahrenheit);
+        logs.updateFiringLog(data);
+    }
+    logs.finalizeTxtLog(data);
+    return logs.getCurrentFiringLogTitle();
+}
+
+bool PanelSamples::writeSchedule()
+{
+    return fileIO().writeSchedule({scheduleTitle()});
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// The longest values the window's pages meet: a schedule title of the
+// editors' 20 characters, four-digit temperatures, the widest date and time
+// formats. The page renderer and the text-fit test share them, so that the
+// pictures show what the test checks.
+class PanelSamples
+{
+public:
+    // Where the sample firing is in its last step.
+    enum class Phase { Ramp, Hold };
+
+    static QString scheduleTitle();
+    static QString date();
+    static QString time();
+    static QList<double> kilnTemps();
+
+    static QJsonObject settings();
+    static QJsonObject config();
+    // Step 12 of 12 towards 2400 °F, nearly three days in, logged under
+    // logTitle.
+    static QJsonObject firingData(const QString& logTitle, Phase phase, bool complete);
+
+    // A firing of the sample schedule heating steadily for `rows` rows after
+    // its first, written by the manager that writes the real firings' logs;
+    // its title, as long as log titles get, is returned.
+    static QString writeFiringLog(int rows);
+    static bool writeSchedule();
+};
