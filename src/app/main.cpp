@@ -1,4 +1,4 @@
-#include "app/PanelFont.h"
+#include "screens/common/PanelFont.h"
 #include "app/stackWidget.h"
 
 #include <QApplication>

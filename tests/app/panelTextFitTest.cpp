@@ -3,11 +3,11 @@
 // shown in turn. ctest runs it again at another logical dpi, to show that
 // the panel does not depend on the display's.
 
-#include "app/execute.h"
-#include "app/executeSplash.h"
-#include "app/graphDisplay.h"
-#include "app/header.h"
-#include "app/PanelFont.h"
+#include "screens/firing/execute.h"
+#include "screens/firing/executeSplash.h"
+#include "screens/firing/graphDisplay.h"
+#include "screens/common/header.h"
+#include "screens/common/PanelFont.h"
 #include "app/stackWidget.h"
 #include "PanelSamples.h"
 #include "SysrootFixture.h"

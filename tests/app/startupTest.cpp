@@ -6,7 +6,7 @@
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
 
-#include "app/backend.h"
+#include "host/backend.h"
 #include "app/stackWidget.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SysrootFixture.h"
 
 #include "data/configMgr.h"
-#include "storage/DataConverter.h"
+#include "data/DataConverter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "Eventually.h"
 #include "SysrootFixture.h"
 
-#include "app/backend.h"
+#include "host/backend.h"
 #include "constants/ConfigConstants.h"
 #include "storage/fileIO.h"
 

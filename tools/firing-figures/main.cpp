@@ -6,7 +6,7 @@
 // holds the whole engine. Arguments go to the simulator after its defaults
 // here, so they override them (for example --power 1200).
 
-#include "app/backend.h"
+#include "host/backend.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingMgr.h"
 #include "storage/fileIO.h"

@@ -10,11 +10,11 @@
 //
 //     QT_QPA_PLATFORM=offscreen screen-renderer <folder>
 
-#include "app/execute.h"
-#include "app/executeSplash.h"
-#include "app/graphDisplay.h"
-#include "app/header.h"
-#include "app/PanelFont.h"
+#include "screens/firing/execute.h"
+#include "screens/firing/executeSplash.h"
+#include "screens/firing/graphDisplay.h"
+#include "screens/common/header.h"
+#include "screens/common/PanelFont.h"
 #include "app/stackWidget.h"
 #include "PanelSamples.h"
 #include "screens/schedules/scheduleSelector.h"

@@ -1,6 +1,6 @@
 #include "screens/schedules/scheduleSelector.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 #include "storage/fileIO.h"
 
 #include <QPushButton>

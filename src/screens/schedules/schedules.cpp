@@ -1,6 +1,6 @@
 #include "screens/schedules/schedules.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #include "screens/service/displayDimmer.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 
 #include <QPushButton>
 

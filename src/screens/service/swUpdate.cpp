@@ -1,6 +1,6 @@
 #include "screens/service/swUpdate.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 
 #include <QPushButton>
 

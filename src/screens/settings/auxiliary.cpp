@@ -1,6 +1,6 @@
 #include "screens/settings/auxiliary.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 
 #include <QPushButton>
 

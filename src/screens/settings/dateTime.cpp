@@ -1,6 +1,6 @@
 #include "screens/settings/dateTime.h"
 
-#include "screens/StandInForm.h"
+#include "screens/common/StandInForm.h"
 
 #include <QPushButton>
 

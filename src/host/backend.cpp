@@ -1,0 +1,570 @@
+#include "host/backend.h"
+
+#include "data/configMgr.h"
+#include "engine/diagnosticsMonitor.h"
+#include "engine/errorLogManager.h"
+#include "engine/errorMgr.h"
+#include "engine/firingData.h"
+#include "engine/firingMgr.h"
+#include "engine/firingWatchdog.h"
+#include "engine/logsManager.h"
+#include "engine/mct.h"
+#include "hardware/inputCtlr.h"
+#include "hardware/outputCtlr.h"
+#include "storage/diskMgr.h"
+#include "storage/fileIO.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace {
+
+// The readings list is registered here too: the firing's queued connections
+// need it whether or not a window registered it first.
+void registerMetaTypes()
+{
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    qRegisterMetaType<QList<double>>("QList<double>");
+    qRegisterMetaType<ConfigConstants::tcType>("ConfigConstants::tcType");
+    qRegisterMetaType<ConfigConstants::fireMode>("ConfigConstants::fireMode");
+    qRegisterMetaType<ConfigConstants::advancedFireMode>("ConfigConstants::advancedFireMode");
+}
+
+// The box and the error-log line of a configuration file mended at load.
+// The backup holds the file as it was before its last rewrite.
+const QString restoredTitle = QStringLiteral("Settings Restored");
+const QString restoredText = QStringLiteral(
+    "The settings file was damaged and has been restored from its backup copy. The last change saved before this "
+    "start (a setting, or the usage counts of the last firing) may be lost: please check your settings.");
+// Until the next start builds the file again, the controller runs on the
+// built-in values, and a change made now would be overwritten then.
+const QString rebuiltTitle = QStringLiteral("Settings Reset");
+const QString rebuiltText = QStringLiteral(
+    "The settings file and its backup copy were damaged. The settings and usage counts are back to their factory "
+    "values: restart the controller, then check every setting before the next firing.");
+
+}  // namespace
+
+// The temporary files that rewrites cut short by a crash or power cut left
+// behind go here, on the thread that builds the host and before any of its
+// writer threads exists, so that none of them can be a rewrite under way.
+backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(watchdogMs)
+{
+    registerMetaTypes();
+    fileIO().removeUnfinishedWrites();
+}
+
+// There is no orderly stop on the board; this serves the tests, which build
+// and drop hosts: the threads are stopped before their objects go.
+backend::~backend()
+{
+    if (outputs)
+        outputs->disableAll();
+    if (executionThread) {
+        executionThread->quit();
+        executionThread->wait();
+        delete firingManager;
+        delete executionThread;
+    }
+    if (timingThread) {
+        timingThread->quit();
+        timingThread->wait();
+    }
+    for (QThread* thread : {watchdogThread, relayThread, logsThread}) {
+        if (thread) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+}
+
+firingMgr* backend::getFiringManager() const
+{
+    return firingManager;
+}
+
+inputCtlr* backend::getInputController() const
+{
+    return inputs;
+}
+
+outputCtlr* backend::getOutputController() const
+{
+    return outputs;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void backend::initializeBackend()
+{
+    initializeFileWriting();
+    initializeDiskMgr();
+    initializeConfiguration();
+    initializeLogs();
+    reportConfigurationRepair();
+    initializeDiagnosticsMonitor();
+    initializeInputCtlr();
+    initializeOutputCtlr();
+    initializeNetworkLink();
+    initializeTiming();
+    initializeWatchdog();
+    initializeGuiData();
+    emit initialized();
+    disk->checkAvailableSpace();
+}
+
+// Every file write and "sync" runs on this thread, never on one that reads
+// the inputs, switches the relays or watches the firing: an SD card that
+// stalls then holds up only the writes, which wait in order in its queue.
+void backend::initializeFileWriting()
+{
+    logsThread = new QThread(this);
+    logsThread->setObjectName(QStringLiteral("Logs Thread"));
+    logsThread->start(QThread::InheritPriority);
+}
+
+void backend::initializeDiskMgr()
+{
+    disk = new diskMgr(this);
+    connect(disk, &diskMgr::diskSpaceAlert, this, &backend::diskSpaceAlert);
+}
+
+void backend::initializeConfiguration()
+{
+    config = new configMgr(this);
+    config->writeOnThread(logsThread);
+    connect(config, &QObject::destroyed, this, &backend::configDestroyed);
+    connect(config, &configMgr::configurationUpdated, this, &backend::configUpdated);
+    connect(config, qOverload<QJsonObject>(&configMgr::settingsUpdated), this,
+            qOverload<QJsonObject>(&backend::settingsUpdated));
+    connect(config, &configMgr::diagnosticsUpdated, this, &backend::diagnosticsUpdated);
+    connect(config, qOverload<>(&configMgr::settingsUpdated), this, &backend::initializeGuiData);
+    connectSettingRequests();
+    config->requestConfig();
+    config->requestSettings();
+    qDebug() << "Config Thread: " << config->thread();
+}
+
+// One page value that stands for several stored ones calls their setters in
+// member order.
+void backend::connectSettingRequests()
+{
+    configurationData* configuration = config->configuration;
+    settingsData* settings = config->settings;
+    connect(this, &backend::setAdvancedFireMode, configuration, &configurationData::setAdvancedFireMode);
+    connect(this, &backend::setDualMode, configuration, &configurationData::setDualMode);
+    connect(this, &backend::setSsr, configuration, &configurationData::setSsr);
+    connect(this, &backend::setAux1RelayEnable, settings, &settingsData::setAux1RelayEnable);
+    connect(this, &backend::setAux2RelayEnable, settings, &settingsData::setAux2RelayEnable);
+    connect(this, &backend::saveBrightnessSetting, settings, &settingsData::setBrightness);
+    connect(this, &backend::setCostKwh, settings, &settingsData::setCostKWh);
+    connect(this, &backend::setCostPower, settings, &settingsData::setCostPower);
+    connect(this, &backend::setTempDisplayFormat, settings, &settingsData::setTempDisplayFormat);
+    connect(this, &backend::setDateDisplayFormat, settings, &settingsData::setDateDisplayFormat);
+    connect(this, &backend::setTimeDisplayFormat, settings, &settingsData::setTimeDisplayFormat);
+    connect(this, &backend::setFireMode, settings, &settingsData::setFireMode);
+    connect(this, &backend::setMaxTemp, settings, &settingsData::setMaxTemp);
+    connect(this, &backend::setMaxTempManualEntry, settings, &settingsData::setMaxTempManualEntry);
+    connect(this, &backend::setAlertsEnable, settings, &settingsData::setAlertsEnable);
+    connect(this, &backend::setAlarmsEnable, settings, &settingsData::setAlarmsEnable);
+    connect(this, &backend::setProportionalConstant, settings, &settingsData::setProportionalConstant);
+    connect(this, &backend::setIntegralConstant, settings, &settingsData::setIntegralConstant);
+    connect(this, &backend::setDerivativeConstant, settings, &settingsData::setDerivativeConstant);
+    connect(this, &backend::setPeriod, settings, &settingsData::setPeriod);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay1Life);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay2Life);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay3Life);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay4Life);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay5Life);
+    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay6Life);
+    connect(this, &backend::setElementLife, settings, &settingsData::setElement1Life);
+    connect(this, &backend::setElementLife, settings, &settingsData::setElement2Life);
+    connect(this, &backend::setElementLife, settings, &settingsData::setElement3Life);
+    connect(this, &backend::setTcLife, settings, &settingsData::setTc1Life);
+    connect(this, &backend::setTcLife, settings, &settingsData::setTc2Life);
+    connect(this, &backend::setTcLife, settings, &settingsData::setTc3Life);
+    connect(this, &backend::setTcType, configuration, &configurationData::setTc1Type);
+    connect(this, &backend::setTcType, configuration, &configurationData::setTc2Type);
+    connect(this, &backend::setTcType, configuration, &configurationData::setTc3Type);
+    connect(this, &backend::setTcOffset, settings, &settingsData::setTc1Offset);
+    connect(this, &backend::setTcOffset, settings, &settingsData::setTc2Offset);
+    connect(this, &backend::setTcOffset, settings, &settingsData::setTc3Offset);
+    connect(this, &backend::setZones, settings, &settingsData::setZones);
+}
+
+void backend::initializeLogs()
+{
+    logs = new logsManager();
+    connect(logs, &QObject::destroyed, this, &backend::logsDestroyed);
+    connect(logsThread, &QThread::finished, logs, &QObject::deleteLater);
+    logs->moveToThread(logsThread);
+    connect(logs, qOverload<QStringList>(&logsManager::errorLogUpdated), this,
+            qOverload<QStringList>(&backend::errorLogUpdated));
+    connect(logs, qOverload<>(&logsManager::errorLogUpdated), this, qOverload<>(&backend::errorLogUpdated));
+    connect(logs, &logsManager::firingLogWriteFailed, this, &backend::firingLogWriteFailed);
+    connect(logs, &logsManager::errorLogWriteFailed, this, &backend::errorLogWriteFailed);
+    connect(this, &backend::clearErrorLog, logs, &logsManager::clearErrorLog);
+    connect(logs, &logsManager::firingLogTitlesUpdated, this, &backend::firingLogTitlesUpdated);
+    connect(this, &backend::clearFiringLog, logs, &logsManager::clearFiringLog);
+    connect(this, &backend::clearAllLogs, logs, &logsManager::deleteAllLogs);
+    qDebug() << "Logs Thread: " << logs->thread();
+}
+
+// Only the load of this start knows of the repair: the file is sound again
+// afterwards, or built again by the next start's installation step.
+void backend::reportConfigurationRepair()
+{
+    const configMgr::Repair repair = config->repairAtLoad();
+    if (repair == configMgr::Repair::none)
+        return;
+    const bool restored = repair == configMgr::Repair::restoredFromBackup;
+    const QString& text = restored ? restoredText : rebuiltText;
+    logs->getErrorLogManager()->updateErrorLog(text);
+    emit configurationRepaired(restored ? restoredTitle : rebuiltTitle, text);
+}
+
+void backend::initializeDiagnosticsMonitor()
+{
+    monitor = new diagnosticsMonitor(config, this);
+    connect(monitor, &diagnosticsMonitor::diagnosticsMessageBufferUpdated, this,
+            &backend::diagnosticsMessageBufferUpdated);
+    connect(this, &backend::clearDiags, config, &configMgr::clearDiagnostics);
+    qDebug() << "Diags Thread: " << monitor->thread();
+}
+
+void backend::initializeInputCtlr()
+{
+    inputs = new inputCtlr(config, this);
+    connect(inputs, &inputCtlr::kilnTempsUpdated, this, &backend::updateKilnTemps);
+    connect(inputs, &inputCtlr::inputDataUpdated, this, &backend::inputDataUpdated);
+    connect(this, &backend::firedStatusUpdated, inputs, &inputCtlr::setFiredStatus);
+}
+
+// The relays get a thread where nothing waits for a disk, so each pulse
+// ends on time.
+void backend::initializeOutputCtlr()
+{
+    relayThread = new QThread(this);
+    relayThread->setObjectName(QStringLiteral("Relay Thread"));
+    outputs = new outputCtlr(config);
+    connect(outputs, &QObject::destroyed, this, &backend::outputsDestroyed);
+    connect(this, &backend::setBrightness, outputs, &outputCtlr::setBrightness);
+    connect(relayThread, &QThread::started, outputs, &outputCtlr::startHeartbeat);
+    connect(relayThread, &QThread::finished, outputs, &QObject::deleteLater);
+    outputs->moveToThread(relayThread);
+    relayThread->start(QThread::InheritPriority);
+    qDebug() << "Outputs Thread: " << relayThread;
+}
+
+// The one place where the network manager (on a "Network Thread" of its
+// own), its cloud client and the remote command service with its socket.io
+// client plug in once they exist. They need nothing else of the host:
+// - cloud client: pushNotification(QString) -> pushNotification (queued),
+//   firingDataUpdate(QJsonObject) -> postFiringData (queued),
+//   kilnTempsUpdated, controllerStatusUpdated, deleteSchedule,
+//   scheduleUpdated, errorLogUpdated() and the log manager's
+//   firingLogListUpdated() to their cloud posts;
+// - network manager: qualityLinkUpdated, ipUpdated -> updateIP,
+//   softwareUpdateAvailable;
+// - remote command service: firingManagerChanged -> setFiringManager
+//   (direct); its skipStep, abortFiring, firingScheduleUpdated to the host
+//   signals; its startFiring -> startRemoteFiring (direct); its
+//   settingsUpdated and configurationUpdated -> initializeGuiData; its
+//   errorLogUpdated and firingLogsUpdated to the log manager.
+void backend::initializeNetworkLink()
+{
+}
+
+void backend::initializeTiming()
+{
+    timingThread = new QThread(this);
+    timingThread->setObjectName(QStringLiteral("Timing Thread"));
+    connect(timingThread, &QThread::finished, this, &backend::deleteTimingThread);
+    clock = new mct(config);
+    connect(this, &backend::timeDisplayFormatUpdated, clock, &mct::updateTimeDisplayFormat);
+    connect(this, &backend::dateDisplayFormatUpdated, clock, &mct::updateDateDisplayFormat);
+    connect(clock, &mct::timeUpdated, this, &backend::timeUpdated);
+    connect(clock, &mct::dateUpdated, this, &backend::dateUpdated);
+    connectClockTick();
+    connect(timingThread, &QThread::started, clock, &mct::startTimer);
+    // Deleted on its own thread as that ends, where its timer can be stopped.
+    connect(timingThread, &QThread::finished, clock, &QObject::deleteLater);
+    clock->moveToThread(timingThread);
+    timingThread->start(QThread::InheritPriority);
+    qDebug() << "MCT Thread: " << timingThread;
+}
+
+// While idle the master clock's own timer drives the pages and the reads.
+void backend::connectClockTick()
+{
+    clockTickConnections = {
+        connect(clock, &mct::onePPS, this, &backend::onePPS),
+        connect(clock, &mct::onePPS, inputs, &inputCtlr::readInputs),
+        connect(this, &backend::restartMasterClock, clock, &mct::startTimer),
+    };
+}
+
+// The watchdog has a thread of its own, so a stall of the thread it watches
+// cannot stop it. A failure switches the outputs off there and is reported
+// from there as well: the error and the abort go out even while this thread
+// stalls.
+void backend::initializeWatchdog()
+{
+    watchdogThread = new QThread(this);
+    watchdogThread->setObjectName(QStringLiteral("Watchdog Thread"));
+    watchdog = new firingWatchdog(watchdogMs, inputs, outputs);
+    connect(watchdog, &firingWatchdog::failed, this, &backend::watchdogFailure, Qt::DirectConnection);
+    connect(watchdogThread, &QThread::finished, watchdog, &QObject::deleteLater);
+    watchdog->moveToThread(watchdogThread);
+    watchdogThread->start(QThread::InheritPriority);
+}
+
+// ---------------------------------------------------------------------------
+// Values to the pages
+
+void backend::initializeGuiData()
+{
+    config->requestConfig();
+    config->requestSettings();
+    emit errorLogUpdated(logs->getErrorLogManager()->getLines());
+    logs->getFiringLogTitles();
+    emit diagnosticsUpdated(config->diagnostics->getDiagnostics());
+    pushSettingValues();
+}
+
+// A value that fans out to several stored ones is sent back as member 1's.
+void backend::pushSettingValues()
+{
+    configurationData* configuration = config->configuration;
+    settingsData* settings = config->settings;
+    emit advancedFireModeUpdated(configuration->getAdvancedFireMode());
+    emit dualModeUpdated(configuration->getDualMode());
+    emit ssrUpdated(configuration->getSsr());
+    emit aux1RelayEnableUpdated(settings->getAux1RelayEnable());
+    emit aux2RelayEnableUpdated(settings->getAux2RelayEnable());
+    emit brightnessUpdated(settings->getBrightness());
+    emit tempDisplayFormatUpdated(settings->getTempDisplayFormat());
+    emit dateDisplayFormatUpdated(settings->getDateDisplayFormat());
+    emit timeDisplayFormatUpdated(settings->getTimeDisplayFormat());
+    emit costKwhUpdated(settings->getCostKWh());
+    emit costPowerUpdated(settings->getCostPower());
+    emit fireModeUpdated(settings->getFireMode());
+    emit maxTempUpdated(settings->getMaxTemp());
+    emit maxTempManualEntryUpdated(settings->getMaxTempManualEntry());
+    emit alertsEnableUpdated(settings->getAlertsEnable());
+    emit alarmsEnableUpdated(settings->getAlarmsEnable());
+    emit proportionalConstantUpdated(settings->getProportionalConstant());
+    emit integralConstantUpdated(settings->getIntegralConstant());
+    emit derivativeConstantUpdated(settings->getDerivativeConstant());
+    emit periodUpdated(settings->getPeriod());
+    emit relayLifeUpdated(settings->getRelay1Life());
+    emit elementLifeUpdated(settings->getElement1Life());
+    emit tcLifeUpdated(settings->getTc1Life());
+    emit tcTypeUpdated(configuration->getTc1Type());
+    emit tcOffsetUpdated(settings->getTc1Offset());
+    emit zonesUpdated(settings->getZones());
+}
+
+// ---------------------------------------------------------------------------
+// Firing start
+
+bool backend::executeFiring(const QString& title, int delay, bool shouldNotifyFiring)
+{
+    if (firingManager) {
+        qDebug().noquote() << QStringLiteral("A firing is running: the start of ") + title + QStringLiteral(" is ignored");
+        return false;
+    }
+    return startFiring(title, delay, shouldNotifyFiring);
+}
+
+// The set-up runs on the backend thread, where the watchdog and the last
+// readings live, while a remote caller waits for it; the caller reads the
+// firing manager right after the return.
+bool backend::startRemoteFiring(const QString& title)
+{
+    const auto start = [this, title] {
+        if (firingManager) {
+            qDebug().noquote() << QStringLiteral("A firing is running: the remote start of ") + title
+                    + QStringLiteral(" is refused");
+            return false;
+        }
+        emit remoteFiringStarted(title, 0);
+        return startFiring(title, 0, true);
+    };
+    if (QThread::currentThread() == thread())
+        return start();
+    bool started = false;
+    QMetaObject::invokeMethod(this, start, Qt::BlockingQueuedConnection, &started);
+    return started;
+}
+
+bool backend::startFiring(const QString& title, int delay, bool shouldNotifyFiring)
+{
+    disk->checkAvailableSpace();
+    executionThread = new QThread();
+    executionThread->setObjectName(QStringLiteral("Execution Thread"));
+    connect(executionThread, &QThread::finished, this, &backend::deleteExecutionThread);
+
+    firingManager = new firingMgr(config, logs, outputs, shouldNotifyFiring);
+    firingManager->initFiring(title, delay, lastKilnTemps);
+    emit firingManagerChanged(firingManager);
+    connectFiring();
+    handTickToFiring();
+
+    config->diagnostics->initFiringDiagnostics();
+    logs->getFiringLogTitles();
+    emit firedStatusUpdated(true);
+    firingConnections.push_back(connect(firingManager->getFiringData(), &firingData::renameFiringLogRequested,
+                                        logs, &logsManager::renameFiringLog));
+
+    firingConnections.push_back(connect(firingManager, &firingMgr::firingComplete, watchdog, &firingWatchdog::stop));
+    connect(executionThread, &QThread::started, firingManager, &firingMgr::runFiring);
+    firingManager->moveToThread(executionThread);
+    executionThread->start(QThread::InheritPriority);
+    qDebug() << "Execution Thread: " << executionThread;
+
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::start);
+    return true;
+}
+
+void backend::connectFiring()
+{
+    firingData* data = firingManager->getFiringData();
+    errorMgr* errors = data->getErrorMgr();
+    firingConnections = {
+        connect(this, &backend::kilnTempsUpdated, firingManager, &firingMgr::updateKilnTemps),
+        connect(this, &backend::inputDataUpdated, firingManager, &firingMgr::updateInputData),
+        connect(data, &firingData::firingDataUpdate, this, &backend::firingDataUpdate),
+        connect(errors, &errorMgr::pushNotification, this, &backend::pushNotification),
+        connect(firingManager, &firingMgr::pushNotification, this, &backend::pushNotification),
+        // One connection: firingComplete() relays the end itself, since it
+        // cuts these connections and, called directly (an end reached on
+        // this thread), a second slot of the same emission would be skipped.
+        connect(firingManager, &firingMgr::firingComplete, this, &backend::firingComplete),
+        connect(errors, &errorMgr::firingError, this, &backend::firingError),
+        connect(data, &firingData::setpointReached, this, &backend::setpointReached),
+        connect(data, &firingData::holdTimeReached, this, &backend::holdTimeReached),
+        // Direct: the edit is taken in under the firing data's own lock.
+        connect(this, &backend::firingScheduleUpdated, data, &firingData::updateFiringSchedule,
+                Qt::DirectConnection),
+        connect(this, &backend::skipStep, firingManager, &firingMgr::skipStep),
+        connect(this, &backend::abortFiring, firingManager, &firingMgr::completeFiring),
+    };
+    if (config->settings->getFireMode() == ConfigConstants::saltBathMode)
+        firingConnections.push_back(
+            connect(this, &backend::activeProbeChanged, firingManager, &firingMgr::updateActiveProbe));
+}
+
+// From here the firing's tick drives the clock display, the reads and the
+// pages.
+void backend::handTickToFiring()
+{
+    for (const QMetaObject::Connection& connection : clockTickConnections)
+        disconnect(connection);
+    clockTickConnections.clear();
+    firingConnections.push_back(connect(this, &backend::stopMasterClock, clock, &mct::stopTimer));
+    emit stopMasterClock();
+    firingConnections.push_back(connect(firingManager, &firingMgr::firingOnePPSGenerated, clock, &mct::updateTime));
+    firingConnections.push_back(connect(firingManager, &firingMgr::firingOnePPSGenerated, this, &backend::onePPS));
+    firingConnections.push_back(
+        connect(firingManager, &firingMgr::firingOnePPSGenerated, inputs, &inputCtlr::readInputs));
+    // The tick's heartbeat, written on the firing's thread as it ticks.
+    firingWatchdog* const beat = watchdog;
+    firingData* const data = firingManager->getFiringData();
+    firingConnections.push_back(connect(
+        firingManager, &firingMgr::firingOnePPSGenerated, watchdog,
+        [beat, data] { beat->recordFiringSeconds(data->getTotalElapsedSeconds()); }, Qt::DirectConnection));
+}
+
+// ---------------------------------------------------------------------------
+// Firing end
+
+void backend::firingComplete()
+{
+    stopWatchdog();
+    emit firingManagerChanged(nullptr);
+    for (const QMetaObject::Connection& connection : firingConnections)
+        disconnect(connection);
+    firingConnections.clear();
+    handTickToClock();
+
+    firingManager->deleteLater();
+    firingManager = nullptr;
+    executionThread->quit();
+
+    outputs->disableAll();
+    config->diagnostics->recordFiringDiagnostics();
+    monitor->checkDiagnosticsThreshold();
+    emit firingCompleted();
+}
+
+void backend::handTickToClock()
+{
+    connectClockTick();
+    emit restartMasterClock();
+}
+
+void backend::stopWatchdog()
+{
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::stop);
+}
+
+void backend::deleteExecutionThread()
+{
+    QThread* finished = qobject_cast<QThread*>(sender());
+    if (finished == executionThread)
+        executionThread = nullptr;
+    if (finished)
+        finished->deleteLater();
+    outputs->disableAll();
+}
+
+// ---------------------------------------------------------------------------
+// Watchdog
+
+void backend::checkInputAndTimingThreads()
+{
+    QMetaObject::invokeMethod(watchdog, &firingWatchdog::check);
+}
+
+// Runs on the watchdog's thread, which has switched the outputs off already.
+void backend::watchdogFailure(const QString& text)
+{
+    emit firingError(text, true);
+    emit abortFiring();
+}
+
+// ---------------------------------------------------------------------------
+// Readings and the rest
+
+void backend::updateKilnTemps(const QList<double>& kilnTemps)
+{
+    lastKilnTemps = kilnTemps;
+    emit kilnTempsUpdated(kilnTemps);
+}
+
+void backend::disableOutputs()
+{
+    outputs->disableAll();
+}
+
+void backend::deleteTimingThread()
+{
+    qDebug() << "Timing Thread Deleted";
+}
+
+void backend::configDestroyed(QObject*)
+{
+    qDebug() << "Config Destroyed";
+}
+
+void backend::logsDestroyed(QObject*)
+{
+    qDebug() << "Logs Destroyed";
+}
+
+void backend::outputsDestroyed(QObject*)
+{
+    qDebug() << "Outputs Destroyed";
+}

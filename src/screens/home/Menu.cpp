@@ -1,0 +1,209 @@
+#include "screens/home/Menu.h"
+
+#include "screens/common/ModalBox.h"
+#include "screens/common/PanelFont.h"
+#include "storage/InstallationSettings.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QState>
+#include <QStateMachine>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+constexpr int formWidth = 480;
+constexpr int formHeight = 272;
+constexpr int destinationPixelSize = 12;
+constexpr int deviceInfoTimeoutMs = 480000;
+const QSize imageButtonSize(90, 68);
+
+// The three visible places of the carousel, left to right, and where the
+// other destinations wait off the screen.
+constexpr int visiblePlaces = 3;
+const QPoint visiblePlace[visiblePlaces] = {{100, 110}, {195, 110}, {290, 110}};
+const QPoint hiddenPlace(-290, -110);
+
+const QString buttonStyle = QStringLiteral("border-radius: 4px;");
+const QString softwareRevision = QStringLiteral("7.2");
+const QString releaseDate = QStringLiteral("12/12/2022");
+
+struct Destination
+{
+    const char* objectName;
+    QRect formGeometry;
+    const char* image;
+};
+
+// Carousel order; the form's own geometry is replaced once the carousel runs.
+const Destination destinations[] = {
+    {"schedulesPushButton", {191, 62, 90, 68}, ":/resources/varnel/schedulesButton.png"},
+    {"settingsPushButton", {299, 62, 90, 68}, ":/resources/varnel/settingsButton.png"},
+    {"eventLogPushButton", {245, 146, 90, 68}, ":/resources/varnel/eventLogsButton.png"},
+    {"diagnosticsPushButton", {83, 62, 90, 68}, ":/resources/varnel/diagnosticsButton.png"},
+    {"swUpdatePushButton", {353, 146, 90, 68}, ":/resources/varnel/softwareUpdateButton.png"},
+    {"devInfoPushButton", {137, 146, 90, 68}, ":/resources/varnel/developerInfoButton.png"},
+};
+
+QPushButton* makeButton(const QString& objectName, const QRect& geometry, const QSize& iconSize, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setIconSize(iconSize);
+    return button;
+}
+
+QLabel* makeLabel(const QString& objectName, const QRect& geometry, const QFont& font, Qt::Alignment alignment,
+                  QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    return label;
+}
+
+// A centred paragraph of the lines that have a value; none if none has.
+QString paragraph(const QStringList& lines)
+{
+    QStringList shown;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            shown << line;
+    }
+    if (shown.isEmpty())
+        return QString();
+    return QStringLiteral("<p align='center'>") + shown.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+// The maker's contact lines belong to the installation, not the source; a
+// value the installation leaves empty leaves no blank line.
+QString deviceInformation()
+{
+    const InstallationSettings installation = InstallationSettings::load();
+    return paragraph({Menu::tr("<b>Kelvra Industries</b>"), installation.makerAddress.toHtmlEscaped()})
+        + paragraph({installation.makerEmail.toHtmlEscaped()})
+        + paragraph({Menu::tr("SW Revision: ") + softwareRevision, Menu::tr("SW Release Date: ") + releaseDate});
+}
+
+} // namespace
+
+Menu::Menu(QWidget* parent)
+    : QWidget(parent)
+{
+    buildForm();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void Menu::initialize()
+{
+    createDeviceInfoBox();
+    placeArrows();
+    buildCarousel();
+    applyImages();
+}
+
+void Menu::msgBoxTimeout()
+{
+    deviceInfoTimer->stop();
+    deviceInfoBox->close();
+}
+
+void Menu::on_devInfoPushButton_clicked()
+{
+    ModalBox::run(deviceInfoBox, deviceInfoTimer, deviceInfoTimeoutMs);
+}
+
+void Menu::on_menuGoBackPushButton_clicked()
+{
+    emit returnToHome();
+}
+
+void Menu::buildForm()
+{
+    setObjectName(QStringLiteral("Menu"));
+    resize(formWidth, formHeight);
+    buildDestinations();
+    buildNavigation();
+}
+
+void Menu::buildDestinations()
+{
+    for (const Destination& destination : destinations) {
+        QPushButton* button = makeButton(QString::fromLatin1(destination.objectName), destination.formGeometry,
+                                         imageButtonSize, this);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFont(PanelFont::myriad(destinationPixelSize, true));
+        button->setStyleSheet(buttonStyle);
+        ring << button;
+    }
+}
+
+void Menu::buildNavigation()
+{
+    makeLabel(QStringLiteral("breadcrumb"), QRect(260, 232, 200, 40), PanelFont::asap(24, true), Qt::AlignRight | Qt::AlignVCenter, this)
+        ->setText(QStringLiteral("MENU"));
+    goBackButton = makeButton(QStringLiteral("menuGoBackPushButton"), QRect(-10, 218, 70, 70), QSize(20, 20), this);
+    goBackButton->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
+    rightButton = makeButton(QStringLiteral("rightButton"), QRect(), imageButtonSize, this);
+    leftButton = makeButton(QStringLiteral("leftButton"), QRect(), imageButtonSize, this);
+    pageLabel = makeLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), PanelFont::asap(14, false), Qt::AlignCenter, this);
+}
+
+void Menu::createDeviceInfoBox()
+{
+    deviceInfoBox = ModalBox::frameless(this, QMessageBox::Close);
+    deviceInfoBox->setText(deviceInformation());
+    deviceInfoTimer = new QTimer(this);
+    deviceInfoTimer->setObjectName(QStringLiteral("deviceInfoTimer"));
+    connect(deviceInfoTimer, &QTimer::timeout, this, &Menu::msgBoxTimeout);
+}
+
+void Menu::placeArrows()
+{
+    rightButton->setGeometry(QRect(QPoint(385, 110), imageButtonSize));
+    leftButton->setGeometry(QRect(QPoint(5, 110), imageButtonSize));
+}
+
+// The states assign the places on entry, without animation; the right
+// arrow turns to the next position, the left arrow to the previous one.
+void Menu::buildCarousel()
+{
+    carousel = new QStateMachine(this);
+    QList<QState*> positions;
+    for (int first = 0; first < ring.size(); ++first)
+        positions << carouselState(first);
+    for (int index = 0; index < positions.size(); ++index) {
+        QState* next = positions.at((index + 1) % positions.size());
+        QState* previous = positions.at((index + positions.size() - 1) % positions.size());
+        positions.at(index)->addTransition(rightButton, &QPushButton::clicked, next);
+        positions.at(index)->addTransition(leftButton, &QPushButton::clicked, previous);
+    }
+    carousel->setInitialState(positions.first());
+    carousel->start();
+}
+
+QState* Menu::carouselState(int first)
+{
+    auto* state = new QState(carousel);
+    state->assignProperty(pageLabel, "text", QStringLiteral("%1/%2").arg(first + 1).arg(ring.size()));
+    for (int offset = 0; offset < ring.size(); ++offset) {
+        QPushButton* button = ring.at((first + offset) % ring.size());
+        const QPoint place = offset < visiblePlaces ? visiblePlace[offset] : hiddenPlace;
+        state->assignProperty(button, "geometry", QRect(place, imageButtonSize));
+    }
+    return state;
+}
+
+void Menu::applyImages()
+{
+    for (int index = 0; index < ring.size(); ++index)
+        ring.at(index)->setIcon(QIcon(QString::fromLatin1(destinations[index].image)));
+    rightButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/rightArrowButton.png")));
+    leftButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/leftArrowButton.png")));
+}

@@ -1,0 +1,767 @@
+// The engine host on its own backend thread, driving the board simulator
+// program under a scratch system root: whole firings without a screen,
+// from the start through the relays and logs to the hand-back of the tick.
+// The host's signals reach the test by queued connections, as they reach
+// the pages.
+
+#include "Eventually.h"
+#include "SysrootFixture.h"
+
+#include "BoardTree.h"
+#include "host/backend.h"
+#include "constants/ConfigConstants.h"
+#include "engine/firingMgr.h"
+#include "hardware/inputCtlr.h"
+#include "hardware/outputCtlr.h"
+#include "storage/fileIO.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMetaMethod>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QVector>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace ConfigConstants;
+
+const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+constexpr int ad7799BoardWithFeedback = 3;
+const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+constexpr double periodSeconds = 2.0;
+const int periodMs = int(periodSeconds * 1000);
+constexpr int safetyRelay = 6;
+constexpr int processStartMs = 5000;
+constexpr int replyMs = 3000;
+constexpr int pollMs = 50;
+// Long enough that a sound firing never trips it between two ticks.
+constexpr int testWatchdogMs = 2500;
+// The quick firing takes about 20 s; the margin serves loaded machines.
+constexpr int quickFiringLimitMs = 90000;
+
+const QString quickFiring = QStringLiteral("Quick");
+const QString slowFiring = QStringLiteral("Slow");
+
+// A small kiln that heats by about 10 °F a second with no dead time: the
+// quick schedule's ramp to 200 °F takes seconds.
+const QStringList kilnOptions = {
+    QStringLiteral("--power"), QStringLiteral("600"),
+    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+    QStringLiteral("--dead-time"), QStringLiteral("0"),
+    QStringLiteral("--noise"), QStringLiteral("0"),
+    QStringLiteral("--seed"), QStringLiteral("1"),
+};
+
+QByteArray resourceText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList scheduleRecord(const QString& title, const QString& ramp, const QString& setpoint, const QString& hold)
+{
+    return {title, QStringLiteral("0"), ramp, setpoint, hold, QStringLiteral("No"), QStringLiteral("No"),
+            QStringLiteral("No"), QStringLiteral("No")};
+}
+
+// Names, in arrival order, of the host's signals connected to it.
+class SignalRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    void listenTo(QObject* source, const QStringList& signalNames)
+    {
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("record()"));
+        for (const QString& name : signalNames) {
+            const int index = source->metaObject()->indexOfMethod(name.toLatin1().constData());
+            ASSERT_GE(index, 0) << name.toStdString();
+            connect(source, source->metaObject()->method(index), this, slot);
+        }
+    }
+
+    QStringList names;
+
+public slots:
+    void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+};
+
+class BackendOnSimulator : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        writeConfiguration();
+        writeFile(QStringLiteral("/usr/html/jsChart.html"),
+                  resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
+        ASSERT_TRUE(fileIO().writeSchedule(
+            scheduleRecord(quickFiring, QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0"))));
+        // Climbs so slowly that it runs until the test ends it.
+        ASSERT_TRUE(fileIO().writeSchedule(
+            scheduleRecord(slowFiring, QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"))));
+        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
+        ASSERT_NO_FATAL_FAILURE(startBoard());
+    }
+
+    void TearDown() override
+    {
+        if (host) {
+            // The thread is asked to stop only once the host is gone, so its
+            // loop wakes once more and takes in what the host's own threads
+            // posted to it while they ended (ThreadSanitizer sees that).
+            bool hostGone = false;
+            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
+            host->deleteLater();
+            EXPECT_TRUE(eventually([&] { return hostGone; }, replyMs));
+            backendThread.quit();
+            backendThread.wait();
+        }
+        if (simulator.state() != QProcess::NotRunning) {
+            simulator.kill();
+            simulator.waitForFinished(replyMs);
+        }
+        SysrootFixture::TearDown();
+    }
+
+    void writeConfiguration() const
+    {
+        QJsonObject file = QJsonDocument::fromJson(
+            resourceText(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"))).object();
+        QJsonObject settings = file.value(settingsKey).toObject();
+        settings.insert(zonesKey, 3);
+        settings.insert(periodKey, periodSeconds);
+        settings.insert(maxTempKey, 2300);
+        settings.insert(tempFormatKey, 0);
+        settings.insert(fireModeKey, int(ceramicMode));
+        file.insert(settingsKey, settings);
+        QJsonObject configuration = file.value(configurationKey).toObject();
+        configuration.insert(mbConfigKey, ad7799BoardText);
+        file.insert(configurationKey, configuration);
+        writeFile(configPath, QJsonDocument(file).toJson());
+    }
+
+    void startBoard()
+    {
+        simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
+                        QStringList{QStringLiteral("--root"), root->path(), QStringLiteral("--mb-config"),
+                                    QString::number(ad7799BoardWithFeedback)}
+                            + kilnOptions);
+        ASSERT_TRUE(simulator.waitForStarted(processStartMs));
+        ASSERT_TRUE(readLine(processStartMs).startsWith("board-simulator: playing the board under"));
+    }
+
+    QByteArray readLine(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!simulator.canReadLine() && !deadline.hasExpired())
+            simulator.waitForReadyRead(int(deadline.remainingTime()));
+        return simulator.readLine().trimmed();
+    }
+
+    QByteArray send(const QByteArray& command)
+    {
+        simulator.write(command + '\n');
+        return readLine(replyMs);
+    }
+
+    // The host on its thread, initialised, with a first reading taken so a
+    // firing starts from real temperatures.
+    void startHost(int watchdogMs = testWatchdogMs)
+    {
+        host = new backend(watchdogMs);
+        host->moveToThread(&backendThread);
+        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
+        QObject::connect(host, &backend::onePPS, &here, [this] { ++ticks; });
+        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this](const QList<double>& temps) {
+            ++readings;
+            lastTemps = temps;
+        });
+        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+        QObject::connect(host, &backend::firingError, &here,
+                         [this](const QString& text, bool aborted) { firingErrors << qMakePair(text, aborted); });
+        QObject::connect(host, &backend::pushNotification, &here, [this](const QString& text) { pushes << text; });
+        QObject::connect(host, &backend::firingDataUpdate, &here,
+                         [this](const QJsonObject& data) { lastFiringData = data; });
+        backendThread.start();
+        ASSERT_TRUE(eventually([&] { return initialized; }, processStartMs));
+        ASSERT_TRUE(eventually([&] { return readings > 0; }, processStartMs));
+    }
+
+    template <typename Call>
+    void onHost(Call call)
+    {
+        QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
+    }
+
+    firingMgr* firingManager()
+    {
+        firingMgr* manager = nullptr;
+        onHost([&] { manager = host->getFiringManager(); });
+        return manager;
+    }
+
+    void startLocalFiring(const QString& title)
+    {
+        onHost([&] { host->executeFiring(title, 0); });
+    }
+
+    void abort()
+    {
+        onHost([this] { emit host->abortFiring(); });
+    }
+
+    QByteArray relay(int number) const
+    {
+        QFile file(tree->relayValue(number));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+
+    bool allRelaysOff() const
+    {
+        for (int number = 1; number <= BoardTree::relayCount; ++number) {
+            if (relay(number) != "0")
+                return false;
+        }
+        return true;
+    }
+
+    // Relays 1 to 6 as one text, e.g. "000001".
+    QByteArray relayStates() const
+    {
+        QByteArray states;
+        for (int number = 1; number <= BoardTree::relayCount; ++number)
+            states += relay(number);
+        return states;
+    }
+
+    QStringList filesIn(const QString& boardPath) const
+    {
+        return QDir(rooted(boardPath)).entryList(QDir::Files, QDir::Name);
+    }
+
+    int safetyClosingsRecorded() const
+    {
+        const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
+        return file.value(diagnosticsKey).toObject().value(QStringLiteral("relay6Actuations")).toInt();
+    }
+
+    int ticksDuring(int ms)
+    {
+        const int before = ticks;
+        QTest::qWait(ms);
+        return ticks - before;
+    }
+
+    std::unique_ptr<BoardTree> tree;
+    QProcess simulator;
+    QThread backendThread;
+    backend* host = nullptr;
+    QObject here;  // the test thread's end of the host's signals
+
+    bool initialized = false;
+    int ticks = 0;
+    int readings = 0;
+    QList<double> lastTemps;
+    int completions = 0;
+    QList<QPair<QString, bool>> firingErrors;
+    QStringList pushes;
+    QJsonObject lastFiringData;
+};
+
+// ---------------------------------------------------------------------------
+// Settings
+
+TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryValueInOrder)
+{
+    const QStringList valueSignals = {
+        QStringLiteral("advancedFireModeUpdated(ConfigConstants::advancedFireMode)"),
+        QStringLiteral("dualModeUpdated(bool)"), QStringLiteral("ssrUpdated(bool)"),
+        QStringLiteral("aux1RelayEnableUpdated(bool)"), QStringLiteral("aux2RelayEnableUpdated(bool)"),
+        QStringLiteral("brightnessUpdated(int)"), QStringLiteral("tempDisplayFormatUpdated(int)"),
+        QStringLiteral("dateDisplayFormatUpdated(int)"), QStringLiteral("timeDisplayFormatUpdated(int)"),
+        QStringLiteral("costKwhUpdated(double)"), QStringLiteral("costPowerUpdated(double)"),
+        QStringLiteral("fireModeUpdated(ConfigConstants::fireMode)"), QStringLiteral("maxTempUpdated(int)"),
+        QStringLiteral("maxTempManualEntryUpdated(bool)"), QStringLiteral("alertsEnableUpdated(bool)"),
+        QStringLiteral("alarmsEnableUpdated(bool)"), QStringLiteral("proportionalConstantUpdated(double)"),
+        QStringLiteral("integralConstantUpdated(double)"), QStringLiteral("derivativeConstantUpdated(double)"),
+        QStringLiteral("periodUpdated(double)"), QStringLiteral("relayLifeUpdated(int)"),
+        QStringLiteral("elementLifeUpdated(int)"), QStringLiteral("tcLifeUpdated(int)"),
+        QStringLiteral("tcTypeUpdated(ConfigConstants::tcType)"), QStringLiteral("tcOffsetUpdated(double)"),
+        QStringLiteral("zonesUpdated(int)"),
+    };
+    QStringList expected;
+    for (const QString& signature : valueSignals)
+        expected << signature.left(signature.indexOf(QLatin1Char('(')));
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    SignalRecorder recorder;
+    ASSERT_NO_FATAL_FAILURE(recorder.listenTo(host, valueSignals));
+    QList<int> maxTemps;
+    QObject::connect(host, &backend::maxTempUpdated, &here, [&](int value) { maxTemps << value; });
+
+    onHost([this] { emit host->setMaxTemp(1999); });
+
+    ASSERT_TRUE(eventually([&] { return recorder.names.size() == expected.size(); }, replyMs));
+    EXPECT_EQ(recorder.names, expected);
+    EXPECT_EQ(maxTemps, QList<int>{1999});
+    const auto storedMaxTemp = [this] {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toDouble();
+    };
+    EXPECT_TRUE(eventually([&] { return storedMaxTemp() == 1999.0; }, replyMs));
+}
+
+// One life value from the maintenance page stands for every relay, element
+// or thermocouple: each member is stored, and each stored change pushes the
+// whole set of values again, carrying member 1's value.
+TEST_F(BackendOnSimulator, LifeValueReachesEveryMemberAndEachStoredChangePushesTheValuesAgain)
+{
+    struct LifeCase {
+        const char* name;
+        void (backend::*request)(int);
+        void (backend::*valueSignal)(int);
+        QStringList storedKeys;
+        int value;
+    };
+    const QList<LifeCase> cases = {
+        {"relays", &backend::setRelayLife, &backend::relayLifeUpdated,
+         {QStringLiteral("relay1Life"), QStringLiteral("relay2Life"), QStringLiteral("relay3Life"),
+          QStringLiteral("relay4Life"), QStringLiteral("relay5Life"), QStringLiteral("relay6Life")},
+         250000},
+        {"elements", &backend::setElementLife, &backend::elementLifeUpdated,
+         {QStringLiteral("element1Life"), QStringLiteral("element2Life"), QStringLiteral("element3Life")},
+         400},
+        {"thermocouples", &backend::setTcLife, &backend::tcLifeUpdated,
+         {QStringLiteral("tc1Life"), QStringLiteral("tc2Life"), QStringLiteral("tc3Life")}, 150},
+    };
+    ASSERT_NO_FATAL_FAILURE(startHost());
+
+    for (const LifeCase& lifeCase : cases) {
+        SCOPED_TRACE(lifeCase.name);
+        QVector<int> values;
+        int wholeSets = 0;
+        QObject receiver;
+        QObject::connect(host, lifeCase.valueSignal, &receiver, [&](int value) { values << value; });
+        QObject::connect(host, &backend::zonesUpdated, &receiver, [&] { ++wholeSets; });
+
+        // By value: the call runs on the host's thread.
+        const auto request = lifeCase.request;
+        const int value = lifeCase.value;
+        backend* engineHost = host;
+        onHost([engineHost, request, value] { emit(engineHost->*request)(value); });
+
+        const int members = lifeCase.storedKeys.size();
+        ASSERT_TRUE(eventually([&] { return wholeSets >= members; }, replyMs)) << wholeSets << " sets";
+        QTest::qWait(pollMs);
+        EXPECT_EQ(wholeSets, members);
+        EXPECT_EQ(values, QVector<int>(members, lifeCase.value));
+        const auto stored = [&] {
+            const QJsonObject settings =
+                QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject();
+            for (const QString& key : lifeCase.storedKeys) {
+                if (settings.value(key).toInt() != lifeCase.value)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(eventually(stored, replyMs)) << "every member on disk";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A whole firing
+
+TEST_F(BackendOnSimulator, QuickFiringRunsToCompletionAndHandsTheTickBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const int closingsBefore = safetyClosingsRecorded();
+
+    startLocalFiring(quickFiring);
+    QSet<QByteArray> safetyStates;
+    QSet<QByteArray> element1States;
+    int element1Switches = 0;
+    QByteArray element1 = relay(1);
+    const QDeadlineTimer deadline(quickFiringLimitMs);
+    while (completions == 0 && !deadline.hasExpired()) {
+        QTest::qWait(pollMs);
+        safetyStates << relay(safetyRelay);
+        const QByteArray now = relay(1);
+        element1States << now;
+        element1Switches += now != element1;
+        element1 = now;
+    }
+
+    ASSERT_EQ(completions, 1) << "the firing did not complete in time; last reading "
+                              << lastTemps.value(0) << ", " << lastTemps.value(1) << ", " << lastTemps.value(2)
+                              << " F, errors " << firingErrors.size();
+    EXPECT_TRUE(safetyStates.contains("1")) << "the safety relay never closed";
+    EXPECT_TRUE(element1States.contains("1")) << "zone 1 never heated";
+    EXPECT_GE(element1Switches, 1);
+    EXPECT_TRUE(pushes.contains(quickFiring + QStringLiteral(" firing has completed")));
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
+
+    const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first().endsWith(quickFiring + QStringLiteral(".txt")));
+    EXPECT_GE(readFile(QStringLiteral("/usr/firingLogs/") + logs.first()).count('\n'), 2)
+        << "a header and at least the first row";
+    const QString page = logs.first().chopped(4) + QStringLiteral(".html");
+    EXPECT_TRUE(filesIn(QStringLiteral("/usr/html")).contains(page));
+    // The configuration is rewritten on the file-writing thread.
+    EXPECT_TRUE(eventually([&] { return safetyClosingsRecorded() == closingsBefore + 1; }, replyMs))
+        << "the diagnostics record the firing";
+
+    EXPECT_EQ(firingManager(), nullptr);
+    EXPECT_GE(ticksDuring(2500), 2) << "the master clock ticks again";
+}
+
+// Stale connections would double the ticks, or call the watchdog twice at
+// once, where the second call finds nothing moved and aborts.
+TEST_F(BackendOnSimulator, SecondFiringInARowTicksOncePerSecond)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    QTest::qWait(1500);
+    abort();
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    firingErrors.clear();
+
+    startLocalFiring(slowFiring);
+    const int ticksIn5s = ticksDuring(5000);
+
+    EXPECT_GE(ticksIn5s, 4);
+    EXPECT_LE(ticksIn5s, 6);
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
+    EXPECT_EQ(relay(safetyRelay), "1");
+    abort();
+    ASSERT_TRUE(eventually([&] { return completions == 2; }, replyMs));
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
+}
+
+// ---------------------------------------------------------------------------
+// A schedule edited while it fires
+
+struct ScheduleEdit {
+    const char* name;
+    QString savedAs;  // the editor saves under the old or a new title
+};
+
+void PrintTo(const ScheduleEdit& edit, std::ostream* os)
+{
+    *os << edit.name;
+}
+
+class BackendScheduleEdit : public BackendOnSimulator, public ::testing::WithParamInterface<ScheduleEdit>
+{
+};
+
+// The slow climb, edited into a fast one to a low setpoint, reaches the
+// running firing at once; the firing heads for the new setpoint and ends
+// there, with its data and log under the title the edit was saved as.
+TEST_P(BackendScheduleEdit, EditTakesEffectInTheRunningFiring)
+{
+    const QString savedAs = GetParam().savedAs;
+    const double editedSetpoint = 150;
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    ASSERT_TRUE(eventually([this] { return lastFiringData.value(setpointKey).toDouble() == 1000.0; }, replyMs));
+    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(savedAs, QStringLiteral("9999"),
+                                                      QString::number(editedSetpoint), QStringLiteral("0"))));
+
+    onHost([&] { emit host->firingScheduleUpdated(savedAs); });
+
+    ASSERT_TRUE(eventually([&] { return lastFiringData.value(setpointKey).toDouble() == editedSetpoint; }, replyMs))
+        << "the firing still runs to " << lastFiringData.value(setpointKey).toDouble();
+    EXPECT_EQ(lastFiringData.value(interimSetpointKey).toDouble(), editedSetpoint) << "as fast as possible";
+    EXPECT_EQ(lastFiringData.value(scheduleTitleKey).toString(), savedAs);
+    // The completion relay follows the firing's last data on the same queue;
+    // the host's own end of the firing may be seen before that data arrives.
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, quickFiringLimitMs))
+        << "the firing did not end at the edited setpoint; last reading " << lastTemps.value(0) << " F";
+    EXPECT_EQ(firingManager(), nullptr);
+    EXPECT_TRUE(lastFiringData.value(firingCompleteKey).toBool()) << "the schedule ran out, no abort";
+    EXPECT_TRUE(eventually([&] { return pushes.contains(savedAs + QStringLiteral(" firing has completed")); },
+                           replyMs));
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).first.toStdString();
+    const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first().endsWith(QLatin1Char('_') + savedAs + QStringLiteral(".txt"))) << logs.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedAs, BackendScheduleEdit,
+                         ::testing::Values(ScheduleEdit{"SameTitle", slowFiring},
+                                           ScheduleEdit{"NewTitle", QStringLiteral("Edited")}),
+                         [](const ::testing::TestParamInfo<ScheduleEdit>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Faults
+
+TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+
+    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs));
+    QElapsedTimer sinceError;
+    sinceError.start();
+
+    const QString text = QStringLiteral(
+        "Kiln Thermocouple Failure. The controller could not detect thermocouple 1. Firing is aborted...");
+    EXPECT_EQ(firingErrors.first(), qMakePair(text, true));
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
+    EXPECT_LE(sinceError.elapsed(), periodMs);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    EXPECT_TRUE(pushes.contains(text));
+    EXPECT_TRUE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
+                    .contains("Kiln Thermocouple Failure. The controller could not detect 1 thermocouple. "
+                              "Firing is aborted...This error occurred "));
+    EXPECT_EQ(firingErrors.size(), 1);
+}
+
+TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    firingMgr* manager = firingManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+
+    ASSERT_TRUE(QObject::disconnect(manager, &firingMgr::firingOnePPSGenerated, host->getInputController(),
+                                    &inputCtlr::readInputs));
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, 3 * testWatchdogMs));
+
+    EXPECT_EQ(firingErrors.first(),
+              qMakePair(QStringLiteral("Read Count Has not been updated, validated from backend. "
+                                       "Contact Kelvra Industries"),
+                        true));
+    EXPECT_TRUE(allRelaysOff()) << relayStates().constData();
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+}
+
+// A disk that stalls (an SD card that stops answering) holds up only the
+// writes: every "sync" waits for the gate file to go. The readings, the tick
+// and the relays go on, a fault during the stall still switches every output
+// off at once and reaches the page, and once the disk answers the error log
+// gets its line and the firing log every row, in order.
+TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAtOnce)
+{
+    constexpr int minuteRowMs = 75000;
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const QString gate = stallSync();
+
+    startLocalFiring(slowFiring);
+    onHost([this] { emit host->setMaxTemp(2200); });
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+    const int readingsBefore = readings;
+    EXPECT_GE(ticksDuring(3000), 2) << "the tick goes on";
+    EXPECT_GE(readings - readingsBefore, 2) << "the readings go on";
+    ASSERT_TRUE(eventually([&] { return lastFiringData.value(elapsedTimeKey).toInt() > 61; }, minuteRowMs))
+        << "a minute row waits behind the stalled start";
+    EXPECT_TRUE(firingErrors.isEmpty()) << "the watchdog saw every thread but the writer's go on: "
+                                        << firingErrors.value(0).first.toStdString();
+
+    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    QElapsedTimer sinceFault;
+    sinceFault.start();
+    ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, testWatchdogMs)) << "every output off";
+    const qint64 offMs = sinceFault.elapsed();
+    std::cout << "fault to outputs off: " << offMs << " ms, " << double(offMs) / periodMs << " control periods\n";
+    RecordProperty("faultToOutputsOffMs", int(offMs));
+    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect 1 thermocouple.";
+    ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs)) << "shown while the disk stalls";
+    EXPECT_TRUE(firingErrors.first().second);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends while the disk stalls";
+    EXPECT_FALSE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains(errorLine));
+
+    QFile::remove(gate);
+    EXPECT_TRUE(eventually([&] { return readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains(errorLine); },
+                           replyMs));
+    const auto storedMaxTemp = [this] {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toInt();
+    };
+    EXPECT_TRUE(eventually([&] { return storedMaxTemp() == 2200; }, replyMs));
+    QStringList lines;
+    ASSERT_TRUE(eventually([&] {
+        const QStringList logs = filesIn(QStringLiteral("/usr/firingLogs"));
+        if (logs.size() != 1)
+            return false;
+        lines = QString::fromUtf8(readFile(QStringLiteral("/usr/firingLogs/") + logs.first()))
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return !lines.isEmpty() && lines.last().startsWith(QLatin1Char('$'));
+    }, replyMs)) << "the log is finished";
+    ASSERT_EQ(lines.size(), 7) << "title, header, first row, minute row, last row, time, cost";
+    const int elapsedColumn = lines.at(1).split(QLatin1Char(',')).indexOf(elapsedTimeKey);
+    ASSERT_GE(elapsedColumn, 0);
+    QList<int> rowSeconds;
+    for (int row = 2; row <= 4; ++row)
+        rowSeconds << lines.at(row).split(QLatin1Char(',')).value(elapsedColumn).toInt();
+    EXPECT_EQ(rowSeconds.value(0), 0);
+    EXPECT_EQ(rowSeconds.value(1), 60);
+    EXPECT_GT(rowSeconds.value(2), 60);
+}
+
+struct StalledThread {
+    const char* name;
+    QString text;  // what the watchdog reports
+};
+
+void PrintTo(const StalledThread& stalled, std::ostream* os)
+{
+    *os << stalled.name;
+}
+
+class BackendStalledThread : public BackendOnSimulator, public ::testing::WithParamInterface<StalledThread>
+{
+protected:
+    QObject* threadToStall(firingMgr* manager)
+    {
+        const std::string name = GetParam().name;
+        if (name == "readings")
+            return host;
+        if (name == "firing")
+            return manager;
+        outputCtlr* outputs = nullptr;
+        onHost([&] { outputs = host->getOutputController(); });
+        return outputs;
+    }
+};
+
+// Whichever thread stands still (the backend thread that takes the
+// readings, the firing's own, the relays'), the watchdog on its own thread
+// switches every output off by the second check after the stall (the first
+// may still see what moved before it), reports the failure while that
+// thread still stands, and nothing switches on again until the firing ends.
+TEST_P(BackendStalledThread, WatchdogSwitchesEveryOutputOffAndReportsWhileTheThreadStands)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(slowFiring);
+    firingMgr* manager = firingManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
+
+    // Shared: the stalled thread may look at it after the test body ended.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(threadToStall(manager), [released] {
+        while (!*released)
+            QThread::msleep(5);
+    }, Qt::QueuedConnection);
+    QElapsedTimer sinceStall;
+    sinceStall.start();
+    const bool off = eventually([&] { return allRelaysOff(); }, 2 * testWatchdogMs + replyMs);
+    const qint64 offMs = sinceStall.elapsed();
+    const bool reported = eventually([&] {
+        for (const auto& error : firingErrors) {
+            if (error == qMakePair(GetParam().text, true))
+                return true;
+        }
+        return false;
+    }, replyMs);
+    QTest::qWait(periodMs);
+    const bool stayedOff = allRelaysOff();
+    *released = true;
+
+    ASSERT_TRUE(off) << "the outputs stayed on";
+    std::cout << GetParam().name << " stalled: outputs off after " << offMs << " ms, "
+              << double(offMs) / periodMs << " control periods\n";
+    EXPECT_LE(offMs, 2 * testWatchdogMs + pollMs);
+    EXPECT_TRUE(reported) << firingErrors.value(0).first.toStdString();
+    EXPECT_TRUE(stayedOff);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends";
+    EXPECT_TRUE(allRelaysOff());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalled, BackendStalledThread,
+    ::testing::Values(
+        StalledThread{"readings",
+                      QStringLiteral("Read Count Has not been updated, validated from backend. Contact Kelvra Industries")},
+        StalledThread{"firing",
+                      QStringLiteral("Execution is no longer alive, validated from backend. Contact Kelvra Industries")},
+        StalledThread{"relays",
+                      QStringLiteral("Relay timing is no longer alive, validated from backend. Contact Kelvra Industries")}),
+    [](const ::testing::TestParamInfo<StalledThread>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Starts from elsewhere
+
+// A firing whose log cannot be written goes on; the failure reaches the
+// host's relay for the live firing page once, from the writer's thread,
+// and the error log names the log.
+TEST_F(BackendOnSimulator, FiringLogThatCannotBeWrittenIsReportedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList reports;
+    QObject::connect(host, &backend::firingLogWriteFailed, &here, [&reports](const QString& text) { reports << text; });
+    writeFile(QStringLiteral("/usr/firingLogs"), QByteArray());
+
+    startLocalFiring(slowFiring);
+    ASSERT_TRUE(eventually([&] { return !reports.isEmpty(); }, replyMs));
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs)) << "the firing goes on";
+    abort();
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    EXPECT_TRUE(eventually(
+        [&] { return readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).contains("could not be written in full"); },
+        replyMs));
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.value(0).startsWith(QStringLiteral("The logs of this firing could not be written.")));
+}
+
+TEST_F(BackendOnSimulator, RemoteStartFromAnotherThreadReturnsWithTheFiringSetAndRefusesASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList remoteStarts;
+    QObject::connect(host, &backend::remoteFiringStarted, &here,
+                     [&](const QString& title, int delay) { remoteStarts << title + QLatin1Char('/') + QString::number(delay); });
+
+    bool started = false;
+    firingMgr* seenByCaller = nullptr;
+    std::thread caller([&] {
+        started = host->startRemoteFiring(slowFiring);
+        seenByCaller = host->getFiringManager();
+    });
+    caller.join();
+
+    ASSERT_TRUE(started);
+    ASSERT_NE(seenByCaller, nullptr);
+    EXPECT_EQ(firingManager(), seenByCaller);
+
+    bool secondStarted = true;
+    std::thread secondCaller([&] { secondStarted = host->startRemoteFiring(quickFiring); });
+    secondCaller.join();
+    EXPECT_FALSE(secondStarted);
+    bool fromBackendThread = true;
+    onHost([&] { fromBackendThread = host->startRemoteFiring(quickFiring); });
+    EXPECT_FALSE(fromBackendThread) << "refused, and without waiting on itself";
+    startLocalFiring(quickFiring);
+    EXPECT_EQ(firingManager(), seenByCaller) << "a local start is ignored too";
+
+    ASSERT_TRUE(eventually([&] { return pushes.contains(slowFiring + QStringLiteral(" has started firing.")); }, replyMs));
+    EXPECT_EQ(remoteStarts, QStringList{slowFiring + QStringLiteral("/0")});
+    abort();
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    EXPECT_EQ(firingManager(), nullptr);
+}
+
+}  // namespace
+
+#include "backendTest.moc"
