@@ -3,6 +3,7 @@
 // It works in a scratch system root with the default configuration, three
 // zones and a schedule that ramps to 1000 °F and holds there.
 
+#include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/errorMgr.h"
@@ -35,7 +36,7 @@ void installFiles()
                 PathUtils::htmlLogsDirPath() + QStringLiteral("/jsChart.html"));
     // Ramp 300 °F/h to 1000 °F, then hold until skipped.
     fileIO().writeSchedule({scheduleTitle, QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("1000"),
-                            QStringLiteral("9999"), QStringLiteral("No"), QStringLiteral("No"),
+                            ConfigConstants::unlimitedText, QStringLiteral("No"), QStringLiteral("No"),
                             QStringLiteral("No"), QStringLiteral("No")});
 }
 

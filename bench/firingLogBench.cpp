@@ -7,6 +7,7 @@
 // command; with tools/stand-ins first on PATH the figures leave out the
 // machine-wide flush, which costs the same at any log length.
 
+#include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/firingData.h"
@@ -40,7 +41,7 @@ void installFiles()
     QFile::copy(QStringLiteral(":/resources/updateFiles/jsChart.html"),
                 PathUtils::htmlLogsDirPath() + QStringLiteral("/jsChart.html"));
     fileIO().writeSchedule({scheduleTitle, QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("1000"),
-                            QStringLiteral("9999"), QStringLiteral("No"), QStringLiteral("No"),
+                            ConfigConstants::unlimitedText, QStringLiteral("No"), QStringLiteral("No"),
                             QStringLiteral("No"), QStringLiteral("No")});
 }
 

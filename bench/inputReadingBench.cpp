@@ -78,7 +78,7 @@ void runReadings(benchmark::State& state, const QString& mainBoard, bool fired)
     QList<double> temps;
     QObject::connect(&controller, &inputCtlr::kilnTempsUpdated, [&temps](const QList<double>& t) { temps = t; });
     controller.readInputs();  // applies the types and takes the idle latch
-    if (temps.contains(inputCtlr::failedTemp)) {
+    if (temps.contains(ConfigConstants::failedReading)) {
         state.SkipWithError("a zone failed: the board files do not match the converters");
         return;
     }

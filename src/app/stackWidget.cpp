@@ -1,10 +1,9 @@
 #include "app/stackWidget.h"
 
-#include "hardware/outputCtlr.h"
-
 #include "screens/home/Menu.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 #include "host/backend.h"
 #include "screens/firing/execute.h"
 #include "screens/firing/executeSplash.h"
@@ -13,8 +12,6 @@
 #include "screens/home/home.h"
 #include "screens/home/standbySplash.h"
 #include "constants/ConfigConstants.h"
-#include "hardware/inputCtlr.h"
-#include "hardware/outputCtlr.h"
 #include "screens/logs/errorLog.h"
 #include "screens/logs/eventLog.h"
 #include "screens/logs/firingLog.h"
@@ -47,8 +44,8 @@
 #include "screens/settings/thermocouple.h"
 #include "screens/settings/zoneControl.h"
 #include "storage/fileIO.h"
+#include "storage/utilities.h"
 
-#include <QChar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -58,8 +55,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int wifiImageWidth = 33;
 constexpr int wifiImageHeight = 25;
 
@@ -608,10 +605,10 @@ void stackWidget::updateTempDisplayFormat(int format)
 
 QList<QString> stackWidget::kilnTempTexts(const QList<double>& kilnTemps, int tempDisplayFormat)
 {
-    const QString unit = QChar(0x00B0) + QString(tempDisplayFormat == 0 ? QStringLiteral("F") : QStringLiteral("C"));
+    const QString unit = utilities::degreeSuffix(tempDisplayFormat);
     QList<QString> texts;
     for (double temp : kilnTemps) {
-        if (temp == inputCtlr::failedTemp)
+        if (temp == ConfigConstants::failedReading)
             texts.append(QStringLiteral("NO TC"));
         else
             texts.append(QString::number(static_cast<int>(temp)) + unit);
@@ -673,7 +670,7 @@ void stackWidget::pulseReceived()
 
 int stackWidget::inputReadCount() const
 {
-    return host->getInputController()->readCount;
+    return host->inputReadCount();
 }
 
 void stackWidget::checkInputReads()
@@ -950,8 +947,10 @@ void stackWidget::initializeProcessingConnections()
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::abortFiring);
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::disableOutputs);
     connect(host, &backend::kilnTempsUpdated, this, &stackWidget::updateKiln);
-    connect(executePage, &execute::setAlertEnable, host->getOutputController(), &outputCtlr::setAlertEnable);
-    connect(executePage, &execute::setLoudAlarmEnable, host->getOutputController(), &outputCtlr::setLoudAlarmEnable);
+    // Direct: the host's signal is emitted here and goes on to the relay
+    // thread at once, not behind the readings on the backend thread.
+    connect(executePage, &execute::setAlertEnable, host, &backend::setAlertEnable, Qt::DirectConnection);
+    connect(executePage, &execute::setLoudAlarmEnable, host, &backend::setLoudAlarmEnable, Qt::DirectConnection);
     connect(firingLogPage, &firingLog::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
     connect(executePage, &execute::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
     // In the host's thread: the lambda's context is the host.

@@ -1,5 +1,6 @@
 #include "app/stackWidget.h"
 
+#include "constants/ConfigConstants.h"
 #include "screens/home/Menu.h"
 #include "host/backend.h"
 #include "screens/firing/execute.h"
@@ -162,7 +163,7 @@ void stackWidget::initialize()
     mode = 0;
     firingActive = false;
     graphSource = 0;
-    tempDisplayFormat = 0;
+    tempDisplayFormat = ConfigConstants::fahrenheitFormat;
 
     initializeUIs();
 
@@ -287,7 +288,7 @@ bool stackWidget::r65UpdateRunOnce()
 
 bool stackWidget::r70UpdateRunOnce()
 {
-    return runOnce("rev70RunOnce.txt", false, [] {
+    return runOnce(PathUtils::rev70RunOnceMarker, false, [] {
         DataConverter converter;
         converter.initalizeDefaultTovikConfig();
         converter.convertLegacySettingsToTovikConfig();

@@ -25,6 +25,10 @@ enum fireMode {
     roasterMode = 6
 };
 
+// The settings' tempFormat: the unit temperatures are shown and entered in.
+// Stored temperatures are always °F.
+enum tempDisplayFormat { fahrenheitFormat = 0, celsiusFormat = 1 };
+
 // The fire modes offered to the user: bit (1 << fireMode) per mode.
 enum advancedFireMode {
     glassBit = 1 << glassMode,
@@ -62,6 +66,9 @@ const QString diagnosticsKey = QStringLiteral("diagnostics");
 const QString internalIpKey = QStringLiteral("internalIP");
 const QString kilnStatusKey = QStringLiteral("kilnStatus");
 const QString swVersionKey = QStringLiteral("swVersion");
+// The software's revision: the menu's About box shows it, the cloud gets it
+// as swVersion.
+const QString softwareRevision = QStringLiteral("7.2");
 
 // Live firing values: firing data, relay positions, inputs and PID terms.
 const QString firingCompleteKey = QStringLiteral("firingComplete");
@@ -146,6 +153,12 @@ const QString relayUsableLifeMessage = QStringLiteral("Relay %1 has exceeded %2 
 const QString safetyUsableLifeMessage = QStringLiteral("Safety Relay has exceeded %1 of its usable life.");
 const QString auxUsableLifeMessage = QStringLiteral("Aux Relay %1 has exceeded %2 of its usable life.");
 
+// The title of the alert a driver raises when its device file cannot be
+// read or written.
+const QString fileReadErrorTitle = QStringLiteral("File Read Error");
+// Ends the text of every file-read error box: the board needs its maker.
+const QString fileReadErrorEnding = QStringLiteral(":\n\nPlease contact Kelvra Industries.");
+
 // Diagnostics message object.
 const QString tc3ThresholdMessageKey = QStringLiteral("tc3ThresholdMessage");
 const QString tc2ThresholdMessageKey = QStringLiteral("tc2ThresholdMessage");
@@ -159,6 +172,14 @@ const QString relay3ThresholdMessageKey = QStringLiteral("relay3ThresholdMessage
 const QString relay4ThresholdMessageKey = QStringLiteral("relay4ThresholdMessage");
 const QString relay5ThresholdMessageKey = QStringLiteral("relay5ThresholdMessage");
 const QString relay6ThresholdMessageKey = QStringLiteral("relay6ThresholdMessage");
+
+// What a temperature reading that failed reads as, wherever it travels:
+// converters, input controller, firing data, safety checks, logs.
+constexpr double failedReading = -9999.0;
+// A ramp rate of 9999 is "as fast as possible" and a hold of 9999 endless,
+// in the schedule files and in the firing data.
+constexpr int unlimited = 9999;
+const QString unlimitedText = QStringLiteral("9999");
 
 // Configuration object, then settings object.
 CONFIGURATION_FIELDS(CONFIG_CONSTANTS_KEY)

@@ -1,5 +1,6 @@
 #include "data/scheduleData.h"
 
+#include "constants/ConfigConstants.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
@@ -24,8 +25,6 @@ constexpr int rampRatePosition = 0;
 constexpr int setpointPosition = 1;
 
 const QString afap = QStringLiteral("AFAP");
-const QString storedAfap = QStringLiteral("9999");
-const QString endlessHold = QStringLiteral("9999");
 
 // The editors' ranges, stored in °F. A °C entry is stored converted (2500
 // °C/h is 4500 °F/h, 3200 °C is 5792 °F), and showing a °F value in °C and
@@ -49,7 +48,7 @@ bool isNumberWithin(const QString& text, double lowest, double highest)
 QString storedRampRate(const QString& rampRate, bool celsius)
 {
     if (rampRate == afap)
-        return storedAfap;
+        return ConfigConstants::unlimitedText;
     return celsius ? utilities::convertRampToF(rampRate) : rampRate;
 }
 
@@ -114,7 +113,7 @@ bool scheduleData::validateSchedule(const QStringList& candidate)
 bool scheduleData::isRampRateValid(int step) const
 {
     const QString text = getRampRate(step);
-    return text == storedAfap || isNumberWithin(text, lowestRampRate, highestRampRate);
+    return text == ConfigConstants::unlimitedText || isNumberWithin(text, lowestRampRate, highestRampRate);
 }
 
 bool scheduleData::isSetpointValid(int step) const
@@ -125,7 +124,7 @@ bool scheduleData::isSetpointValid(int step) const
 bool scheduleData::isHoldTimeValid(int step) const
 {
     const QString text = getHoldTime(step);
-    return text == endlessHold || holdTimeForm.match(text).hasMatch();
+    return text == ConfigConstants::unlimitedText || holdTimeForm.match(text).hasMatch();
 }
 
 void scheduleData::updateSchedule(const QString& title)

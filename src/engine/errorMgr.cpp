@@ -24,15 +24,11 @@ constexpr double lowDeviationMarginF = 300;
 constexpr double noChangeFloorF = 150;
 // Readings beyond ±4500 degrees in the display unit are not physical.
 constexpr double tcReadingLimit = 4500;
-constexpr double tcFailureReading = -9999;
-// Ramp rate of an as-fast-as-possible step; the firing data never converts it.
-constexpr double afapRampRate = 9999;
 // Control periods (per zone tested) in a row before a counted check fires:
 // 484 s of failing at the default 4 s period.
 constexpr int maxFailingPeriods = 120;
 // Checks of zone-1 history: 300 s at the default 4 s period.
 constexpr int historyLength = 75;
-constexpr int celsiusFormat = 1;
 constexpr int maxZones = 3;
 
 const QString occurredAt = QStringLiteral("This error occurred %1 into firing ");
@@ -60,30 +56,12 @@ QList<int> zonesInTestOrder(int zoneCount)
     return zones;
 }
 
-QString zoneTempKey(int zone)
-{
-    switch (zone) {
-    case 3: return ConfigConstants::zone3TempKey;
-    case 2: return ConfigConstants::zone2TempKey;
-    default: return ConfigConstants::zone1TempKey;
-    }
-}
-
-QString previousZoneTempKey(int zone)
-{
-    switch (zone) {
-    case 3: return ConfigConstants::previousZone3TempKey;
-    case 2: return ConfigConstants::previousZone2TempKey;
-    default: return ConfigConstants::previousZone1TempKey;
-    }
-}
-
 }  // namespace
 
 errorMgr::errorMgr(configMgr* config, QObject* parent)
     : QObject(parent)
     , config(config)
-    , codeHistory(QVector<double>(historyLength, noCode).toList())
+    , codeHistory(QVector<double>(historyLength, SafetySnapshot::noCode).toList())
 {
 }
 
@@ -92,14 +70,9 @@ void errorMgr::setErrorLogMgr(errorLogManager* errorLog)
     this->errorLog = errorLog;
 }
 
-void errorMgr::setFiringData(const QJsonObject& firingData)
+void errorMgr::setFiringData(const SafetySnapshot& snapshot)
 {
-    this->firingData = firingData;
-}
-
-void errorMgr::setConverterCodes(const QList<double>& codes)
-{
-    this->codes = codes;
+    firing = snapshot;
 }
 
 void errorMgr::setRampDirection(double rate)
@@ -138,7 +111,7 @@ bool errorMgr::validateKilnTemps(const QList<double>& kilnTemps)
 {
     for (int zone : zonesInTestOrder(config->settings->getZones())) {
         // A reading missing from the list counts as a failed thermocouple.
-        if (kilnTemps.value(zone - 1, tcFailureReading) == tcFailureReading) {
+        if (kilnTemps.value(zone - 1, ConfigConstants::failedReading) == ConfigConstants::failedReading) {
             tcFailure(zone);
             return false;
         }
@@ -146,16 +119,16 @@ bool errorMgr::validateKilnTemps(const QList<double>& kilnTemps)
     return true;
 }
 
-bool errorMgr::validateFiring(const QJsonObject& firingData)
+bool errorMgr::validateFiring(const SafetySnapshot& snapshot)
 {
-    this->firingData = firingData;
-    codeHistory.prepend(codes.value(0, noCode));
+    firing = snapshot;
+    codeHistory.prepend(firing.converterCodes.at(0));
     codeHistory.removeLast();
 
     bool fired = false;
     for (int zone : zonesInTestOrder(config->settings->getZones()))
         fired |= testZone(zone);
-    checkedCodes = codes;
+    checkedCodes = firing.converterCodes;
     return !fired;
 }
 
@@ -166,13 +139,13 @@ void errorMgr::setError(const QString& text)
 
 bool errorMgr::testZone(int zone)
 {
-    const double temp = stored(zoneTempKey(zone));
+    const double temp = firing.temps.at(zone - 1);
     // Every check runs whatever the others gave, so that one period reports
     // each fault it sees.
     bool fired = checkMaxTempExceeded(temp);
     fired |= checkFailureToCool(temp);
     fired |= checkHighTempDeviation(temp);
-    fired |= checkFailureToHeat(temp, stored(previousZoneTempKey(zone)), isCodeUnchanged(zone));
+    fired |= checkFailureToHeat(temp, firing.previousTemps.at(zone - 1), isCodeUnchanged(zone));
     fired |= checkDeviationFromSetpoint(temp);
     fired |= checkLowDeviationFromSetpoint(temp);
     if (zone == 1)
@@ -194,8 +167,7 @@ bool errorMgr::checkFailureToCool(double temp)
     if (rampDirection != cooling)
         return false;
     // Every zone is compared with zone 1's previous reading.
-    const bool failing = temp > stored(ConfigConstants::previousZone1TempKey)
-                         && temp > stored(ConfigConstants::interimSetpointKey) + margin(coolMarginF);
+    const bool failing = temp > firing.previousTemps.at(0) && temp > firing.interimSetpoint + margin(coolMarginF);
     coolCounter = failing ? coolCounter + 1 : 0;
     const bool fired = coolCounter > maxFailingPeriods;
     if (fired)
@@ -207,7 +179,7 @@ bool errorMgr::checkHighTempDeviation(double temp)
 {
     if (!isHeatingOrHold())
         return false;
-    const bool fired = temp > stored(ConfigConstants::setpointKey) + margin(highDeviationMarginF);
+    const bool fired = temp > firing.setpoint + margin(highDeviationMarginF);
     if (fired)
         highTempDeviation();
     return fired;
@@ -219,8 +191,7 @@ bool errorMgr::checkFailureToHeat(double temp, double previousTemp, bool codeUnc
 {
     if (!isHeatingOrHold())
         return false;
-    const bool failing = temp < stored(ConfigConstants::interimSetpointKey) - margin(heatMarginF)
-                         && (temp <= previousTemp || codeUnchanged);
+    const bool failing = temp < firing.interimSetpoint - margin(heatMarginF) && (temp <= previousTemp || codeUnchanged);
     heatCounter = failing ? heatCounter + 1 : 0;
     const bool fired = heatCounter > maxFailingPeriods;
     if (fired)
@@ -232,7 +203,7 @@ bool errorMgr::checkDeviationFromSetpoint(double temp)
 {
     if (!isHeatingOrHold())
         return false;
-    const bool fired = temp > stored(ConfigConstants::interimSetpointKey) + margin(fasterThanRampMarginF);
+    const bool fired = temp > firing.interimSetpoint + margin(fasterThanRampMarginF);
     if (fired)
         deviationFromMovingSetpoint();
     return fired;
@@ -241,9 +212,9 @@ bool errorMgr::checkDeviationFromSetpoint(double temp)
 bool errorMgr::checkLowDeviationFromSetpoint(double temp)
 {
     // An as-fast-as-possible ramp may lag its setpoint by any amount.
-    if (!isHeatingOrHold() || stored(ConfigConstants::rampRateKey) == afapRampRate)
+    if (!isHeatingOrHold() || firing.rampRate == ConfigConstants::unlimited)
         return false;
-    const bool fired = temp < stored(ConfigConstants::interimSetpointKey) - margin(lowDeviationMarginF);
+    const bool fired = temp < firing.interimSetpoint - margin(lowDeviationMarginF);
     if (fired)
         lowDeviationFromMovingSetpoint();
     return fired;
@@ -260,7 +231,7 @@ bool errorMgr::checkPreviousCurrentTemps()
     const double newest = codeHistory.first();
     const bool frozen = std::all_of(codeHistory.cbegin(), codeHistory.cend(),
                                     [newest](double code) { return code == newest; });
-    const bool fired = frozen && stored(ConfigConstants::zone1TempKey) > threshold(noChangeFloorF);
+    const bool fired = frozen && firing.temps.at(0) > threshold(noChangeFloorF);
     if (fired)
         previousCurrentTempsFailure();
     return fired;
@@ -312,7 +283,7 @@ void errorMgr::previousCurrentTempsFailure()
 void errorMgr::tcFailure(int zone)
 {
     const QString number = QString::number(zone);
-    const QString line = tcLog.arg(number, elapsedTimeText()) + firingData.value(ConfigConstants::scheduleTitleKey).toString();
+    const QString line = tcLog.arg(number, elapsedTimeText()) + firing.scheduleTitle;
     abortFiring(tcMessage.arg(number), line, "tcFailure");
 }
 
@@ -330,17 +301,17 @@ void errorMgr::abortFiring(const QString& message, const QString& logLine, const
 QString errorMgr::logLine(const QString& logTemplate) const
 {
     // The title is appended after the substitution: a "%1" in it stays text.
-    return logTemplate.arg(elapsedTimeText()) + firingData.value(ConfigConstants::scheduleTitleKey).toString();
+    return logTemplate.arg(elapsedTimeText()) + firing.scheduleTitle;
 }
 
 QString errorMgr::elapsedTimeText() const
 {
-    return utilities::formatTime(int(stored(ConfigConstants::elapsedTimeKey)));
+    return utilities::formatTime(firing.elapsedSeconds);
 }
 
 bool errorMgr::isCodeUnchanged(int zone) const
 {
-    return codes.value(zone - 1, noCode) == checkedCodes.value(zone - 1, noCode);
+    return firing.converterCodes.at(zone - 1) == checkedCodes.at(zone - 1);
 }
 
 bool errorMgr::isHeatingOrHold() const
@@ -360,10 +331,5 @@ double errorMgr::threshold(double fahrenheit) const
 
 bool errorMgr::celsiusDisplay() const
 {
-    return config->settings->getTempDisplayFormat() == celsiusFormat;
-}
-
-double errorMgr::stored(const QString& key) const
-{
-    return firingData.value(key).toDouble();
+    return config->settings->getTempDisplayFormat() == ConfigConstants::celsiusFormat;
 }

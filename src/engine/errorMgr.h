@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QJsonObject>
+#include "engine/SafetySnapshot.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <limits>
+#include <array>
 
 class configMgr;
 class errorLogManager;
@@ -13,27 +14,21 @@ class scheduleData;
 
 // Decides when a firing must stop for safety: checks the schedule and the
 // thermocouples before the run, every kiln temperature reading, and the
-// firing data at every control period. Each failed check is an abort: the
-// firing error, a push text and an error log line, and a false result that
-// makes the caller end the run. One per firing, a child of the firing data.
+// firing's snapshot at every control period. Each failed check is an abort:
+// the firing error, a push text and an error log line, and a false result
+// that makes the caller end the run. One per firing, a child of the firing
+// data.
 class errorMgr : public QObject
 {
     Q_OBJECT
 
 public:
-    // Marks a zone without a converter code. It equals nothing, itself
-    // included, so a zone without codes never looks frozen.
-    static constexpr double noCode = std::numeric_limits<double>::quiet_NaN();
-
     errorMgr(configMgr* config, QObject* parent = nullptr);
 
     void setErrorLogMgr(errorLogManager* errorLog);
-    void setFiringData(const QJsonObject& firingData);
-
-    // The converter codes behind zones 1 to 3 of the latest reading, before
-    // any compensation, zone 1 first; noCode (or a short list) where a zone
-    // has none. The next validateFiring checks them.
-    void setConverterCodes(const QList<double>& codes);
+    // The latest state of the firing; its elapsed time and schedule title
+    // go into the log lines of the aborts.
+    void setFiringData(const SafetySnapshot& snapshot);
 
     // rate < 0 cooling, rate > 0 heating, 0 hold.
     void setRampDirection(double rate);
@@ -41,7 +36,8 @@ public:
 
     bool validateSetpoints(scheduleData* schedule);
     bool validateKilnTemps(const QList<double>& kilnTemps);
-    bool validateFiring(const QJsonObject& firingData);
+    // Also keeps the snapshot as setFiringData does.
+    bool validateFiring(const SafetySnapshot& snapshot);
 
     // An abort report with a given text.
     void setError(const QString& text);
@@ -89,7 +85,6 @@ private:
     double margin(double fahrenheitDifference) const;
     double threshold(double fahrenheit) const;
     bool celsiusDisplay() const;
-    double stored(const QString& key) const;
 
     configMgr* const config;
     errorLogManager* errorLog = nullptr;
@@ -97,8 +92,8 @@ private:
     int heatCounter = 0;
     // Zone 1's converter code at each check, newest first.
     QList<double> codeHistory;
-    QList<double> codes;
-    QList<double> checkedCodes;
+    // The codes of the check before this one.
+    std::array<double, 3> checkedCodes{SafetySnapshot::noCode, SafetySnapshot::noCode, SafetySnapshot::noCode};
     RampDirection rampDirection = heating;
-    QJsonObject firingData;
+    SafetySnapshot firing;
 };

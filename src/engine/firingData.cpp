@@ -9,17 +9,16 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int zoneCount = 3;
-constexpr double noReading = -9999.0;  // failure value of every temperature reading
-constexpr int celsiusDisplay = 1;
 
-// "9999" in a ramp text is as fast as possible, in a hold text endless.
-const QString unlimitedText = QStringLiteral("9999");
-constexpr double afapRate = 9999.0;  // degrees per hour, never converted
+// ConfigConstants::unlimitedText in a ramp text is as fast as possible, in a
+// hold text endless; the rate stays ConfigConstants::unlimited, never
+// converted, and the hold becomes this.
 constexpr int endlessHold = -1;
 
 // A zone latches when its distance from the setpoint, cut to whole
@@ -90,16 +89,10 @@ QStringList constructionKeys()
             currentFiringLogTitleKey};
 }
 
-// The engine's debug line for a collaborator that is not there.
-void logMissing(const char* collaborator, const char* function)
-{
-    qDebug().noquote() << QLatin1String(collaborator) + QStringLiteral(" is nullptr in ") + QLatin1String(function);
-}
-
 QList<double> withAllZones(QList<double> kilnTemps)
 {
     while (kilnTemps.size() < zoneCount)
-        kilnTemps.append(noReading);
+        kilnTemps.append(ConfigConstants::failedReading);
     return kilnTemps;
 }
 
@@ -214,7 +207,7 @@ QString firingData::stepRefusal()
     for (int n = 1; n <= stepCount(); ++n) {
         const double target = displaySetpoint(n);
         // Without a reading the thermocouple check refuses the firing.
-        if (from != noReading && rampSeconds(from, target, displayRampRate(n)) > maximumRampSeconds)
+        if (from != ConfigConstants::failedReading && rampSeconds(from, target, displayRampRate(n)) > maximumRampSeconds)
             return slowRampText.arg(n);
         from = target;
     }
@@ -288,12 +281,7 @@ bool firingData::isControlPeriod()
 
 bool firingData::safetyChecksPass()
 {
-    if (!errorManager) {
-        logMissing("errorMgr", "update");
-        return true;
-    }
-    errorManager->setConverterCodes(getConverterCodes());
-    return errorManager->validateFiring(getFiringData());
+    return errorManager->validateFiring(safetySnapshot());
 }
 
 // ---------------------------------------------------------------- set-up
@@ -324,6 +312,8 @@ void firingData::initFiring()
     setInterimSetpoints();
 
     const QString firstHold = holdText(step);
+    const int firstHoldSeconds =
+        firstHold == ConfigConstants::unlimitedText ? endlessHold : utilities::programTimeToSec(firstHold);
     const QString title = scheduleTitle();
     const int steps = stepCount();
     {
@@ -331,10 +321,10 @@ void firingData::initFiring()
         elementOnTime.fill(0);
         firingDataObject.insert(ConfigConstants::firingCompleteKey, false);
         firingDataObject.insert(ConfigConstants::currentStepKey, step);
+        publishedTitle = title;
         firingDataObject.insert(ConfigConstants::scheduleTitleKey, title);
         firingDataObject.insert(ConfigConstants::totalStepsKey, steps);
-        firingDataObject.insert(ConfigConstants::holdTimeKey,
-                                firstHold == unlimitedText ? endlessHold : utilities::programTimeToSec(firstHold));
+        firingDataObject.insert(ConfigConstants::holdTimeKey, firstHoldSeconds);
         firingDataObject.insert(ConfigConstants::elapsedTimeKey, 0);
         firingDataObject.insert(ConfigConstants::zone1CostKey, 0.0);
     }
@@ -369,10 +359,7 @@ void firingData::loadRampRate()
     // The sign follows the direction alone, so a step that must cool never
     // gets a staircase that climbs away from its setpoint.
     rampRate = zone1Temp() > setpoint ? -std::abs(rampRate) : std::abs(rampRate);
-    if (errorManager)
-        errorManager->setRampDirection(rampRate);
-    else
-        logMissing("errorMgr", "loadRampRate");
+    errorManager->setRampDirection(rampRate);
     updateFiringDataObject(ConfigConstants::rampRateKey, std::abs(rampRate));
 }
 
@@ -381,7 +368,7 @@ void firingData::loadHoldTime()
     if (step > stepCount())
         return;
     const QString text = holdText(step);
-    if (text == unlimitedText) {
+    if (text == ConfigConstants::unlimitedText) {
         holdSecondsLeft = endlessHold;
         holdAlertPoint = 0;
         updateFiringDataObject(ConfigConstants::holdTimeKey, endlessHold);
@@ -429,7 +416,7 @@ firingData::Staircase firingData::buildStaircase(double origin, double setpoint,
     Staircase built;
     built.origin = origin;
     built.stairHeight = (rampRate / secondsPerMinute) / (minutesPerHour / period);
-    if (rampRate == afapRate || rampRate == 0)
+    if (rampRate == ConfigConstants::unlimited || rampRate == 0)
         return built;
     // One stair for each whole i with i <= bound; a bound that is not a
     // number gives none, an endless one the most that can be counted.
@@ -548,10 +535,7 @@ void firingData::processHold()
 
 void firingData::startHold()
 {
-    if (errorManager)
-        errorManager->setRampDirection(0);
-    else
-        logMissing("errorMgr", "processHold");
+    errorManager->setRampDirection(0);
     std::lock_guard<std::mutex> data(dataMutex);
     interimSetpoint = setpoint;
     firingDataObject.insert(ConfigConstants::isHoldActiveKey, true);
@@ -577,10 +561,6 @@ void firingData::raiseSetpointAlert()
 void firingData::raiseHoldAlert()
 {
     holdAlertPending = false;
-    if (!schedule) {
-        logMissing("schedule", "processHold");
-        return;
-    }
     const QString stepText = QString::number(step);
     emit holdTimeReached(stepText);
     emit pushNotification(QStringLiteral("Schedule ") + scheduleTitle() + QStringLiteral(", Step ") + stepText
@@ -593,7 +573,7 @@ void firingData::updateFiringSchedule(const QString& title)
 {
     qDebug() << "updateFiringSchedule";
     if (!schedule) {
-        logMissing("schedule", "updateFiringSchedule");
+        qDebug().noquote() << QStringLiteral("schedule is nullptr in updateFiringSchedule");
         return;
     }
     bool renamed = false;
@@ -612,7 +592,11 @@ bool firingData::applyScheduleChange(const QString& title)
     const int oldHoldSeconds = utilities::programTimeToSec(holdText(step));
     schedule->updateSchedule(title);
     const bool renamed = getFiringData().value(ConfigConstants::scheduleTitleKey).toString() != title;
-    updateFiringDataObject(ConfigConstants::scheduleTitleKey, title);
+    {
+        std::lock_guard<std::mutex> data(dataMutex);
+        publishedTitle = title;
+        firingDataObject.insert(ConfigConstants::scheduleTitleKey, title);
+    }
     updateFiringDataObject(ConfigConstants::totalStepsKey, stepCount());
     // The edit removed the running step: it runs on as it was, and the
     // firing ends when it is done.
@@ -652,20 +636,13 @@ void firingData::calcAccumulatedCost()
 
 void firingData::postFiringData()
 {
-    const QJsonObject copy = getFiringData();
-    if (errorManager)
-        errorManager->setFiringData(copy);
-    else
-        logMissing("errorMgr", "postFiringData");
-    emit firingDataUpdate(copy);
+    errorManager->setFiringData(safetySnapshot());
+    emit firingDataUpdate(getFiringData());
 }
 
 void firingData::reportRefusal(const QString& text)
 {
-    if (errorManager)
-        errorManager->setError(text);
-    else
-        logMissing("errorMgr", "validateControl");
+    errorManager->setError(text);
 }
 
 void firingData::finalizeFiringData()
@@ -710,10 +687,21 @@ QList<double> firingData::getKilnTemps()
     return temps;
 }
 
-QList<double> firingData::getConverterCodes()
+// The callers hold tickMutex (or construct), under which alone setpoint and
+// rampRate change.
+SafetySnapshot firingData::safetySnapshot()
 {
+    SafetySnapshot snapshot;
+    snapshot.setpoint = setpoint;
+    snapshot.rampRate = std::abs(rampRate);
     std::lock_guard<std::mutex> data(dataMutex);
-    return converterCodes;
+    std::copy_n(temps.cbegin(), zoneCount, snapshot.temps.begin());
+    std::copy_n(previousTemps.cbegin(), zoneCount, snapshot.previousTemps.begin());
+    snapshot.converterCodes = converterCodes;
+    snapshot.interimSetpoint = interimSetpoint;
+    snapshot.elapsedSeconds = elapsedSeconds;
+    snapshot.scheduleTitle = publishedTitle;
+    return snapshot;
 }
 
 double firingData::getInterimSetpoint()
@@ -778,9 +766,10 @@ void firingData::updateKilnTemps(const QList<double>& kilnTemps)
 void firingData::updateInputData(const QJsonObject& inputData)
 {
     QJsonObject values = inputData;
-    QList<double> codes;
-    for (const QString& key : {ConfigConstants::zone1CodeKey, ConfigConstants::zone2CodeKey, ConfigConstants::zone3CodeKey})
-        codes << values.take(key).toDouble(errorMgr::noCode);
+    std::array<double, zoneCount> codes{};
+    const QString keys[] = {ConfigConstants::zone1CodeKey, ConfigConstants::zone2CodeKey, ConfigConstants::zone3CodeKey};
+    for (int i = 0; i < zoneCount; ++i)
+        codes[i] = values.take(keys[i]).toDouble(SafetySnapshot::noCode);
     {
         std::lock_guard<std::mutex> data(dataMutex);
         converterCodes = codes;
@@ -814,7 +803,7 @@ settingsData* firingData::settings() const
 
 bool firingData::celsius() const
 {
-    return settings()->getTempDisplayFormat() == celsiusDisplay;
+    return settings()->getTempDisplayFormat() == ConfigConstants::celsiusFormat;
 }
 
 int firingData::stepCount() const
@@ -843,8 +832,8 @@ double firingData::displaySetpoint(int stepNumber) const
 double firingData::displayRampRate(int stepNumber) const
 {
     const QString text = schedule->getRampRate(stepNumber);
-    if (text == unlimitedText)
-        return afapRate;
+    if (text == ConfigConstants::unlimitedText)
+        return ConfigConstants::unlimited;
     return (celsius() ? utilities::convertRampToC(text) : text).toDouble();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/SafetySnapshot.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -18,7 +19,9 @@ class settingsData;
 // The state of one firing: walks the schedule step by step through delay
 // start, ramp, hold and advance, keeps the interim setpoint the PID follows,
 // latches the zones at the setpoint, raises the alerts, accumulates on-time
-// and cost, and keeps the firing data object that describes the run.
+// and cost, and keeps the firing data object that describes the run: the
+// form it is published and logged in. Its safety checks get the same state
+// as a typed snapshot.
 // Temperatures, setpoints and ramp rates are in the display unit; the
 // schedule record's °F texts are converted when a step is loaded.
 //
@@ -122,9 +125,8 @@ private:
     bool advance();
     bool isControlPeriod();
     bool safetyChecksPass();
-    // The converter codes of the latest input data, zones 1 to 3, with
-    // errorMgr::noCode where a zone has none; empty before any.
-    QList<double> getConverterCodes();
+    // What the safety checks read, as the firing data object holds it.
+    SafetySnapshot safetySnapshot();
 
     void loadStep();
     void loadSetpoint();
@@ -163,7 +165,7 @@ private:
 
     scheduleData* const schedule;
     configMgr* const config;
-    const QPointer<errorMgr> errorManager;
+    errorMgr* const errorManager;  // a child, made by the constructor
     QJsonObject firingDataObject;
 
     int elapsedSeconds = 0;
@@ -190,8 +192,10 @@ private:
     bool zone2Latched = false;
     bool zone3Latched = false;
 
+    QString publishedTitle;  // the schedule's, as the firing data object holds it
     QList<double> previousTemps;
     QList<double> temps;
-    QList<double> converterCodes;
+    // Of the latest input data, zones 1 to 3; noCode where a zone has none.
+    std::array<double, 3> converterCodes{SafetySnapshot::noCode, SafetySnapshot::noCode, SafetySnapshot::noCode};
     std::array<double, 3> elementOnTime{};  // seconds, by output-list index
 };

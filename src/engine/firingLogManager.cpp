@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString htmlDir = QStringLiteral("html");
+const QString htmlDir = PathUtils::htmlLogsDir();
 const QString htmlSuffix = QStringLiteral(".html");
-const QString firingLogsDir = QStringLiteral("firingLogs");
+const QString firingLogsDir = PathUtils::firingLogsDir();
 const QString txtSuffix = QStringLiteral(".txt");
 const QString titleStampFormat = QStringLiteral("yyyyMMdd_hhmmss");
 // The stamp and the "_" after it.

@@ -10,7 +10,6 @@
 #include "hardware/outputCtlr.h"
 #include "storage/utilities.h"
 
-#include <QDebug>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr int secondsPerMinute = 60;
-constexpr int celsiusFormat = 1;
 // Above this rate (°/h) a cooling step means "cool as fast as it can": the
 // elements stay off.
 constexpr double freeCoolingRampRate = 4000;
@@ -27,20 +25,23 @@ constexpr double freeCoolingRampRate = 4000;
 // may take over from the chamber probe.
 const QString saltBathWindowFahrenheit = QStringLiteral("75");
 
-void logMissing(const char* collaborator, const char* function)
+// The host always passes all three: a missing one is its wiring fault,
+// stopped here in debug builds rather than checked at every use.
+template <typename T>
+T& required(T* collaborator)
 {
-    qDebug().noquote() << QLatin1String(collaborator) + QStringLiteral(" is nullptr in ") + QLatin1String(function);
+    Q_ASSERT(collaborator);
+    return *collaborator;
 }
 
 }  // namespace
 
 firingMgr::firingMgr(configMgr* config, logsManager* logs, outputCtlr* outputs, bool notify, QObject* parent)
-    : QObject(parent), config(config), logs(logs), outputs(outputs), notify(notify)
+    : QObject(parent), config(required(config)), logs(required(logs)), outputs(required(outputs)), notify(notify)
 {
     connect(this, &firingMgr::updateSafetyRelayActuations, config->diagnostics,
             &diagnosticsData::updateSafetyRelayActuations);
-    if (logs)
-        connect(this, &firingMgr::updateFiringLog, logs, &logsManager::updateFiringLog);
+    connect(this, &firingMgr::updateFiringLog, logs, &logsManager::updateFiringLog);
 }
 
 firingData* firingMgr::getFiringData() const
@@ -55,24 +56,17 @@ void firingMgr::initFiring(const QString& scheduleTitle, int delayStartSeconds, 
         activeProbe = chamberProbe;
     }
     schedule = new scheduleData(scheduleTitle, this);
-    data = new firingData(schedule, config, delayStartSeconds, kilnTemps, this);
+    data = new firingData(schedule, &config, delayStartSeconds, kilnTemps, this);
     connect(data, &firingData::pushNotification, this, &firingMgr::pushNotification);
-    if (logs) {
-        data->getErrorMgr()->setErrorLogMgr(logs->getErrorLogManager());
-        connect(data, &firingData::updateFiringLog, logs, &logsManager::updateFiringLog);
-    }
-    pidLoop = new pid(config, data, this);
+    data->getErrorMgr()->setErrorLogMgr(logs.getErrorLogManager());
+    connect(data, &firingData::updateFiringLog, &logs, &logsManager::updateFiringLog);
+    pidLoop = new pid(&config, data, this);
     data->updateKilnTemps(kilnTemps);
     pidLoop->updateKilnTemps(kilnTemps);
 }
 
 void firingMgr::runFiring()
 {
-    if (!data) {
-        logMissing("data", "runFiring");
-        setFiringCompleteFlag(true);
-        return;
-    }
     running = true;
     if (notify)
         emit pushNotification(schedule->getScheduleTitle() + QStringLiteral(" has started firing."));
@@ -81,10 +75,7 @@ void firingMgr::runFiring()
         setFiringCompleteFlag(true);
         return;
     }
-    if (outputs)
-        outputs->enableSafety();
-    else
-        logMissing("outputs", "runFiring");
+    outputs.enableSafety();
     emit updateSafetyRelayActuations(1);
     runClock.start();
     tickDueMs = tickMs;
@@ -97,14 +88,10 @@ void firingMgr::runFiring()
 // from there, and the log manager writes it into every row itself.
 void firingMgr::openFiringLog()
 {
-    if (!logs) {
-        logMissing("logs", "runFiring");
-        return;
-    }
-    connect(logs, &logsManager::firingLogOpened, data, &firingData::updateFiringLogTitle);
-    connect(logs, &logsManager::firingScheduleLogTitleGenerated, data, &firingData::updateFiringLogTitle);
+    connect(&logs, &logsManager::firingLogOpened, data, &firingData::updateFiringLogTitle);
+    connect(&logs, &logsManager::firingScheduleLogTitleGenerated, data, &firingData::updateFiringLogTitle);
     const QJsonObject start = data->getFiringData();
-    logsManager* const log = logs;
+    logsManager* const log = &logs;
     QMetaObject::invokeMethod(log, [log, start] {
         log->initializeFiringLog(start);
         log->updateFiringLog(start);
@@ -125,12 +112,7 @@ void firingMgr::secondsTimeout()
     if (!running)
         return;
 
-    bool done = true;
-    if (data)
-        done = data->update();
-    else
-        logMissing("data", "secondsTimeout");
-    setFiringCompleteFlag(done);
+    setFiringCompleteFlag(data->update());
     if (completed)
         return;
 
@@ -145,7 +127,7 @@ void firingMgr::secondsTimeout()
 
 bool firingMgr::isControlPeriod(int elapsedSeconds) const
 {
-    return std::fmod(double(elapsedSeconds), config->settings->getPeriod()) == 0.0;
+    return std::fmod(double(elapsedSeconds), config.settings->getPeriod()) == 0.0;
 }
 
 // Under the mutex, so an abort from another thread cannot land between the
@@ -156,26 +138,18 @@ void firingMgr::runControlPeriod()
     if (completed)
         return;
     const QList<double> onTimes = computeOutputs(
-        config->settings->getZones(), config->settings->getFireMode() == ConfigConstants::saltBathMode);
-    if (outputs)
-        outputs->setOutputs(onTimes);
-    else
-        logMissing("outputs", "secondsTimeout");
+        config.settings->getZones(), config.settings->getFireMode() == ConfigConstants::saltBathMode);
+    outputs.setOutputs(onTimes);
     data->updateElementOnTime(onTimes);
-    if (outputs)
-        outputs->setAuxiliaries(data->getAux1Position(), data->getAux2Position());
+    outputs.setAuxiliaries(data->getAux1Position(), data->getAux2Position());
 }
 
 // The minute row carries the PID terms and relay positions; the delay start
 // gets no rows.
 void firingMgr::recordMinute()
 {
-    if (pidLoop)
-        data->updateFiringDataObject(pidLoop->getData());
-    else
-        logMissing("pidLoop", "secondsTimeout");
-    if (outputs)
-        data->updateFiringDataObject(outputs->getData());
+    data->updateFiringDataObject(pidLoop->getData());
+    data->updateFiringDataObject(outputs.getData());
     if (data->isDelayComplete())
         emit updateFiringLog(data->getFiringData());
 }
@@ -207,10 +181,6 @@ QList<double> firingMgr::calculateOutputs(int zones, bool saltBath)
 QList<double> firingMgr::computeOutputs(int zones, bool saltBath)
 {
     const QList<double> allOff{0.0, 0.0, 0.0};
-    if (!data || !pidLoop) {
-        logMissing(data ? "pidLoop" : "data", "calculateOutputs");
-        return allOff;
-    }
     const double rampRate = data->getFiringData().value(ConfigConstants::rampRateKey).toDouble();
     if (data->getErrorMgr()->isCooling() && rampRate > freeCoolingRampRate)
         return allOff;
@@ -262,7 +232,7 @@ QList<double> firingMgr::saltBathOutputs()
 
 double firingMgr::saltBathWindow() const
 {
-    if (config->settings->getTempDisplayFormat() == celsiusFormat)
+    if (config.settings->getTempDisplayFormat() == ConfigConstants::celsiusFormat)
         return utilities::convertRampToC(saltBathWindowFahrenheit).toDouble();
     return saltBathWindowFahrenheit.toDouble();
 }
@@ -271,26 +241,17 @@ void firingMgr::updateKilnTemps(const QList<double>& kilnTemps)
 {
     if (completed)
         return;  // a late reading must not report a fault of a finished run
-    if (!data) {
-        logMissing("data", "updateKilnTemps");
-        setFiringCompleteFlag(true);
-        return;
-    }
     if (!data->getErrorMgr()->validateKilnTemps(kilnTemps)) {
         setFiringCompleteFlag(true);
         return;
     }
     data->updateKilnTemps(kilnTemps);
-    if (pidLoop)
-        pidLoop->updateKilnTemps(kilnTemps);
+    pidLoop->updateKilnTemps(kilnTemps);
 }
 
 void firingMgr::updateInputData(const QJsonObject& inputData)
 {
-    if (data)
-        data->updateInputData(inputData);
-    else
-        logMissing("data", "updateInputData");
+    data->updateInputData(inputData);
 }
 
 void firingMgr::skipStep()
@@ -298,10 +259,6 @@ void firingMgr::skipStep()
     std::lock_guard<std::mutex> lock(mutex);
     if (completed)
         return;
-    if (!data) {
-        logMissing("data", "skipStep");
-        return;
-    }
     if (!data->isDelayComplete()) {
         data->skipDelay();
         data->update();
@@ -328,7 +285,7 @@ void firingMgr::updateActiveProbe(int probe)
 // Queued behind the rows, so the end is the log's last entry.
 void firingMgr::finalizeFiringLog(const QJsonObject& last)
 {
-    logsManager* const log = logs;
+    logsManager* const log = &logs;
     QMetaObject::invokeMethod(log, [log, last] { log->finalizeFiringLog(last); });
 }
 
@@ -337,18 +294,8 @@ void firingMgr::setFiringCompleteFlag(bool done)
     if (!done || completed.exchange(true))
         return;
     running = false;
-    if (outputs)
-        outputs->disableAll();
-    else
-        logMissing("outputs", "setFiringCompleteFlag");
-    if (data) {
-        if (logs)
-            finalizeFiringLog(data->getFiringData());
-        else
-            logMissing("logs", "setFiringCompleteFlag");
-        data->finalizeFiringData();
-    } else {
-        logMissing("data", "setFiringCompleteFlag");
-    }
+    outputs.disableAll();
+    finalizeFiringLog(data->getFiringData());
+    data->finalizeFiringData();
     emit firingComplete();
 }

@@ -30,6 +30,7 @@ class scheduleData;
 // only by queued signals and calls.
 // getFiringData(), calculateOutputs(), completeFiring(), skipStep() and
 // updateActiveProbe() may be called from any thread.
+// initFiring comes first: every other call works on the run it sets up.
 class firingMgr : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     static constexpr int chamberProbe = 2;
     static constexpr int immersionProbe = 3;
 
+    // The three collaborators are required and outlive this object.
     firingMgr(configMgr* config, logsManager* logs, outputCtlr* outputs, bool notify,
               QObject* parent = nullptr);
 
@@ -89,9 +91,9 @@ private:
     // has already completed.
     void setFiringCompleteFlag(bool done);
 
-    configMgr* const config;
-    logsManager* const logs;
-    outputCtlr* const outputs;
+    configMgr& config;
+    logsManager& logs;
+    outputCtlr& outputs;
     const bool notify;
 
     // Serialises the output computation, abort, skip step and probe change.

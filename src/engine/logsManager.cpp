@@ -16,7 +16,7 @@
 namespace {
 
 const QString firingLogsKey = QStringLiteral("firingLogs");
-const QString firingLogsSubDir = QStringLiteral("firingLogs/");
+const QString firingLogsSubDir = PathUtils::firingLogsDir() + QLatin1Char('/');
 const QString txtSuffix = QStringLiteral(".txt");
 const QString contentFileName = QStringLiteral("content.txt");
 const QString archiveStampFormat = QStringLiteral("yyyy-MM-dd_hh-mm-ss");

@@ -6,40 +6,28 @@
 
 #include <QDebug>
 
-#include <cmath>
-
 namespace {
 
 constexpr int zoneCount = 3;
+constexpr double elementsOff = 0;  // seconds
+
+PidLaw::Gains gainsOf(settingsData& settings)
+{
+    PidLaw::Gains gains;
+    gains.kp = settings.getProportionalConstant();
+    gains.ki = settings.getIntegralConstant();
+    gains.kd = settings.getDerivativeConstant();
+    gains.period = settings.getPeriod();
+    return gains;
+}
 
 }  // namespace
 
 pid::pid(configMgr* config, firingData* data, QObject* parent)
     : QObject(parent)
-    , config(config)
     , data(data)
+    , law(gainsOf(*config->settings))
 {
-    initializePIDParams();
-}
-
-void pid::initializePIDParams()
-{
-    settingsData* const settings = config->settings;
-    period = settings->getPeriod();
-    kp = settings->getProportionalConstant();
-    ki = settings->getIntegralConstant();
-    kd = settings->getDerivativeConstant();
-
-    const QList<double> zeros{0.0, 0.0, 0.0};
-    zoneOutputs = errors = previousErrors = integrals = derivatives = zeros;
-
-    outputMaximum = period;
-    outputMinimum = 0;
-    // The integral is held where its term, added to the proportional and
-    // derivative terms of a one-degree error, just fills the period. With
-    // ki 0 the bounds are infinite and the integral is not held.
-    integralHigh = std::abs((period - kp - kd) / ki);
-    integralLow = -integralHigh;
 }
 
 void pid::updateKilnTemps(const QList<double>& kilnTemps)
@@ -52,40 +40,15 @@ double pid::updatePID(int zone)
     const int i = zone - 1;
     if (i < 0 || i >= zoneCount || i >= temperatures.size()) {
         qWarning() << "updatePID: no reading for zone" << zone << "- its elements stay off";
-        return outputMinimum;
+        return elementsOff;
     }
     if (!data) {
         qDebug().noquote() << QStringLiteral("data is nullptr in updatePID");
-        return outputMinimum;
+        return elementsOff;
     }
-    const double error = data->getInterimSetpoint() - temperatures.at(i);
-    errors[i] = error;
-    integrals[i] = boundedIntegral(integrals.at(i) + error);
-    derivatives[i] = error - previousErrors.at(i);
-    previousErrors[i] = error;
-    zoneOutputs[i] = boundedOutput(kp * error + ki * integrals.at(i) + kd * derivatives.at(i));
+    zones[i] = law.next(zones.at(i), data->getInterimSetpoint(), temperatures.at(i));
     updatePidData();
-    return zoneOutputs.at(i);
-}
-
-double pid::boundedIntegral(double integral) const
-{
-    if (integral > integralHigh)
-        integral = integralHigh;
-    if (integral < integralLow)
-        integral = integralLow;
-    return integral;
-}
-
-// Written as "not at least the minimum" so that a result that is not a
-// number also leaves the elements off.
-double pid::boundedOutput(double output) const
-{
-    if (output > outputMaximum)
-        output = outputMaximum;
-    if (!(output >= outputMinimum))
-        output = outputMinimum;
-    return output;
+    return zones.at(i).output;
 }
 
 QJsonObject pid::getData() const
@@ -96,24 +59,25 @@ QJsonObject pid::getData() const
 void pid::updatePidData()
 {
     using namespace ConfigConstants;
+    const PidLaw::Gains& gains = law.gains();
     pidData = QJsonObject{
-        {kdKey, kd},
-        {kpKey, kp},
-        {kiKey, ki},
-        {periodKey, period},
-        {antiWindupHighKey, integralHigh},
-        {antiWindupLowKey, integralLow},
-        {zone1DeltaTKey, errors.at(0)},
-        {zone2DeltaTKey, errors.at(1)},
-        {zone3DeltaTKey, errors.at(2)},
-        {zone1IntegralKey, integrals.at(0)},
-        {zone2IntegralKey, integrals.at(1)},
-        {zone3IntegralKey, integrals.at(2)},
-        {zone1DerivativeKey, derivatives.at(0)},
-        {zone2DerivativeKey, derivatives.at(1)},
-        {zone3DerivativeKey, derivatives.at(2)},
-        {zone1OutputKey, zoneOutputs.at(0)},
-        {zone2OutputKey, zoneOutputs.at(1)},
-        {zone3OutputKey, zoneOutputs.at(2)},
+        {kdKey, gains.kd},
+        {kpKey, gains.kp},
+        {kiKey, gains.ki},
+        {periodKey, gains.period},
+        {antiWindupHighKey, law.integralHigh()},
+        {antiWindupLowKey, -law.integralHigh()},
+        {zone1DeltaTKey, zones.at(0).error},
+        {zone2DeltaTKey, zones.at(1).error},
+        {zone3DeltaTKey, zones.at(2).error},
+        {zone1IntegralKey, zones.at(0).integral},
+        {zone2IntegralKey, zones.at(1).integral},
+        {zone3IntegralKey, zones.at(2).integral},
+        {zone1DerivativeKey, zones.at(0).derivative},
+        {zone2DerivativeKey, zones.at(1).derivative},
+        {zone3DerivativeKey, zones.at(2).derivative},
+        {zone1OutputKey, zones.at(0).output},
+        {zone2OutputKey, zones.at(1).output},
+        {zone3OutputKey, zones.at(2).output},
     };
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "engine/PidLaw.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+
+#include <array>
 
 class configMgr;
 class firingData;
 
 // Turns the gap between the interim setpoint and each zone's temperature
 // into that zone's element on-time, in seconds, for the coming control
-// period. There is no time scaling: the integral sums the errors of the
-// control periods and the derivative is the change between two of them.
-// Nothing resets a zone's state during the firing. Used from the firing's
-// thread only; it takes no lock.
+// period, by the control law (PidLaw) with the settings' gains, and
+// publishes the terms. Nothing resets a zone's state during the firing.
+// Used from the firing's thread only; it takes no lock.
 class pid : public QObject
 {
     Q_OBJECT
@@ -30,29 +33,11 @@ public:
     QJsonObject getData() const;
 
 private:
-    void initializePIDParams();
-    double boundedIntegral(double integral) const;
-    double boundedOutput(double output) const;
     void updatePidData();
 
-    configMgr* const config;
     firingData* const data;
+    const PidLaw law;
     QJsonObject pidData;
     QList<double> temperatures;
-
-    double kp = 0;
-    double ki = 0;
-    double kd = 0;
-    double period = 0;  // seconds
-
-    QList<double> zoneOutputs;  // seconds
-    QList<double> errors;
-    QList<double> previousErrors;
-    QList<double> integrals;
-    QList<double> derivatives;
-
-    double outputMaximum = 0;  // seconds
-    double outputMinimum = 0;  // seconds
-    double integralHigh = 0;
-    double integralLow = 0;
+    std::array<PidLaw::Terms, 3> zones{};  // zones 1 to 3
 };

@@ -13,7 +13,6 @@ namespace {
 const QString rawPathPattern = QStringLiteral("/sys/bus/iio/devices/iio:device%1/in_voltage%2-voltage%2_raw");
 const QString scalePathPattern = QStringLiteral("/sys/bus/iio/devices/iio:device%1/in_voltage-voltage_scale");
 const QString samplingPathPattern = QStringLiteral("/sys/bus/iio/devices/iio:device%1/sampling_frequency");
-const QString readErrorTitle = QStringLiteral("File Read Error");
 
 // Bipolar coding: code 2^23 is 0 V, one code is 3.3 V / 2^23 at gain 1.
 constexpr int zeroCode = 8388608;
@@ -154,7 +153,7 @@ double toFahrenheitDifference(double celsius)
 double convertCode(const ad7799::Curve& curve, double code, int gain)
 {
     if (code < curve.minCode || code > curve.maxCode)
-        return ad7799::failedTemp;
+        return ConfigConstants::failedReading;
     const double millivolts = (code - zeroCode) * voltsPerCode * millivoltsPerVolt / gain;
     return toFahrenheitDifference(evaluate(polynomialFor(curve, int(code)), millivolts));
 }
@@ -162,7 +161,7 @@ double convertCode(const ad7799::Curve& curve, double code, int gain)
 }  // namespace
 
 ad7799::ad7799(const QString& device, const QString& channel, QObject* parent)
-    : QObject(parent)
+    : Thermocouple(parent)
     , curve(&typeKCurve)
     , device(device)
     , rawPath(rawPathPattern.arg(device, channel))
@@ -170,7 +169,7 @@ ad7799::ad7799(const QString& device, const QString& channel, QObject* parent)
 {
 }
 
-// A type without a curve keeps the gain in force but reads as failedTemp:
+// A type without a curve keeps the gain in force but reads as failed:
 // another type's polynomial would give plausible but wrong temperatures.
 void ad7799::updateTcType(ConfigConstants::tcType newType)
 {
@@ -195,12 +194,6 @@ void ad7799::setSamplingRate(int hertz)
         reportOpenFailure(path);
 }
 
-void ad7799::reportOpenFailure(const QString& path)
-{
-    emit error(readErrorTitle,
-               QStringLiteral("Cannot open ADC Raw file ") + path + QStringLiteral(":\n\nPlease contact Kelvra Industries."));
-}
-
 int ad7799::getRaw()
 {
     bool opened = false;
@@ -218,18 +211,23 @@ double ad7799::getTemp()
 {
     if (!curve) {
         lastCode = failedRead;
-        return failedTemp;
+        return ConfigConstants::failedReading;
     }
     lastCode = getRaw();
     if (lastCode == failedRead)
-        return failedTemp;
+        return ConfigConstants::failedReading;
     return convertCode(*curve, lastCode & codeMask, gain);
+}
+
+double ad7799::coldJunctionTerm(ColdJunction&, double ambient)
+{
+    return ambient;
 }
 
 double ad7799::convert(ConfigConstants::tcType type, double code)
 {
     const Curve* typeCurve = curveFor(type);
-    return typeCurve ? convertCode(*typeCurve, code, typeCurve->gain) : failedTemp;
+    return typeCurve ? convertCode(*typeCurve, code, typeCurve->gain) : ConfigConstants::failedReading;
 }
 
 bool ad7799::codeRange(ConfigConstants::tcType type, int* minimum, int* maximum)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
+#include "hardware/Thermocouple.h"
 
-#include <QObject>
 #include <QString>
 
 // One channel of the AD7799 24-bit converter of the later main boards, read
@@ -11,15 +11,13 @@
 // A code is the thermocouple voltage (8388608 at 0 V); the NIST ITS-90
 // inverse polynomial of the type turns it into degrees F above the cold
 // junction. Types K, R and S have a code range and polynomials; any other
-// type, a failed read and a code outside the range read as failedTemp.
-class ad7799 : public QObject
+// type, a failed read and a code outside the range read as
+// ConfigConstants::failedReading.
+class ad7799 : public Thermocouple
 {
     Q_OBJECT
 
 public:
-    static constexpr double failedTemp = -9999.0;
-    static constexpr int failedRead = -1;
-
     // The code range, the codes where the polynomial changes, the gain and
     // the polynomials of one thermocouple type.
     struct Curve;
@@ -37,36 +35,35 @@ public:
     // The code at the start of the value file, or failedRead.
     int getRaw();
 
-    double getTemp();
+    double getTemp() override;
 
     // The code behind the last getTemp as the converter gave it, before the
     // noise mask and before any conversion or compensation; failedRead when
     // that read failed. A live converter's noise moves it from one reading
     // to the next, so a code that stays put comes from a converter that has
     // stopped following the kiln.
-    int getLastCode() const { return lastCode; }
+    double getLastCode() const override { return lastCode; }
+
+    // The live ambient: these boards neither hold nor blend the term.
+    double coldJunctionTerm(ColdJunction& coldJunction, double ambient) override;
 
     // What a masked code (fractional codes allowed) reads as for a type, at
-    // that type's gain: degrees F above the cold junction, or failedTemp
-    // for a type without a curve or a code outside its range. The board
-    // simulator inverts this to write the codes the controller expects.
+    // that type's gain: degrees F above the cold junction, or
+    // ConfigConstants::failedReading for a type without a curve or a code
+    // outside its range. The board simulator inverts this to write the
+    // codes the controller expects.
     static double convert(ConfigConstants::tcType type, double code);
 
     // The valid codes of a type; false for a type without a curve.
     static bool codeRange(ConfigConstants::tcType type, int* minimum, int* maximum);
 
-    int getType() const { return type; }
+    int getType() const override { return type; }
     int getGain() const { return gain; }
 
 public slots:
-    void updateTcType(ConfigConstants::tcType newType);
-
-signals:
-    void error(QString title, QString text);
+    void updateTcType(ConfigConstants::tcType newType) override;
 
 private:
-    void reportOpenFailure(const QString& path);
-
     const Curve* curve;
     QString device;
     QString rawPath;

@@ -1,5 +1,6 @@
 #include "hardware/adc.h"
 
+#include "hardware/ColdJunction.h"
 #include "hardware/SysfsFile.h"
 #include "hardware/gpioControl.h"
 #include "storage/fileIO.h"
@@ -13,7 +14,6 @@
 namespace {
 
 const QString rawPathPattern = QStringLiteral("/sys/bus/iio/devices/iio:device%1/in_voltage%2_raw");
-const QString readErrorTitle = QStringLiteral("File Read Error");
 
 // The amplifier's gain network: one pin per group of thermocouple types.
 const QString gainPinJk = QStringLiteral("87");
@@ -26,22 +26,22 @@ constexpr int tcNumberBase = 12;
 // The sign bit and the five low bits, which carry only noise, are cleared.
 constexpr int codeMask = 0x7FFFFFE0;
 
-// The table line at a whole-valued index; failedTemp outside the table and
+// The table line at a whole-valued index; failed outside the table and
 // for a line that is not a number ("undefined", or the file layer's
 // "Read Error" for a type without a table).
 double lookup(const QStringList& table, double index)
 {
     if (index < 0 || index >= table.size())
-        return adc::failedTemp;
+        return ConfigConstants::failedReading;
     bool isNumber = false;
     const double value = table.at(static_cast<int>(index)).toDouble(&isNumber);
-    return isNumber ? value : adc::failedTemp;
+    return isNumber ? value : ConfigConstants::failedReading;
 }
 
 }  // namespace
 
 adc::adc(const QString& device, const QString& channel, QObject* parent)
-    : QObject(parent)
+    : Thermocouple(parent)
     , rawPath(rawPathPattern.arg(device, channel))
     , tcNumber(std::abs(channel.toInt() - tcNumberBase))
 {
@@ -126,8 +126,7 @@ std::optional<int> adc::readCode()
     bool opened = false;
     const QString line = SysfsFile::readLine(rawPath, &opened);
     if (!opened) {
-        emit error(readErrorTitle, QStringLiteral("Cannot open ADC Raw file ") + rawPath
-                                       + QStringLiteral(":\n\nPlease contact Kelvra Industries."));
+        reportOpenFailure(rawPath);
         return std::nullopt;
     }
     bool isNumber = false;
@@ -164,7 +163,7 @@ double adc::getTemp()
     qint64 sumMasked = 0;
     if (!readCodes(&sumAsRead, &sumMasked)) {
         lastCode = failedRead;
-        return failedTemp;
+        return ConfigConstants::failedReading;
     }
     lastCode = static_cast<double>(sumAsRead) / samplesPerReading;
     return lookup(tcTable, static_cast<double>(sumMasked / samplesPerReading) + tableOffset);
@@ -174,6 +173,11 @@ double adc::getAmbientTemp()
 {
     const int mean = getAverage();
     if (mean == failedRead)
-        return failedTemp;
+        return ConfigConstants::failedReading;
     return lookup(ambientTable, std::trunc(mean + ambientOffset));
+}
+
+double adc::coldJunctionTerm(ColdJunction& coldJunction, double ambient)
+{
+    return coldJunction.term(ambient, [this] { return getAverage(); });
 }

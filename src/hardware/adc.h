@@ -1,8 +1,8 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
+#include "hardware/Thermocouple.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -16,15 +16,14 @@ class gpioControl;
 // table of the type in force (degrees F above the cold junction), or the
 // board sensor's ambient table (absolute degrees F). Any failed read, a
 // table line that is not a number or an index outside the table reads as
-// failedTemp: a made-up value such as 0 would read as a cold kiln.
-// The converter also drives the gain network of the thermocouple amplifier.
-class adc : public QObject
+// ConfigConstants::failedReading: a made-up value such as 0 would read as a
+// cold kiln. The converter also drives the gain network of the thermocouple
+// amplifier. The board sensor is a channel of this converter too.
+class adc : public Thermocouple
 {
     Q_OBJECT
 
 public:
-    static constexpr double failedTemp = -9999.0;
-    static constexpr int failedRead = -1;
     static constexpr int samplesPerReading = 100;
     // The type before the first updateTcType: none of ConfigConstants::tcType.
     static constexpr int noType = 6;
@@ -42,7 +41,7 @@ public:
     // read fails.
     int getAverage();
 
-    double getTemp();
+    double getTemp() override;
     double getAmbientTemp();
 
     // The mean of the codes behind the last getTemp as the converter gave
@@ -50,18 +49,19 @@ public:
     // compensation; failedRead when that reading failed. A live converter's
     // noise moves it from one reading to the next, so a value that stays put
     // comes from a converter that has stopped following the kiln.
-    double getLastCode() const { return lastCode; }
+    double getLastCode() const override { return lastCode; }
 
-    int getType() const { return type; }
+    int getType() const override { return type; }
+
+    // Held while idle and blended in with this converter's mean code once
+    // fired (see ColdJunction).
+    double coldJunctionTerm(ColdJunction& coldJunction, double ambient) override;
 
     // abs(channel - 12): channel 11 is thermocouple 1, channel 8 is 4.
     int getTcNumber() const { return tcNumber; }
 
 public slots:
-    void updateTcType(ConfigConstants::tcType newType);
-
-signals:
-    void error(QString title, QString text);
+    void updateTcType(ConfigConstants::tcType newType) override;
 
 private:
     gpioControl* addGainPin(const QString& pin);

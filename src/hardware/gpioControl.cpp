@@ -1,5 +1,6 @@
 #include "hardware/gpioControl.h"
 
+#include "constants/ConfigConstants.h"
 #include "hardware/SysfsFile.h"
 
 #include <QThread>
@@ -9,8 +10,8 @@
 
 namespace {
 
-const QString failureTitle = QStringLiteral("File Read Error");
-const QString failureEnding = QStringLiteral(":\n\nPlease contact Kelvra Industries.");
+const QString& failureTitle = ConfigConstants::fileReadErrorTitle;
+const QString& failureEnding = ConfigConstants::fileReadErrorEnding;
 // The value file's failures carry the direction file's words too.
 const QString gpioFileLeadIn = QStringLiteral("Cannot open gpio direction file ");
 const QString onValue = QStringLiteral("1");

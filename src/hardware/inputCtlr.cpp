@@ -1,7 +1,9 @@
 #include "hardware/inputCtlr.h"
 
 #include "data/configMgr.h"
-#include "hardware/ad7799.h"
+#include "hardware/MainBoardRevision.h"
+#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleFactory.h"
 #include "hardware/adc.h"
 #include "hardware/gpioControl.h"
 #include "storage/utilities.h"
@@ -9,21 +11,6 @@
 #include <QDebug>
 
 namespace {
-
-// Main-board revision indexes (configurationData::decodeMainBoard).
-constexpr int firstAd7799Board = 2;     // revision J
-constexpr int firstFeedbackBoard = 3;   // revision L: feedback inputs, slower AD7799 rate
-
-constexpr int ad7799RateHz = 33;
-constexpr int ad7799FeedbackBoardRateHz = 19;
-
-const QString onChipDevice = QStringLiteral("0");
-const QString ad7799Device = QStringLiteral("0");
-const QString ambientChannel = QStringLiteral("8");
-// On the AD7799 boards the board sensor sits on the second on-chip device.
-const QString ad7799BoardAmbientDevice = QStringLiteral("1");
-
-constexpr int celsiusFormat = 1;
 
 const std::array<QString, 6> feedbackPins = {
     ConfigConstants::relay1FbPin, ConfigConstants::relay2FbPin, ConfigConstants::relay3FbPin,
@@ -48,10 +35,7 @@ inputCtlr::inputCtlr(configMgr* config, QObject* parent)
     , config(config)
     , mainBoard(config->configuration->getMbConfig())
 {
-    if (hasOnChipConverters())
-        createOnChipConverters();
-    else
-        createAd7799Converters();
+    createConverters();
     connect(ambientAdc.get(), &adc::error, this, &inputCtlr::error);
     ambientAdc->loadAmbientData();
     if (hasFeedbackInputs())
@@ -60,41 +44,20 @@ inputCtlr::inputCtlr(configMgr* config, QObject* parent)
 
 inputCtlr::~inputCtlr() = default;
 
-bool inputCtlr::hasOnChipConverters() const
-{
-    return mainBoard < firstAd7799Board;
-}
-
 bool inputCtlr::hasFeedbackInputs() const
 {
-    return mainBoard >= firstFeedbackBoard;
+    return mainBoard >= MainBoardRevision::revisionL;
 }
 
 // The types are applied by the first reading.
-void inputCtlr::createOnChipConverters()
+void inputCtlr::createConverters()
 {
-    const std::array<QString, connectorCount> channels = {
-        QStringLiteral("11"), QStringLiteral("10"), QStringLiteral("9")};
+    const ThermocoupleFactory factory(mainBoard);
     for (int c = tc1; c < connectorCount; ++c) {
-        onChipTcs[c] = std::make_unique<adc>(onChipDevice, channels[c]);
-        connect(onChipTcs[c].get(), &adc::error, this, &inputCtlr::error);
+        thermocouples[c] = factory.createThermocouple(c);
+        connect(thermocouples[c].get(), &Thermocouple::error, this, &inputCtlr::error);
     }
-    ambientAdc = std::make_unique<adc>(onChipDevice, ambientChannel);
-}
-
-// The converters start as type K; a K thermocouple needs no type change.
-void inputCtlr::createAd7799Converters()
-{
-    const std::array<QString, connectorCount> channels = {
-        QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1")};
-    const int rate = hasFeedbackInputs() ? ad7799FeedbackBoardRateHz : ad7799RateHz;
-    for (int c = tc1; c < connectorCount; ++c) {
-        ad7799Tcs[c] = std::make_unique<ad7799>(ad7799Device, channels[c]);
-        connect(ad7799Tcs[c].get(), &ad7799::error, this, &inputCtlr::error);
-    }
-    ambientAdc = std::make_unique<adc>(ad7799BoardAmbientDevice, ambientChannel);
-    for (const auto& converter : ad7799Tcs)
-        converter->setSamplingRate(rate);
+    ambientAdc = factory.createAmbientSensor();
 }
 
 void inputCtlr::createFeedbackInputs()
@@ -123,9 +86,9 @@ void inputCtlr::readTemp()
 {
     checkAndUpdateTcType();
     QList<double> temps = readKilnTemps();
-    if (config->settings->getTempDisplayFormat() == celsiusFormat) {
+    if (config->settings->getTempDisplayFormat() == ConfigConstants::celsiusFormat) {
         for (double& temp : temps) {
-            if (temp != failedTemp)
+            if (temp != ConfigConstants::failedReading)
                 temp = utilities::convertToC(temp);
         }
     }
@@ -138,10 +101,8 @@ void inputCtlr::checkAndUpdateTcType()
 {
     for (int c = tc1; c < connectorCount; ++c) {
         const ConfigConstants::tcType type = configuredType(Connector(c));
-        if (hasOnChipConverters() && onChipTcs[c]->getType() != type)
-            onChipTcs[c]->updateTcType(type);
-        if (!hasOnChipConverters() && ad7799Tcs[c]->getType() != type)
-            ad7799Tcs[c]->updateTcType(type);
+        if (thermocouples[c]->getType() != type)
+            thermocouples[c]->updateTcType(type);
     }
 }
 
@@ -161,10 +122,11 @@ ConfigConstants::tcType inputCtlr::configuredType(Connector connector) const
 // reads all three connectors once, without retries.
 QList<double> inputCtlr::readKilnTemps()
 {
-    QList<double> temps{failedTemp, failedTemp, failedTemp};
+    QList<double> temps{ConfigConstants::failedReading, ConfigConstants::failedReading,
+                        ConfigConstants::failedReading};
     codes.fill(std::nullopt);
     ambientTemp = ambientAdc->getAmbientTemp();
-    if (ambientTemp == failedTemp) {
+    if (ambientTemp == ConfigConstants::failedReading) {
         qDebug() << "Ambient Fail";
         return temps;
     }
@@ -194,40 +156,38 @@ inputCtlr::Connector inputCtlr::connectorOf(int entry)
 
 double inputCtlr::readConnector(Connector connector)
 {
-    return hasOnChipConverters() ? onChipTcs[connector]->getTemp() : ad7799Tcs[connector]->getTemp();
+    return thermocouples[connector]->getTemp();
 }
 
 double inputCtlr::readWithRetry(Connector connector)
 {
     const double first = readConnector(connector);
-    return first == failedTemp ? readConnector(connector) : first;
+    return first == ConfigConstants::failedReading ? readConnector(connector) : first;
 }
 
 double inputCtlr::codeOf(Connector connector) const
 {
-    return hasOnChipConverters() ? onChipTcs[connector]->getLastCode() : ad7799Tcs[connector]->getLastCode();
+    return thermocouples[connector]->getLastCode();
 }
 
 void inputCtlr::keepCode(int entry, double reading)
 {
-    if (reading != failedTemp)
+    if (reading != ConfigConstants::failedReading)
         codes[entry] = codeOf(connectorOf(entry));
 }
 
 double inputCtlr::corrected(int entry, double reading)
 {
-    if (reading == failedTemp)
-        return failedTemp;
+    if (reading == ConfigConstants::failedReading)
+        return ConfigConstants::failedReading;
     return reading + (coldJunctionTerm() + offsetOf(entry));
 }
 
-// The latch and blend belong to the on-chip boards; the AD7799 boards take
-// the live ambient as the term.
+// The converter kind decides: the on-chip boards hold and blend the term
+// with TC1's code, the AD7799 boards take the live ambient.
 double inputCtlr::coldJunctionTerm()
 {
-    if (!hasOnChipConverters())
-        return ambientTemp;
-    return coldJunction.term(ambientTemp, [this] { return onChipTcs[tc1]->getAverage(); });
+    return thermocouples[tc1]->coldJunctionTerm(coldJunction, ambientTemp);
 }
 
 double inputCtlr::offsetOf(int entry) const

@@ -13,29 +13,26 @@
 #include <memory>
 #include <optional>
 
-class ad7799;
 class adc;
 class configMgr;
 class gpioControl;
+class Thermocouple;
 
 // Reads the kiln once per tick: up to three thermocouples, the board's
 // ambient (cold-junction) sensor and, on the latest main boards, six relay
-// feedback inputs. The main-board revision chooses the converters: the
-// on-chip converter with lookup tables before revision J, the AD7799 with
-// polynomials from J on. Each reading publishes the kiln temperature list
-// (zones 1 to 3 from the TC1, TC3 and TC2 connectors, in the display unit,
-// failedTemp for a failed or unused zone) and the input data object, which
-// also carries each zone's converter code before compensation (for the
-// safety checks: only the code shows a converter that stopped following the
-// kiln while the cold-junction term still moves the temperature). Lives and
-// works on the backend thread; only readCount is shared.
+// feedback inputs. ThermocoupleFactory builds the converters of the main
+// board. Each reading publishes the kiln temperature list (zones 1 to 3 from
+// the TC1, TC3 and TC2 connectors, in the display unit, failedReading for a
+// failed or unused zone) and the input data object, which also carries each
+// zone's converter code before compensation (for the safety checks: only
+// the code shows a converter that stopped following the kiln while the
+// cold-junction term still moves the temperature). Lives and works on the
+// backend thread; only readCount is shared.
 class inputCtlr : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr double failedTemp = -9999.0;
-
     inputCtlr(configMgr* config, QObject* parent = nullptr);
     ~inputCtlr() override;
 
@@ -62,10 +59,8 @@ private:
     // is wired to TC3 and zone 3 to TC2.
     static Connector connectorOf(int entry);
 
-    bool hasOnChipConverters() const;
     bool hasFeedbackInputs() const;
-    void createOnChipConverters();
-    void createAd7799Converters();
+    void createConverters();
     void createFeedbackInputs();
 
     void readTemp();
@@ -85,11 +80,10 @@ private:
     configMgr* config;
     // Read once: the converters are built for this board and no other.
     const int mainBoard;
-    std::array<std::unique_ptr<adc>, connectorCount> onChipTcs;
-    std::array<std::unique_ptr<ad7799>, connectorCount> ad7799Tcs;
+    std::array<std::unique_ptr<Thermocouple>, connectorCount> thermocouples;
     std::unique_ptr<adc> ambientAdc;
     std::array<std::unique_ptr<gpioControl>, feedbackInputCount> feedbackInputs;
-    double ambientTemp = failedTemp;
+    double ambientTemp = ConfigConstants::failedReading;
     // The converter code behind each entry of the last kiln temperature
     // list; only the entries read successfully have one.
     std::array<std::optional<double>, zoneCount> codes;

@@ -1,11 +1,12 @@
 #include "hardware/pwm.h"
 
+#include "constants/ConfigConstants.h"
 #include "hardware/SysfsFile.h"
 
 namespace {
 
-const QString failureTitle = QStringLiteral("File Read Error");
-const QString failureEnding = QStringLiteral(":\n\nPlease contact Kelvra Industries.");
+const QString& failureTitle = ConfigConstants::fileReadErrorTitle;
+const QString& failureEnding = ConfigConstants::fileReadErrorEnding;
 const QString enableLeadIn = QStringLiteral("Cannot open pwm enable file ");
 
 }  // namespace

@@ -93,6 +93,11 @@ outputCtlr* backend::getOutputController() const
     return outputs;
 }
 
+int backend::inputReadCount() const
+{
+    return inputs->readCount;
+}
+
 // ---------------------------------------------------------------------------
 // Start-up
 
@@ -250,6 +255,8 @@ void backend::initializeOutputCtlr()
     outputs = new outputCtlr(config);
     connect(outputs, &QObject::destroyed, this, &backend::outputsDestroyed);
     connect(this, &backend::setBrightness, outputs, &outputCtlr::setBrightness);
+    connect(this, &backend::setAlertEnable, outputs, &outputCtlr::setAlertEnable);
+    connect(this, &backend::setLoudAlarmEnable, outputs, &outputCtlr::setLoudAlarmEnable);
     connect(relayThread, &QThread::started, outputs, &outputCtlr::startHeartbeat);
     connect(relayThread, &QThread::finished, outputs, &QObject::deleteLater);
     outputs->moveToThread(relayThread);

@@ -47,8 +47,9 @@ public:
     // or right after startRemoteFiring() returned.
     firingMgr* getFiringManager() const;
     inputCtlr* getInputController() const;
-    // The live firing page drives the alert outputs straight through it.
     outputCtlr* getOutputController() const;
+    // The readings taken so far; from any thread, after initializeBackend().
+    int inputReadCount() const;
 
 public slots:
     void initializeBackend();
@@ -114,6 +115,11 @@ signals:
     void setTcOffset(double offset);
     void setZones(int zones);
     void setBrightness(int value);
+    // The live firing page's buzzer and loud alarm (not the stored
+    // setAlertsEnable/setAlarmsEnable), for the output controller. May be
+    // emitted from any thread: they go straight to the relay thread.
+    void setAlertEnable(bool enable);
+    void setLoudAlarmEnable(bool enable);
 
     // Current values, pushed to the pages by initializeGuiData.
     void advancedFireModeUpdated(ConfigConstants::advancedFireMode mask);

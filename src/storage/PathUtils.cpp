@@ -10,13 +10,22 @@ QString PathUtils::homeDirPath() { return SystemRoot::map(QDir::rootPath() + QSt
 QString PathUtils::configDirPath() { return homeDirPath() + QStringLiteral("configs/"); }
 QString PathUtils::configFilePath() { return homeDirPath() + QStringLiteral("configs/tovik.tovikconfig"); }
 QString PathUtils::tempConfigFilePath() { return homeDirPath() + QStringLiteral("configs/tovik.tovikconfig.temp"); }
-QString PathUtils::rev70RunOncePath() { return homeDirPath() + QStringLiteral("rev70RunOnce.txt"); }
-QString PathUtils::firingLogsDirPath() { return homeDirPath() + QStringLiteral("firingLogs"); }
-QString PathUtils::htmlLogsDirPath() { return homeDirPath() + QStringLiteral("html"); }
-QString PathUtils::errorLogFilePath() { return homeDirPath() + QStringLiteral("errorLog/errorLog.txt"); }
-QString PathUtils::generalLogFilePath() { return homeDirPath() + QStringLiteral("generalLog/generalLog.txt"); }
-QString PathUtils::scheduleLogFilePath() { return homeDirPath() + QStringLiteral("scheduleLog/scheduleLog.txt"); }
+QString PathUtils::rev70RunOncePath() { return homeDirPath() + QLatin1String(rev70RunOnceMarker); }
+QString PathUtils::firingLogsDirPath() { return homeDirPath() + firingLogsDir(); }
+QString PathUtils::htmlLogsDirPath() { return homeDirPath() + htmlLogsDir(); }
+QString PathUtils::errorLogFilePath() { return homeDirPath() + errorLogFile(); }
+QString PathUtils::generalLogFilePath() { return homeDirPath() + generalLogFile(); }
+QString PathUtils::scheduleLogFilePath() { return homeDirPath() + scheduleLogFile(); }
 QString PathUtils::tempOffloadLogsDirPath() { return homeDirPath() + QStringLiteral("tempOffloadLogs/"); }
+
+QString PathUtils::firingLogsDir() { return QStringLiteral("firingLogs"); }
+QString PathUtils::htmlLogsDir() { return QStringLiteral("html"); }
+QString PathUtils::errorLogDir() { return QStringLiteral("errorLog"); }
+QString PathUtils::generalLogDir() { return QStringLiteral("generalLog"); }
+QString PathUtils::scheduleLogDir() { return QStringLiteral("scheduleLog"); }
+QString PathUtils::errorLogFile() { return errorLogDir() + QStringLiteral("/errorLog.txt"); }
+QString PathUtils::generalLogFile() { return generalLogDir() + QStringLiteral("/generalLog.txt"); }
+QString PathUtils::scheduleLogFile() { return scheduleLogDir() + QStringLiteral("/scheduleLog.txt"); }
 
 bool PathUtils::generateUniqueSubDir(const QString& base, QString& out)
 {

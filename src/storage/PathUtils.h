@@ -19,6 +19,23 @@ public:
     static QString scheduleLogFilePath();
     static QString tempOffloadLogsDirPath();
 
+    // The logs' folders and files relative to the data root, the form the
+    // file layer (fileIO) takes; the ...Path() forms above are these under
+    // homeDirPath().
+    static QString firingLogsDir();
+    static QString htmlLogsDir();
+    static QString errorLogDir();
+    static QString generalLogDir();
+    static QString scheduleLogDir();
+    static QString errorLogFile();
+    static QString generalLogFile();
+    static QString scheduleLogFile();
+
+    // The marker of the start-up step that carries the older software's
+    // files into the configuration, relative to the data root. Removing it
+    // makes the next start rebuild the configuration.
+    static constexpr char rev70RunOnceMarker[] = "rev70RunOnce.txt";
+
     // Sets out to base + N + "/" for the first N from 0 whose folder base + N
     // does not exist; creates nothing. False when every N is taken.
     static bool generateUniqueSubDir(const QString& base, QString& out);

@@ -12,38 +12,31 @@ namespace {
 constexpr int maxLogLines = 1000;
 constexpr int maxFiringLogs = 1000;
 
-const QString firingLogsDir = QStringLiteral("firingLogs");
-const QString htmlDir = QStringLiteral("html");
+const QString firingLogsDir = PathUtils::firingLogsDir();
+const QString htmlDir = PathUtils::htmlLogsDir();
 const QString firingLogSuffix = QStringLiteral(".txt");
 const QString htmlSuffix = QStringLiteral(".html");
 
-struct TextLog {
-    QString dir;
-    QString name;
-
-    QString file() const { return dir + QLatin1Char('/') + name; }
-};
-
-const TextLog errorLog{QStringLiteral("errorLog"), QStringLiteral("errorLog.txt")};
-const TextLog generalLog{QStringLiteral("generalLog"), QStringLiteral("generalLog.txt")};
-const TextLog scheduleLog{QStringLiteral("scheduleLog"), QStringLiteral("scheduleLog.txt")};
+const QString errorLog = PathUtils::errorLogFile();
+const QString generalLog = PathUtils::generalLogFile();
+const QString scheduleLog = PathUtils::scheduleLogFile();
 
 // A missing log reads as the one-line sentinel, which is below the cap too.
-bool appendLogLine(const fileIO& io, const TextLog& log, const QString& line, bool fresh)
+bool appendLogLine(const fileIO& io, const QString& log, const QString& line, bool fresh)
 {
     if (fresh)
-        return io.writeFile(log.file(), {line});
-    const QStringList lines = io.readFile(log.file());
+        return io.writeFile(log, {line});
+    const QStringList lines = io.readFile(log);
     if (lines.size() < maxLogLines)
-        return io.appendToFile(log.file(), line);
-    return io.writeFile(log.file(), lines.mid(lines.size() - maxLogLines + 1) << line);
+        return io.appendToFile(log, line);
+    return io.writeFile(log, lines.mid(lines.size() - maxLogLines + 1) << line);
 }
 
 // The dated line replaces the log in one rewrite, so that no cut leaves
 // the log missing.
-bool clearLog(const fileIO& io, const TextLog& log)
+bool clearLog(const fileIO& io, const QString& log)
 {
-    const bool existed = io.fileExists(log.file());
+    const bool existed = io.fileExists(log);
     const QString stamp = utilities::dateTimeText(QDateTime::currentDateTime(), QStringLiteral("yyyy-MMMM-dd hh:mm"));
     const bool written = appendLogLine(io, log, QStringLiteral("[") + stamp + QStringLiteral("] Log cleared"), true);
     return existed && written;
@@ -108,17 +101,17 @@ bool fileIO::clearScheduleLog() const
 
 QStringList fileIO::readErrorLog() const
 {
-    return readFile(errorLog.file());
+    return readFile(errorLog);
 }
 
 QStringList fileIO::readGeneralLog() const
 {
-    return readFile(generalLog.file());
+    return readFile(generalLog);
 }
 
 QStringList fileIO::readScheduleLog() const
 {
-    return readFile(scheduleLog.file());
+    return readFile(scheduleLog);
 }
 
 QStringList fileIO::readFiringLogList() const

@@ -1,5 +1,6 @@
 #include "storage/utilities.h"
 
+#include "constants/ConfigConstants.h"
 #include "storage/CommandRunner.h"
 #include "storage/PathUtils.h"
 
@@ -33,6 +34,11 @@ QString utilities::convertToC(const QString& fahrenheit)
 QString utilities::convertRampToC(const QString& fahrenheitPerHour)
 {
     return tenthsText(fahrenheitPerHour.toDouble() * 5 / 9);
+}
+
+QString utilities::degreeSuffix(int tempDisplayFormat)
+{
+    return degreeSign + (tempDisplayFormat == ConfigConstants::fahrenheitFormat ? QStringLiteral("F") : QStringLiteral("C"));
 }
 
 QString utilities::convertToF(const QString& celsius)

@@ -17,6 +17,11 @@ public:
     static QString convertToF(const QString& celsius);
     static QString convertRampToF(const QString& celsiusPerHour);
 
+    // What follows a shown temperature: "°F", or "°C" for the settings'
+    // celsius format.
+    static constexpr QChar degreeSign = QChar(0x00B0);
+    static QString degreeSuffix(int tempDisplayFormat);
+
     // "h.mm" is hours and minutes, a text without "." is minutes.
     static int programTimeToSec(const QString& text);
 

@@ -244,7 +244,7 @@ class PanelTextFitInState : public PanelTextFit, public ::testing::WithParamInte
 {
 };
 
-TEST_P(PanelTextFitInState, everyTextOfEveryPageFitsItsField)
+TEST_P(PanelTextFitInState, EveryTextOfEveryPageFitsItsField)
 {
     showSplashLayout(GetParam().setpointEntry);
     showFiring(GetParam().complete);

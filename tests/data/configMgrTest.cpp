@@ -1,3 +1,4 @@
+#include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
 #include "data/configMgr.h"
@@ -15,15 +16,9 @@
 
 namespace {
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 const QString backupPath = QStringLiteral("/usr/configs/tovik.tovikconfig.temp");
 const QString markerPath = QStringLiteral("/usr/rev70RunOnce.txt");
-
-QByteArray resourceText()
-{
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray goldenText(const QString& name)
 {
@@ -66,7 +61,7 @@ protected:
         SysrootFixture::TearDown();
     }
 
-    void installDefault() { writeFile(configPath, resourceText()); }
+    void installDefault() { writeFile(configPath, ShippedConfiguration::text()); }
 
     bool warned(const QString& text) const
     {
@@ -93,7 +88,7 @@ TEST_F(ConfigMgrTest, OneSetterRewritesTheDefaultFileInTheSystemTextForm)
     EXPECT_TRUE(text.contains("\"integralConstant\": 0.050000000000000003,\n"));
     EXPECT_TRUE(text.contains("\"brightness\": 4400000,\n"));
     EXPECT_FALSE(text.endsWith('\n'));
-    EXPECT_EQ(readFile(backupPath), resourceText()) << "the backup is the text before the rewrite";
+    EXPECT_EQ(readFile(backupPath), ShippedConfiguration::text()) << "the backup is the text before the rewrite";
     EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
 }
 
@@ -103,7 +98,7 @@ TEST_F(ConfigMgrTest, LoadingWritesNothing)
     configMgr manager(nullptr);
     EXPECT_EQ(manager.repairAtLoad(), configMgr::Repair::none);
     EXPECT_EQ(manager.settings->getMaxTemp(), 1700);
-    EXPECT_EQ(readFile(configPath), resourceText());
+    EXPECT_EQ(readFile(configPath), ShippedConfiguration::text());
     EXPECT_FALSE(QFile::exists(rooted(backupPath)));
     EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
 }
@@ -314,7 +309,7 @@ TEST_F(ConfigMgrTest, UnwritableFileKeepsItsContentAndWarns)
 TEST_F(ConfigMgrTest, KilledRewritesNeverLoseASetting)
 {
     installDefault();
-    const QJsonObject original = QJsonDocument::fromJson(resourceText()).object();
+    const QJsonObject original = QJsonDocument::fromJson(ShippedConfiguration::text()).object();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     int committed = 1700;

@@ -1,6 +1,7 @@
 #include "data/configurationData.h"
 
 #include "JsonTestSupport.h"
+#include "SectionAccessor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,8 @@ namespace {
 // Every key's getter and setter, reached by key, with values carried as JSON
 // so one table serves all kinds. A key without a setter has none here.
 
-using Setter = std::function<void(configurationData&, const QJsonValue&)>;
-
-struct Accessor
-{
-    QString key;
-    std::function<QJsonValue(configurationData&)> get;
-    Setter set;
-};
+using Accessor = SectionAccessor<configurationData>;
+using Setter = decltype(Accessor::set);
 
 #define CONFIGURATION_TEST_SETTER_Generated(kind, Name) \
     Setter([](configurationData& c, const QJsonValue& v) { c.set##Name(fromJson<SECTION_ARG_##kind>(v)); })
@@ -38,9 +33,9 @@ struct Accessor
              [](configurationData& c) { return asJson(c.get##Name()); }, \
              CONFIGURATION_TEST_SETTER_##setter(kind, Name)},
 
-const std::vector<Accessor>& accessors()
+const Accessor::Table& accessors()
 {
-    static const std::vector<Accessor> rows{CONFIGURATION_FIELDS(CONFIGURATION_TEST_ACCESSOR)};
+    static const Accessor::Table rows{CONFIGURATION_FIELDS(CONFIGURATION_TEST_ACCESSOR)};
     return rows;
 }
 #undef CONFIGURATION_TEST_ACCESSOR
@@ -50,23 +45,12 @@ const std::vector<Accessor>& accessors()
 
 const Accessor* accessorFor(const QString& key)
 {
-    for (const Accessor& a : accessors())
-        if (a.key == key)
-            return &a;
-    return nullptr;
+    return Accessor::find(accessors(), key);
 }
 
-QJsonObject sectionWith(const QString& key, const QJsonValue& value)
-{
-    QJsonObject section;
-    if (!value.isUndefined())
-        section.insert(key, value);
-    return section;
-}
-
-const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
-const QJsonValue null = QJsonValue(QJsonValue::Null);
-const QString empty = QStringLiteral("");
+using SectionValues::empty;
+using SectionValues::missing;
+using SectionValues::null;
 
 const QStringList relayTypeKeys = {"relay1Type", "relay2Type", "relay3Type",
                                    "relay4Type", "relay5Type", "relay6Type"};

@@ -1,6 +1,7 @@
 #include "data/diagnosticsData.h"
 
 #include "JsonTestSupport.h"
+#include "SectionAccessor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Every key's getter and setter, reached by key, with values carried as JSON.
 
-struct Accessor
-{
-    QString key;
-    std::function<QJsonValue(diagnosticsData&)> get;
-    std::function<void(diagnosticsData&, const QJsonValue&)> set;
-};
+using Accessor = SectionAccessor<diagnosticsData>;
 
 #define DIAGNOSTICS_TEST_ACCESSOR(kind, stem, json, Name, def, setter) \
     Accessor{ConfigConstants::stem##Key, \
@@ -33,24 +29,21 @@ struct Accessor
                  d.set##Name(SECTION_ARG_##kind(v.toDouble())); \
              }},
 
-const std::vector<Accessor>& accessors()
+const Accessor::Table& accessors()
 {
-    static const std::vector<Accessor> rows{DIAGNOSTICS_FIELDS(DIAGNOSTICS_TEST_ACCESSOR)};
+    static const Accessor::Table rows{DIAGNOSTICS_FIELDS(DIAGNOSTICS_TEST_ACCESSOR)};
     return rows;
 }
 #undef DIAGNOSTICS_TEST_ACCESSOR
 
 const Accessor* accessorFor(const QString& key)
 {
-    for (const Accessor& a : accessors())
-        if (a.key == key)
-            return &a;
-    return nullptr;
+    return Accessor::find(accessors(), key);
 }
 
-const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
-const QJsonValue null = QJsonValue(QJsonValue::Null);
-const QString empty = QStringLiteral("");
+using SectionValues::empty;
+using SectionValues::missing;
+using SectionValues::null;
 
 enum class Kind { Count, Time };
 

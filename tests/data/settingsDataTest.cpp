@@ -1,6 +1,7 @@
 #include "data/settingsData.h"
 
 #include "JsonTestSupport.h"
+#include "SectionAccessor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,39 +22,23 @@ namespace {
 // Every key's getter and setter, reached by key, with values carried as JSON
 // so one table serves all kinds.
 
-struct Accessor
-{
-    QString key;
-    std::function<QJsonValue(settingsData&)> get;
-    std::function<void(settingsData&, const QJsonValue&)> set;
-};
+using Accessor = SectionAccessor<settingsData>;
 
 #define SETTINGS_TEST_ACCESSOR(kind, stem, json, Name, def, setter) \
     Accessor{ConfigConstants::stem##Key, \
              [](settingsData& s) { return asJson(s.get##Name()); }, \
              [](settingsData& s, const QJsonValue& v) { s.set##Name(fromJson<SECTION_ARG_##kind>(v)); }},
 
-const std::vector<Accessor>& accessors()
+const Accessor::Table& accessors()
 {
-    static const std::vector<Accessor> rows{SETTINGS_FIELDS(SETTINGS_TEST_ACCESSOR)};
+    static const Accessor::Table rows{SETTINGS_FIELDS(SETTINGS_TEST_ACCESSOR)};
     return rows;
 }
 #undef SETTINGS_TEST_ACCESSOR
 
 const Accessor* accessorFor(const QString& key)
 {
-    for (const Accessor& a : accessors())
-        if (a.key == key)
-            return &a;
-    return nullptr;
-}
-
-QJsonObject sectionWith(const QString& key, const QJsonValue& value)
-{
-    QJsonObject section;
-    if (!value.isUndefined())
-        section.insert(key, value);
-    return section;
+    return Accessor::find(accessors(), key);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,9 +184,9 @@ struct ReadRow
 
 void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.label; }
 
-const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
-const QJsonValue null = QJsonValue(QJsonValue::Null);
-const QString empty = QStringLiteral("");
+using SectionValues::empty;
+using SectionValues::missing;
+using SectionValues::null;
 
 const ReadRow readRows[] = {
     {"RealNull", "period", null, 4.0},

@@ -1,11 +1,10 @@
+#include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "engine/diagnosticsMonitor.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -21,16 +20,6 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
-
-void merge(QJsonObject& root, const QString& section, const QJsonObject& changes)
-{
-    QJsonObject values = root.value(section).toObject();
-    for (auto it = changes.begin(); it != changes.end(); ++it)
-        values[it.key()] = it.value();
-    root[section] = values;
-}
-
 class DiagnosticsMonitorTest : public SysrootFixture
 {
 protected:
@@ -38,13 +27,8 @@ protected:
     // with the given values.
     void load(const QJsonObject& settings, const QJsonObject& diagnostics = {}, const QJsonObject& configuration = {})
     {
-        QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        merge(root, settingsKey, settings);
-        merge(root, diagnosticsKey, diagnostics);
-        merge(root, configurationKey, configuration);
-        writeFile(configPath, QJsonDocument(root).toJson());
+        ASSERT_FALSE(ShippedConfiguration::text().isEmpty());
+        writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::with(settings, configuration, diagnostics));
         config = std::make_unique<configMgr>(nullptr);
         monitor = std::make_unique<diagnosticsMonitor>(config.get());
     }

@@ -4,13 +4,16 @@
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/errorLogManager.h"
+#include "engine/SafetySnapshot.h"
 #include "engine/errorMgr.h"
 #include "storage/fileIO.h"
+#include "ShippedConfiguration.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <memory>
 
 // Readable texts in failure messages.
@@ -23,14 +26,15 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 const QString errorLogPath = QStringLiteral("/usr/errorLog/errorLog.txt");
 
 constexpr double heatingRate = 300;
 constexpr double holdRate = 0;
 constexpr double coolingRate = -100;
+constexpr double afapRate = unlimited;
 
-// Every firing data copy below is 3723 s into this schedule.
+// Every snapshot below is 3723 s into this schedule.
 const QString scheduleTitle = QStringLiteral("Cone 6 Glaze");
 constexpr int elapsedSeconds = 3723;
 
@@ -66,33 +70,46 @@ QStringList abortEvents(const QString& message, const QString& logLine)
     return {QStringLiteral("error: ") + message, QStringLiteral("push: ") + message, QStringLiteral("log: ") + logLine};
 }
 
-// A kiln holding steady at the given temperature in every zone; changes
-// override single values.
-QJsonObject period(const QJsonObject& changes = {}, double temp = 1000)
+// A kiln holding steady at the given temperature in every zone, heating at
+// 300 °F/h, without converter codes.
+SafetySnapshot steady(double temp = 1000)
 {
-    QJsonObject data{{zone1TempKey, temp},         {zone2TempKey, temp},         {zone3TempKey, temp},
-                     {previousZone1TempKey, temp}, {previousZone2TempKey, temp}, {previousZone3TempKey, temp},
-                     {interimSetpointKey, temp},   {setpointKey, temp},          {rampRateKey, heatingRate},
-                     {elapsedTimeKey, elapsedSeconds}, {scheduleTitleKey, scheduleTitle}};
-    for (auto it = changes.begin(); it != changes.end(); ++it)
-        data[it.key()] = it.value();
-    return data;
+    SafetySnapshot kiln;
+    kiln.temps = {temp, temp, temp};
+    kiln.previousTemps = kiln.temps;
+    kiln.interimSetpoint = temp;
+    kiln.setpoint = temp;
+    kiln.rampRate = heatingRate;
+    kiln.elapsedSeconds = elapsedSeconds;
+    kiln.scheduleTitle = scheduleTitle;
+    return kiln;
+}
+
+// Zone 1 of a one-zone kiln in one control period; zones 2 and 3 stay at 1000.
+struct Zone1 {
+    double temp;
+    double previousTemp;
+    double interimSetpoint;
+    double setpoint;
+    double rampRate;
+};
+
+SafetySnapshot snapshotOf(const Zone1& zone)
+{
+    SafetySnapshot kiln = steady();
+    kiln.temps[0] = zone.temp;
+    kiln.previousTemps[0] = zone.previousTemp;
+    kiln.interimSetpoint = zone.interimSetpoint;
+    kiln.setpoint = zone.setpoint;
+    kiln.rampRate = zone.rampRate;
+    return kiln;
 }
 
 // The shipped configuration as a one-zone kiln with a maximum of 2300 °F in
 // °F display.
 QByteArray configText()
 {
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonObject settings = root.value(settingsKey).toObject();
-    settings[zonesKey] = 1;
-    settings[maxTempKey] = 2300;
-    settings[tempFormatKey] = 0;
-    root[settingsKey] = settings;
-    return QJsonDocument(root).toJson();
+    return ShippedConfiguration::with({{zonesKey, 1}, {maxTempKey, 2300}, {tempFormatKey, 0}});
 }
 
 QStringList debugLines;
@@ -155,8 +172,8 @@ struct PeriodCase {
     const char* name;
     bool celsius;
     int maxTemp;
-    double rate;
-    QJsonObject changes;
+    double rate;  // the ramp direction
+    Zone1 zone;
     QString message;  // empty: the period passes
     QString log;
 };
@@ -171,7 +188,7 @@ TEST_P(ErrorMgrPeriodTest, OnePeriodAbortsWithItsTextsOrPasses)
     configure(1, c.maxTemp, c.celsius);
     checks->setRampDirection(c.rate);
 
-    const bool goOn = checks->validateFiring(period(c.changes));
+    const bool goOn = checks->validateFiring(snapshotOf(c.zone));
 
     if (c.message.isEmpty()) {
         EXPECT_TRUE(goOn);
@@ -182,65 +199,45 @@ TEST_P(ErrorMgrPeriodTest, OnePeriodAbortsWithItsTextsOrPasses)
     }
 }
 
+// Zone 1: temperature, previous temperature, interim setpoint, setpoint, ramp rate.
 INSTANTIATE_TEST_SUITE_P(
     Checks, ErrorMgrPeriodTest,
     ::testing::Values(
-        PeriodCase{"MaxTempExceeded", false, 2300, heatingRate,
-                   {{zone1TempKey, 2300.5}, {interimSetpointKey, 2300}, {setpointKey, 2300}}, maxTempMessage, maxTempLog},
-        PeriodCase{"AtMaxTempPasses", false, 2300, heatingRate,
-                   {{zone1TempKey, 2300}, {interimSetpointKey, 2300}, {setpointKey, 2300}}, {}, {}},
-        PeriodCase{"HighDeviationFromHold", false, 2300, holdRate,
-                   {{zone1TempKey, 1150}, {interimSetpointKey, 1100}, {setpointKey, 1000}}, highDeviationMessage, highDeviationLog},
-        PeriodCase{"HundredAboveSetpointPasses", false, 2300, holdRate,
-                   {{zone1TempKey, 1100}, {interimSetpointKey, 1100}, {setpointKey, 1000}}, {}, {}},
-        PeriodCase{"HeatingFasterThanRamp", false, 2300, heatingRate,
-                   {{zone1TempKey, 1050}, {interimSetpointKey, 900}, {setpointKey, 1100}}, fasterMessage, fasterLog},
-        PeriodCase{"HundredAboveInterimPasses", false, 2300, heatingRate,
-                   {{zone1TempKey, 1000}, {interimSetpointKey, 900}, {setpointKey, 1100}}, {}, {}},
-        PeriodCase{"HoldComparesWithThisPeriodsInterim", false, 2300, holdRate,
-                   {{zone1TempKey, 1101}, {interimSetpointKey, 1000}, {setpointKey, 1050}}, fasterMessage, fasterLog},
-        PeriodCase{"LowDeviation", false, 2300, heatingRate, {{zone1TempKey, 699.9}}, lowDeviationMessage, lowDeviationLog},
-        PeriodCase{"ThreeHundredBelowInterimPasses", false, 2300, heatingRate, {{zone1TempKey, 700}}, {}, {}},
-        PeriodCase{"AfapRampSkipsLowDeviation", false, 2300, heatingRate,
-                   {{zone1TempKey, 650}, {rampRateKey, 9999}}, {}, {}},
-        PeriodCase{"AfapRampStillChecksFasterThanRamp", false, 2300, heatingRate,
-                   {{zone1TempKey, 1150}, {setpointKey, 1100}, {rampRateKey, 9999}}, fasterMessage, fasterLog},
-        PeriodCase{"CoolingSkipsTheHighChecks", false, 2300, coolingRate,
-                   {{zone1TempKey, 1500}, {previousZone1TempKey, 1600}}, {}, {}},
-        PeriodCase{"CoolingSkipsLowDeviation", false, 2300, coolingRate,
-                   {{zone1TempKey, 600}, {previousZone1TempKey, 650}}, {}, {}},
-        PeriodCase{"ThermocoupleAbove4500", false, 5000, heatingRate,
-                   {{zone1TempKey, 4500.1}, {interimSetpointKey, 4500}, {setpointKey, 4500}}, tcMessage(1), tcLog(1)},
-        PeriodCase{"ThermocoupleAt4500Passes", false, 5000, heatingRate,
-                   {{zone1TempKey, 4500}, {interimSetpointKey, 4500}, {setpointKey, 4500}}, {}, {}},
-        PeriodCase{"ThermocoupleBelowMinus4500", false, 2300, coolingRate,
-                   {{zone1TempKey, -4500.1}, {previousZone1TempKey, 0}}, tcMessage(1), tcLog(1)},
-        PeriodCase{"ThermocoupleAtMinus4500Passes", false, 2300, coolingRate,
-                   {{zone1TempKey, -4500}, {previousZone1TempKey, 0}}, {}, {}},
+        PeriodCase{"MaxTempExceeded", false, 2300, heatingRate, {2300.5, 1000, 2300, 2300, heatingRate}, maxTempMessage, maxTempLog},
+        PeriodCase{"AtMaxTempPasses", false, 2300, heatingRate, {2300, 1000, 2300, 2300, heatingRate}, {}, {}},
+        PeriodCase{"HighDeviationFromHold", false, 2300, holdRate, {1150, 1000, 1100, 1000, heatingRate}, highDeviationMessage, highDeviationLog},
+        PeriodCase{"HundredAboveSetpointPasses", false, 2300, holdRate, {1100, 1000, 1100, 1000, heatingRate}, {}, {}},
+        PeriodCase{"HeatingFasterThanRamp", false, 2300, heatingRate, {1050, 1000, 900, 1100, heatingRate}, fasterMessage, fasterLog},
+        PeriodCase{"HundredAboveInterimPasses", false, 2300, heatingRate, {1000, 1000, 900, 1100, heatingRate}, {}, {}},
+        PeriodCase{"HoldComparesWithThisPeriodsInterim", false, 2300, holdRate, {1101, 1000, 1000, 1050, heatingRate}, fasterMessage, fasterLog},
+        PeriodCase{"LowDeviation", false, 2300, heatingRate, {699.9, 1000, 1000, 1000, heatingRate}, lowDeviationMessage, lowDeviationLog},
+        PeriodCase{"ThreeHundredBelowInterimPasses", false, 2300, heatingRate, {700, 1000, 1000, 1000, heatingRate}, {}, {}},
+        PeriodCase{"AfapRampSkipsLowDeviation", false, 2300, heatingRate, {650, 1000, 1000, 1000, afapRate}, {}, {}},
+        PeriodCase{"AfapRampStillChecksFasterThanRamp", false, 2300, heatingRate, {1150, 1000, 1000, 1100, afapRate}, fasterMessage, fasterLog},
+        PeriodCase{"CoolingSkipsTheHighChecks", false, 2300, coolingRate, {1500, 1600, 1000, 1000, heatingRate}, {}, {}},
+        PeriodCase{"CoolingSkipsLowDeviation", false, 2300, coolingRate, {600, 650, 1000, 1000, heatingRate}, {}, {}},
+        PeriodCase{"ThermocoupleAbove4500", false, 5000, heatingRate, {4500.1, 1000, 4500, 4500, heatingRate}, tcMessage(1), tcLog(1)},
+        PeriodCase{"ThermocoupleAt4500Passes", false, 5000, heatingRate, {4500, 1000, 4500, 4500, heatingRate}, {}, {}},
+        PeriodCase{"ThermocoupleBelowMinus4500", false, 2300, coolingRate, {-4500.1, 0, 1000, 1000, heatingRate}, tcMessage(1), tcLog(1)},
+        PeriodCase{"ThermocoupleAtMinus4500Passes", false, 2300, coolingRate, {-4500, 0, 1000, 1000, heatingRate}, {}, {}},
         // 2300 °F is 1260 °C; the margins 100, 300 become 55.56, 166.67.
-        PeriodCase{"CelsiusMaxTempExceeded", true, 2300, heatingRate,
-                   {{zone1TempKey, 1260.1}, {interimSetpointKey, 1260}, {setpointKey, 1260}}, maxTempMessage, maxTempLog},
-        PeriodCase{"CelsiusAtMaxTempPasses", true, 2300, heatingRate,
-                   {{zone1TempKey, 1260}, {interimSetpointKey, 1260}, {setpointKey, 1260}}, {}, {}},
-        PeriodCase{"CelsiusHighDeviation", true, 2300, holdRate,
-                   {{zone1TempKey, 555.6}, {interimSetpointKey, 600}, {setpointKey, 500}}, highDeviationMessage, highDeviationLog},
-        PeriodCase{"CelsiusHighDeviationMarginPasses", true, 2300, holdRate,
-                   {{zone1TempKey, 555.5}, {interimSetpointKey, 600}, {setpointKey, 500}}, {}, {}},
-        PeriodCase{"CelsiusFasterThanRamp", true, 2300, heatingRate,
-                   {{zone1TempKey, 555.6}, {interimSetpointKey, 500}, {setpointKey, 700}}, fasterMessage, fasterLog},
-        PeriodCase{"CelsiusFasterThanRampMarginPasses", true, 2300, heatingRate,
-                   {{zone1TempKey, 555.5}, {interimSetpointKey, 500}, {setpointKey, 700}}, {}, {}},
-        PeriodCase{"CelsiusLowDeviation", true, 2300, heatingRate,
-                   {{zone1TempKey, 333.3}, {interimSetpointKey, 500}, {setpointKey, 500}}, lowDeviationMessage, lowDeviationLog},
-        PeriodCase{"CelsiusLowDeviationMarginPasses", true, 2300, heatingRate,
-                   {{zone1TempKey, 333.4}, {interimSetpointKey, 500}, {setpointKey, 500}}, {}, {}}),
+        PeriodCase{"CelsiusMaxTempExceeded", true, 2300, heatingRate, {1260.1, 1000, 1260, 1260, heatingRate}, maxTempMessage, maxTempLog},
+        PeriodCase{"CelsiusAtMaxTempPasses", true, 2300, heatingRate, {1260, 1000, 1260, 1260, heatingRate}, {}, {}},
+        PeriodCase{"CelsiusHighDeviation", true, 2300, holdRate, {555.6, 1000, 600, 500, heatingRate}, highDeviationMessage, highDeviationLog},
+        PeriodCase{"CelsiusHighDeviationMarginPasses", true, 2300, holdRate, {555.5, 1000, 600, 500, heatingRate}, {}, {}},
+        PeriodCase{"CelsiusFasterThanRamp", true, 2300, heatingRate, {555.6, 1000, 500, 700, heatingRate}, fasterMessage, fasterLog},
+        PeriodCase{"CelsiusFasterThanRampMarginPasses", true, 2300, heatingRate, {555.5, 1000, 500, 700, heatingRate}, {}, {}},
+        PeriodCase{"CelsiusLowDeviation", true, 2300, heatingRate, {333.3, 1000, 500, 500, heatingRate}, lowDeviationMessage, lowDeviationLog},
+        PeriodCase{"CelsiusLowDeviationMarginPasses", true, 2300, heatingRate, {333.4, 1000, 500, 500, heatingRate}, {}, {}}),
     [](const ::testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorMgrTest, OneZoneReportsEachFaultItSeesInCheckOrder)
 {
     checks->setRampDirection(heatingRate);
 
-    EXPECT_FALSE(checks->validateFiring(period({{zone1TempKey, 2500}})));
+    SafetySnapshot kiln = steady();
+    kiln.temps[0] = 2500;
+    EXPECT_FALSE(checks->validateFiring(kiln));
 
     EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog) + abortEvents(highDeviationMessage, highDeviationLog)
                           + abortEvents(fasterMessage, fasterLog));
@@ -251,7 +248,9 @@ TEST_F(ErrorMgrTest, ThreeZoneKilnWithZones3And1OverMaxTempAbortsTwiceInOnePerio
     configure(3, 2300, false);
     checks->setRampDirection(heatingRate);
 
-    EXPECT_FALSE(checks->validateFiring(period({{zone3TempKey, 2400}, {zone1TempKey, 2400}}, 2300)));
+    SafetySnapshot kiln = steady(2300);
+    kiln.temps = {2400, 2300, 2400};
+    EXPECT_FALSE(checks->validateFiring(kiln));
 
     EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog) + abortEvents(maxTempMessage, maxTempLog));
     EXPECT_EQ(errorLog->getLines().size(), 2);
@@ -262,7 +261,9 @@ TEST_F(ErrorMgrTest, ZonesAreTestedFromTheHighestDown)
     configure(3, 5000, false);
     checks->setRampDirection(heatingRate);
 
-    EXPECT_FALSE(checks->validateFiring(period({{zone3TempKey, 4600}, {zone2TempKey, 4600}}, 4500)));
+    SafetySnapshot kiln = steady(4500);
+    kiln.temps = {4500, 4600, 4600};
+    EXPECT_FALSE(checks->validateFiring(kiln));
 
     EXPECT_EQ(events, abortEvents(tcMessage(3), tcLog(3)) + abortEvents(tcMessage(2), tcLog(2)));
 }
@@ -271,8 +272,8 @@ TEST_F(ErrorMgrTest, ZoneCountOutsideOneToThreeTestsNothing)
 {
     for (int zones : {0, 4}) {
         configure(zones, 2300, false);
-        EXPECT_TRUE(checks->validateFiring(period({}, -9999)));
-        EXPECT_TRUE(checks->validateKilnTemps({-9999, -9999, -9999}));
+        EXPECT_TRUE(checks->validateFiring(steady(failedReading)));
+        EXPECT_TRUE(checks->validateKilnTemps({failedReading, failedReading, failedReading}));
     }
     EXPECT_EQ(events, QStringList());
 }
@@ -283,10 +284,10 @@ struct CountedCase {
     const char* name;
     int zones;
     double rate;
-    // The firing data of the n-th period (from 1) in which the kiln fails;
+    // The snapshot of the n-th period (from 1) in which the kiln fails;
     // without converter codes the no-change check stays quiet.
-    QJsonObject (*failing)(int n);
-    QJsonObject (*healthy)(int n);
+    SafetySnapshot (*failing)(int n);
+    SafetySnapshot (*healthy)(int n);
     int periodsToFire;
     // Each zone tested past the count fires.
     int aborts;
@@ -294,32 +295,42 @@ struct CountedCase {
     QString log;
 };
 
-QJsonObject notHeating(int n)
+SafetySnapshot notHeating(int n)
 {
     const double temp = 980 - 0.01 * n;  // below interim − 10, not rising
-    return period({{zone1TempKey, temp}, {zone2TempKey, temp}, {zone3TempKey, temp}, {previousZone1TempKey, temp},
-                   {previousZone2TempKey, temp}, {previousZone3TempKey, temp}, {interimSetpointKey, 1000}, {setpointKey, 1000}});
+    SafetySnapshot kiln = steady(temp);
+    kiln.interimSetpoint = 1000;
+    kiln.setpoint = 1000;
+    return kiln;
 }
 
-QJsonObject heatingWithin10(int n)
+SafetySnapshot heatingWithin10(int n)
 {
-    return period({{zone1TempKey, 995}, {previousZone1TempKey, 980 - 0.01 * n}}, 995);
+    SafetySnapshot kiln = steady(995);
+    kiln.previousTemps[0] = 980 - 0.01 * n;
+    return kiln;
 }
 
 // Rising above zone 1's previous reading and more than 100 over the interim
 // setpoint; zones 2 and 3 fall against their own previous readings.
-QJsonObject notCooling(int n)
+SafetySnapshot notCooling(int n)
 {
     const double previous = 900 + 0.01 * n;
-    return period({{zone1TempKey, previous + 50}, {zone2TempKey, previous + 50}, {zone3TempKey, previous + 50},
-                   {previousZone1TempKey, previous}, {previousZone2TempKey, 2000}, {previousZone3TempKey, 2000},
-                   {interimSetpointKey, 800}, {setpointKey, 800}});
+    SafetySnapshot kiln = steady(previous + 50);
+    kiln.previousTemps = {previous, 2000, 2000};
+    kiln.interimSetpoint = 800;
+    kiln.setpoint = 800;
+    return kiln;
 }
 
-QJsonObject coolingDown(int n)
+SafetySnapshot coolingDown(int n)
 {
     const double previous = 900 + 0.01 * n;
-    return period({{zone1TempKey, previous - 1}, {previousZone1TempKey, previous}, {interimSetpointKey, 800}, {setpointKey, 800}}, previous - 1);
+    SafetySnapshot kiln = steady(previous - 1);
+    kiln.previousTemps[0] = previous;
+    kiln.interimSetpoint = 800;
+    kiln.setpoint = 800;
+    return kiln;
 }
 
 class ErrorMgrCountedTest : public ErrorMgrTest, public ::testing::WithParamInterface<CountedCase>
@@ -333,11 +344,11 @@ protected:
     }
 
     // Runs the periods [from, to] and says whether all of them passed.
-    bool run(QJsonObject (*data)(int), int from, int to)
+    bool run(SafetySnapshot (*kiln)(int), int from, int to)
     {
         bool allPassed = true;
         for (int n = from; n <= to; ++n)
-            allPassed = checks->validateFiring(data(n)) && allPassed;
+            allPassed = checks->validateFiring(kiln(n)) && allPassed;
         return allPassed;
     }
 };
@@ -384,9 +395,9 @@ TEST_F(ErrorMgrTest, AnyZoneThatIsFineResetsTheSharedCounter)
     configure(3, 2300, false);
     checks->setRampDirection(heatingRate);
     for (int n = 1; n <= 200; ++n) {
-        QJsonObject data = notHeating(n);
-        data[zone3TempKey] = 995;
-        ASSERT_TRUE(checks->validateFiring(data)) << "period " << n;
+        SafetySnapshot kiln = notHeating(n);
+        kiln.temps[2] = 995;
+        ASSERT_TRUE(checks->validateFiring(kiln)) << "period " << n;
     }
 }
 
@@ -412,33 +423,40 @@ TEST_F(ErrorMgrTest, CounterHoldsStillWhileItsCheckIsOutOfDirection)
 // A converter that stopped gives the same code every reading; a live one's
 // noise moves its code from reading to reading.
 constexpr double frozenCode = 1234;
+constexpr double noCode = SafetySnapshot::noCode;
 
-QList<double> zone1Frozen(int n)
+using Codes = std::array<double, 3>;
+
+Codes zone1Frozen(int n)
 {
     return {frozenCode, frozenCode + n % 3, frozenCode + n % 3};
 }
 
-QList<double> allLive(int n)
+Codes allLive(int n)
 {
     return {frozenCode + n % 3, frozenCode + n % 3, frozenCode + n % 3};
 }
 
-QList<double> zones2And3Frozen(int n)
+Codes zones2And3Frozen(int n)
 {
     return {frozenCode + n % 3, frozenCode, frozenCode};
 }
 
-QList<double> noCodes(int)
+Codes noCodes(int)
 {
-    return {};
+    return {noCode, noCode, noCode};
 }
 
 // A hold at temp. A frozen thermocouple's reading still creeps with the
 // cold-junction term: down here, so that no case crosses the floor.
-QJsonObject holdCheck(double temp, int n, bool creeping)
+SafetySnapshot holdCheck(double temp, int n, bool creeping, const Codes& codes)
 {
     const double step = creeping ? 0.01 : 0;
-    return period({{zone1TempKey, temp - step * (n % 2)}, {previousZone1TempKey, temp - step * ((n + 1) % 2)}}, temp);
+    SafetySnapshot kiln = steady(temp);
+    kiln.temps[0] = temp - step * (n % 2);
+    kiln.previousTemps[0] = temp - step * ((n + 1) % 2);
+    kiln.converterCodes = codes;
+    return kiln;
 }
 
 struct NoChangeCase {
@@ -458,14 +476,11 @@ TEST_P(ErrorMgrNoChangeTest, FrozenZone1CodeFiresOnThe75thCheckAboveTheFloor)
     const NoChangeCase& c = GetParam();
     configure(c.zones, 2300, c.celsius);
     checks->setRampDirection(holdRate);
-    for (int n = 1; n < 75; ++n) {
-        checks->setConverterCodes(zone1Frozen(n));
-        ASSERT_TRUE(checks->validateFiring(holdCheck(c.temp, n, true))) << "check " << n;
-    }
+    for (int n = 1; n < 75; ++n)
+        ASSERT_TRUE(checks->validateFiring(holdCheck(c.temp, n, true, zone1Frozen(n)))) << "check " << n;
     EXPECT_EQ(events, QStringList());
 
-    checks->setConverterCodes(zone1Frozen(75));
-    EXPECT_EQ(checks->validateFiring(holdCheck(c.temp, 75, true)), !c.fires);
+    EXPECT_EQ(checks->validateFiring(holdCheck(c.temp, 75, true, zone1Frozen(75))), !c.fires);
     EXPECT_EQ(events, c.fires ? abortEvents(noChangeMessage, noChangeLog) : QStringList());
 }
 
@@ -482,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StandingStillCase {
     const char* name;
-    QList<double> (*codes)(int n);
+    Codes (*codes)(int n);
     bool creeping;
     bool fires;
 };
@@ -498,9 +513,8 @@ TEST_P(ErrorMgrStandingStillTest, OnlyAFrozenZone1CodeFires)
     configure(3, 2300, false);
     checks->setRampDirection(holdRate);
     for (int n = 1; n <= 150; ++n) {
-        checks->setConverterCodes(c.codes(n));
         const bool expectAbort = c.fires && n == 75;
-        ASSERT_EQ(checks->validateFiring(holdCheck(1000, n, c.creeping)), !expectAbort) << "check " << n;
+        ASSERT_EQ(checks->validateFiring(holdCheck(1000, n, c.creeping, c.codes(n))), !expectAbort) << "check " << n;
         if (expectAbort)
             break;
     }
@@ -520,12 +534,13 @@ TEST_F(ErrorMgrTest, OneDifferentCodeKeepsTheNoChangeCheckQuietFor75Checks)
 {
     constexpr int different = 40;
     checks->setRampDirection(holdRate);
+    const auto zone1Code = [](double code) { return Codes{code, noCode, noCode}; };
     for (int n = 1; n < different + 75; ++n) {
-        checks->setConverterCodes({n == different ? frozenCode + 1 : frozenCode});
-        ASSERT_TRUE(checks->validateFiring(holdCheck(1000, n, true))) << "check " << n;
+        const double code = n == different ? frozenCode + 1 : frozenCode;
+        ASSERT_TRUE(checks->validateFiring(holdCheck(1000, n, true, zone1Code(code)))) << "check " << n;
     }
 
-    EXPECT_FALSE(checks->validateFiring(holdCheck(1000, different + 75, true)));
+    EXPECT_FALSE(checks->validateFiring(holdCheck(1000, different + 75, true, zone1Code(frozenCode))));
     EXPECT_EQ(events, abortEvents(noChangeMessage, noChangeLog));
 }
 
@@ -534,13 +549,15 @@ TEST_F(ErrorMgrTest, OneDifferentCodeKeepsTheNoChangeCheckQuietFor75Checks)
 // restart the count every period. The first check has no earlier code.
 TEST_F(ErrorMgrTest, FrozenCodeCountsAsFailingToHeatWhileTheReadingCreepsUp)
 {
-    const auto creepingUp = [](int n) {
+    const auto creepingUp = [](int n, const Codes& codes) {
         const double temp = 100 + 0.01 * n;
-        return period({{zone1TempKey, temp}, {previousZone1TempKey, temp - 0.01}, {interimSetpointKey, 120}, {setpointKey, 1000}});
+        SafetySnapshot kiln = snapshotOf({temp, temp - 0.01, 120, 1000, heatingRate});
+        kiln.converterCodes = codes;
+        return kiln;
     };
     struct Case {
         const char* name;
-        QList<double> (*codes)(int n);
+        Codes (*codes)(int n);
         bool fires;
     };
     for (const Case& c : {Case{"frozen", zone1Frozen, true}, Case{"live", allLive, false}}) {
@@ -551,9 +568,8 @@ TEST_F(ErrorMgrTest, FrozenCodeCountsAsFailingToHeatWhileTheReadingCreepsUp)
         record(subject);
         subject.setRampDirection(heatingRate);
         for (int n = 1; n <= 300; ++n) {
-            subject.setConverterCodes(c.codes(n));
             const bool expectAbort = c.fires && n == 122;
-            ASSERT_EQ(subject.validateFiring(creepingUp(n)), !expectAbort) << "period " << n;
+            ASSERT_EQ(subject.validateFiring(creepingUp(n, c.codes(n))), !expectAbort) << "period " << n;
             if (expectAbort)
                 break;
         }
@@ -578,7 +594,7 @@ TEST_P(ErrorMgrReadingTest, FirstFailedZoneInUseAborts)
 {
     const ReadingCase& c = GetParam();
     configure(c.zones, 2300, false);
-    checks->setFiringData(period());
+    checks->setFiringData(steady());
 
     const bool passed = checks->validateKilnTemps(c.temps);
 
@@ -589,10 +605,10 @@ TEST_P(ErrorMgrReadingTest, FirstFailedZoneInUseAborts)
 // The list holds zone 1, zone 2, zone 3 in this order.
 INSTANTIATE_TEST_SUITE_P(
     Readings, ErrorMgrReadingTest,
-    ::testing::Values(ReadingCase{"TwoZonesZone2Failed", 2, {1000, -9999, -9999}, 2},
-                      ReadingCase{"OneZoneIgnoresUnusedEntries", 1, {1000, -9999, -9999}, 0},
-                      ReadingCase{"ThreeZonesReportZone3First", 3, {-9999, -9999, -9999}, 3},
-                      ReadingCase{"ThreeZonesZone1Failed", 3, {-9999, 1000, 1000}, 1},
+    ::testing::Values(ReadingCase{"TwoZonesZone2Failed", 2, {1000, failedReading, failedReading}, 2},
+                      ReadingCase{"OneZoneIgnoresUnusedEntries", 1, {1000, failedReading, failedReading}, 0},
+                      ReadingCase{"ThreeZonesReportZone3First", 3, {failedReading, failedReading, failedReading}, 3},
+                      ReadingCase{"ThreeZonesZone1Failed", 3, {failedReading, 1000, 1000}, 1},
                       ReadingCase{"OnlyExactlyMinus9999Fails", 3, {-9998.9, -9999.1, 5000}, 0},
                       ReadingCase{"MissingEntryCountsAsFailed", 2, {1000}, 2}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
@@ -649,7 +665,7 @@ TEST_F(ErrorMgrTest, SetpointsAreComparedInFahrenheitInCelsiusDisplay)
 
 TEST_F(ErrorMgrTest, GivenErrorIsShownPushedAndLoggedAsItIs)
 {
-    checks->setFiringData(period());
+    checks->setFiringData(steady());
     checks->setError(QStringLiteral("Loss of Active TC"));
     EXPECT_EQ(events, abortEvents(QStringLiteral("Loss of Active TC"), QStringLiteral("Loss of Active TC")));
 }
@@ -662,7 +678,7 @@ TEST_F(ErrorMgrTest, MissingCollaboratorsAreReportedAndSkipped)
     const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
 
     unlogged.setRampDirection(heatingRate);
-    const bool goOn = unlogged.validateFiring(period({{zone1TempKey, 2301}, {interimSetpointKey, 2300}, {setpointKey, 2300}}));
+    const bool goOn = unlogged.validateFiring(snapshotOf({2301, 1000, 2300, 2300, heatingRate}));
     unlogged.setError(QStringLiteral("Invalid Number of Zones"));
     const bool setpointsPassed = unlogged.validateSetpoints(nullptr);
 

@@ -4,9 +4,11 @@
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
+#include "engine/errorLogManager.h"
 #include "engine/errorMgr.h"
 #include "engine/firingData.h"
 #include "storage/fileIO.h"
+#include "ShippedConfiguration.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -28,10 +30,10 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 const QString title = QStringLiteral("Glaze");
 constexpr int periodSeconds = 4;  // the default control period
-constexpr double noReading = -9999;
+constexpr double noReading = failedReading;
 
 // One schedule step as the editor stores it: °F, "9999" for as fast as
 // possible or an endless hold.
@@ -60,12 +62,6 @@ QStringList scheduleRecord(const QString& name, const QList<Step>& steps)
     return record;
 }
 
-QByteArray defaultConfig()
-{
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList texts(const QSignalSpy& spy)
 {
     QStringList all;
@@ -80,7 +76,7 @@ protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        writeFile(configPath, defaultConfig());
+        writeFile(configPath, ShippedConfiguration::text());
         useSettings({{maxTempKey, 2300}});
     }
 
@@ -517,6 +513,30 @@ TEST_F(FiringDataTest, AFailedSafetyCheckEndsTheTickWithoutCosting)
     EXPECT_EQ(published.size(), 1);
     EXPECT_FALSE(errors.isEmpty());
     EXPECT_EQ(value(zone1CostKey), QJsonValue(0));
+}
+
+// The checks name the run as the firing data publishes it: the elapsed time
+// of the control period and the schedule's title, also after a rename.
+TEST_F(FiringDataTest, AbortLogLinesCarryTheElapsedTimeAndTheCurrentTitle)
+{
+    writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), QByteArray());
+    errorLogManager errorLog;
+    start({{"9999", "1000", "1.00"}}, {70});
+    firing->getErrorMgr()->setErrorLogMgr(&errorLog);
+    const QString newTitle = QStringLiteral("Glaze 2");
+    saveSchedule({{"9999", "1000", "1.00"}}, newTitle);
+    firing->updateFiringSchedule(newTitle);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(tick({70}));
+    ASSERT_FALSE(tick({2400}));
+
+    EXPECT_TRUE(tick());
+    const QStringList lines = errorLog.getLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" into firing ") + newTitle)) << line.toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Firing is aborted...This error occurred 00:00:04 into firing ")))
+        << lines.first().toStdString();
 }
 
 // ---------------------------------------------------------------- schedule edits

@@ -15,6 +15,7 @@
 #include "engine/logsManager.h"
 #include "hardware/outputCtlr.h"
 #include "storage/fileIO.h"
+#include "ShippedConfiguration.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 const QString title = QStringLiteral("Bisque");
 constexpr int ad7799BoardWithFeedback = 3;
 const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
@@ -84,7 +85,7 @@ protected:
         board = prepare(ad7799BoardWithFeedback);
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
-        writeFile(configPath, resourceText(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig")));
+        writeFile(configPath, ShippedConfiguration::text());
         useSettings({{zonesKey, 3}, {periodKey, 4.0}, {maxTempKey, 2300}, {tempFormatKey, 0}, {fireModeKey, 1}});
     }
 

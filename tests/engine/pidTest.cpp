@@ -7,6 +7,7 @@
 #include "engine/firingData.h"
 #include "engine/pid.h"
 #include "storage/fileIO.h"
+#include "ShippedConfiguration.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -20,16 +21,10 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 const QString title = QStringLiteral("Anneal");
 constexpr double interim = 500;  // an as-fast-as-possible step: the interim setpoint is its setpoint
 constexpr double infinity = std::numeric_limits<double>::infinity();
-
-QByteArray defaultConfig()
-{
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class PidTest : public SysrootFixture
 {
@@ -37,7 +32,7 @@ protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        writeFile(configPath, defaultConfig());
+        writeFile(configPath, ShippedConfiguration::text());
         config = std::make_unique<configMgr>();
         ASSERT_TRUE(fileIO().writeSchedule({title, QStringLiteral("0"), QStringLiteral("9999"), QStringLiteral("500"),
                                             QStringLiteral("1.00"), QStringLiteral("No"), QStringLiteral("No"),
@@ -65,7 +60,7 @@ protected:
     void setConstants(double period, double kp, double ki, double kd)
     {
         firing.reset();
-        QJsonObject file = QJsonDocument::fromJson(defaultConfig()).object();
+        QJsonObject file = QJsonDocument::fromJson(ShippedConfiguration::text()).object();
         QJsonObject settings = file.value(settingsKey).toObject();
         settings.insert(periodKey, period);
         settings.insert(proportionalConstantKey, kp);

@@ -121,8 +121,8 @@ TEST_F(AdcTest, MissingRawFileFailsEveryConversionWithOneReport)
     QSignalSpy errors(&converter, &adc::error);
 
     EXPECT_EQ(converter.getAverage(), adc::failedRead);
-    EXPECT_EQ(converter.getTemp(), adc::failedTemp);
-    EXPECT_EQ(converter.getAmbientTemp(), adc::failedTemp);
+    EXPECT_EQ(converter.getTemp(), ConfigConstants::failedReading);
+    EXPECT_EQ(converter.getAmbientTemp(), ConfigConstants::failedReading);
 
     ASSERT_EQ(errors.count(), 3);
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("File Read Error"));
@@ -141,7 +141,7 @@ TEST_F(AdcTest, LastCodeIsTheMeanAsReadBeforeTheMask)
     EXPECT_EQ(converter.getLastCode(), 1050.0);
 
     setRaw(QStringLiteral("11"), "abc\n");
-    EXPECT_EQ(converter.getTemp(), adc::failedTemp);
+    EXPECT_EQ(converter.getTemp(), ConfigConstants::failedReading);
     EXPECT_EQ(converter.getLastCode(), adc::failedRead);
 }
 
@@ -171,7 +171,7 @@ TEST_F(AdcTest, ReadingsWithoutAValueInTheTableFail)
         setRaw(QStringLiteral("11"), c.raw);
         adc converter(QStringLiteral("0"), QStringLiteral("11"));
         converter.updateTcType(tcType(c.type));
-        EXPECT_EQ(converter.getTemp(), adc::failedTemp);
+        EXPECT_EQ(converter.getTemp(), ConfigConstants::failedReading);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(AdcTest, NoTypeAppliedReadsAsFailure)
     setRaw(QStringLiteral("11"), "1024\n");
     adc converter(QStringLiteral("0"), QStringLiteral("11"));
     EXPECT_EQ(converter.getType(), adc::noType);
-    EXPECT_EQ(converter.getTemp(), adc::failedTemp);
+    EXPECT_EQ(converter.getTemp(), ConfigConstants::failedReading);
 }
 
 // The calibration file is chosen by the thermocouple's number and the type
@@ -230,10 +230,10 @@ TEST_F(AdcTest, AmbientLooksUpMeanPlusOffsetTruncated)
         {"1024\n", "1024\n", 77.02388887},
         {"warm\n", "2048\n", 77.02388887},
         // Codes outside the sensor's range are "undefined" in the table.
-        {"", "0\n", adc::failedTemp},
-        {"", "4064\n", adc::failedTemp},
-        {"-2000\n", "1024\n", adc::failedTemp},
-        {"", "garbage\n", adc::failedTemp},
+        {"", "0\n", ConfigConstants::failedReading},
+        {"", "4064\n", ConfigConstants::failedReading},
+        {"-2000\n", "1024\n", ConfigConstants::failedReading},
+        {"", "garbage\n", ConfigConstants::failedReading},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("offset " + c.offset.toStdString() + " raw " + c.raw.toStdString());
@@ -373,7 +373,7 @@ TEST_F(Ad7799Test, CodesOutsideTheTypesRangeFail)
         SCOPED_TRACE(testing::Message() << "type " << c.type << " code " << c.code);
         auto converter = makeConverter(c.type);
         setCode(c.code);
-        EXPECT_EQ(converter->getTemp() != ad7799::failedTemp, c.converted);
+        EXPECT_EQ(converter->getTemp() != ConfigConstants::failedReading, c.converted);
     }
 }
 
@@ -435,7 +435,7 @@ TEST_F(Ad7799Test, TypeWithoutPolynomialKeepsTheGainAndFails)
         EXPECT_EQ(converter->getType(), type);
         EXPECT_EQ(readFile(scaleFile()), "0.000098340");
         setCode(codeFor(1.0, converter->getGain()));
-        EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+        EXPECT_EQ(converter->getTemp(), ConfigConstants::failedReading);
     }
 }
 
@@ -451,14 +451,14 @@ TEST_F(Ad7799Test, UnreadableCodeFails)
 {
     auto converter = makeConverter(ConfigConstants::typeK);
     QSignalSpy errors(converter.get(), &ad7799::error);
-    EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);  // no value file
+    EXPECT_EQ(converter->getTemp(), ConfigConstants::failedReading);  // no value file
     ASSERT_EQ(errors.count(), 1);
     EXPECT_TRUE(errors.at(0).at(1).toString().startsWith(QStringLiteral("Cannot open ADC Raw file ")));
     setCode(0);
-    EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+    EXPECT_EQ(converter->getTemp(), ConfigConstants::failedReading);
     writeFile(iioFile(QStringLiteral("0"), QStringLiteral("in_voltage2-voltage2_raw")), "busy\n");
     EXPECT_EQ(converter->getRaw(), ad7799::failedRead);
-    EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+    EXPECT_EQ(converter->getTemp(), ConfigConstants::failedReading);
 }
 
 TEST_F(Ad7799Test, LastCodeIsTheCodeAsReadBeforeTheMask)
@@ -470,7 +470,7 @@ TEST_F(Ad7799Test, LastCodeIsTheCodeAsReadBeforeTheMask)
     EXPECT_EQ(converter->getLastCode(), 8388650);
 
     writeFile(iioFile(QStringLiteral("0"), QStringLiteral("in_voltage2-voltage2_raw")), "busy\n");
-    EXPECT_EQ(converter->getTemp(), ad7799::failedTemp);
+    EXPECT_EQ(converter->getTemp(), ConfigConstants::failedReading);
     EXPECT_EQ(converter->getLastCode(), ad7799::failedRead);
 }
 

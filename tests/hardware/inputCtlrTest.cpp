@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double failed = inputCtlr::failedTemp;
+constexpr double failed = ConfigConstants::failedReading;
 
 // Lines of the compiled-in tables.
 constexpr double typeKAt1024 = 611.4011697745;

@@ -4,7 +4,9 @@
 // The host's signals reach the test by queued connections, as they reach
 // the pages.
 
+#include "BoardSimulatorProcess.h"
 #include "Eventually.h"
+#include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
 #include "BoardTree.h"
@@ -21,7 +23,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMetaMethod>
-#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -41,14 +42,14 @@ namespace {
 
 using namespace ConfigConstants;
 
-const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
+const QString configPath = ShippedConfiguration::boardPath();
 constexpr int ad7799BoardWithFeedback = 3;
 const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr double periodSeconds = 2.0;
 const int periodMs = int(periodSeconds * 1000);
 constexpr int safetyRelay = 6;
-constexpr int processStartMs = 5000;
-constexpr int replyMs = 3000;
+constexpr int processStartMs = BoardSimulatorProcess::startMs;
+constexpr int replyMs = BoardSimulatorProcess::replyMs;
 constexpr int pollMs = 50;
 // Long enough that a sound firing never trips it between two ticks.
 constexpr int testWatchdogMs = 2500;
@@ -134,52 +135,25 @@ protected:
             backendThread.quit();
             backendThread.wait();
         }
-        if (simulator.state() != QProcess::NotRunning) {
-            simulator.kill();
-            simulator.waitForFinished(replyMs);
-        }
+        simulator.stop();
         SysrootFixture::TearDown();
     }
 
     void writeConfiguration() const
     {
-        QJsonObject file = QJsonDocument::fromJson(
-            resourceText(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"))).object();
-        QJsonObject settings = file.value(settingsKey).toObject();
-        settings.insert(zonesKey, 3);
-        settings.insert(periodKey, periodSeconds);
-        settings.insert(maxTempKey, 2300);
-        settings.insert(tempFormatKey, 0);
-        settings.insert(fireModeKey, int(ceramicMode));
-        file.insert(settingsKey, settings);
-        QJsonObject configuration = file.value(configurationKey).toObject();
-        configuration.insert(mbConfigKey, ad7799BoardText);
-        file.insert(configurationKey, configuration);
-        writeFile(configPath, QJsonDocument(file).toJson());
+        const QJsonObject settings{{zonesKey, 3},
+                                   {periodKey, periodSeconds},
+                                   {maxTempKey, 2300},
+                                   {tempFormatKey, 0},
+                                   {fireModeKey, int(ceramicMode)}};
+        writeFile(configPath, ShippedConfiguration::with(settings, QJsonObject{{mbConfigKey, ad7799BoardText}}));
     }
 
     void startBoard()
     {
-        simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
-                        QStringList{QStringLiteral("--root"), root->path(), QStringLiteral("--mb-config"),
-                                    QString::number(ad7799BoardWithFeedback)}
+        simulator.start(root->path(),
+                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
                             + kilnOptions);
-        ASSERT_TRUE(simulator.waitForStarted(processStartMs));
-        ASSERT_TRUE(readLine(processStartMs).startsWith("board-simulator: playing the board under"));
-    }
-
-    QByteArray readLine(int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!simulator.canReadLine() && !deadline.hasExpired())
-            simulator.waitForReadyRead(int(deadline.remainingTime()));
-        return simulator.readLine().trimmed();
-    }
-
-    QByteArray send(const QByteArray& command)
-    {
-        simulator.write(command + '\n');
-        return readLine(replyMs);
     }
 
     // The host on its thread, initialised, with a first reading taken so a
@@ -272,7 +246,7 @@ protected:
     }
 
     std::unique_ptr<BoardTree> tree;
-    QProcess simulator;
+    BoardSimulatorProcess simulator;
     QThread backendThread;
     backend* host = nullptr;
     QObject here;  // the test thread's end of the host's signals
@@ -382,6 +356,25 @@ TEST_F(BackendOnSimulator, LifeValueReachesEveryMemberAndEachStoredChangePushesT
             return true;
         };
         EXPECT_TRUE(eventually(stored, replyMs)) << "every member on disk";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Alert outputs
+
+// The live firing page's requests are emitted from the window's thread, as
+// the window wires them, and reach the buzzer and the loud alarm (relay 5).
+TEST_F(BackendOnSimulator, AlertRequestsFromTheWindowReachTheBuzzerAndTheLoudAlarm)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const auto outputs = [this] {
+        return readFile(QStringLiteral("/sys/class/pwm/pwmchip0/pwm2/enable")).trimmed() + relay(5);
+    };
+    for (const bool on : {true, false}) {
+        emit host->setAlertEnable(on);
+        emit host->setLoudAlarmEnable(on);
+        const QByteArray expected = on ? "11" : "00";
+        EXPECT_TRUE(eventually([&] { return outputs() == expected; }, replyMs)) << outputs().constData();
     }
 }
 
@@ -520,7 +513,7 @@ TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeri
     startLocalFiring(slowFiring);
     ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
 
-    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    ASSERT_TRUE(simulator.send("fault open-tc 1").startsWith("ok: "));
     ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs));
     QElapsedTimer sinceError;
     sinceError.start();
@@ -580,7 +573,7 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
     EXPECT_TRUE(firingErrors.isEmpty()) << "the watchdog saw every thread but the writer's go on: "
                                         << firingErrors.value(0).first.toStdString();
 
-    ASSERT_TRUE(send("fault open-tc 1").startsWith("ok: "));
+    ASSERT_TRUE(simulator.send("fault open-tc 1").startsWith("ok: "));
     QElapsedTimer sinceFault;
     sinceFault.start();
     ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, testWatchdogMs)) << "every output off";

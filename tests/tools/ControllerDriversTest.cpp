@@ -89,11 +89,11 @@ TEST_P(ControllerDriversUnderFaults, ReadAsFailures)
     if (GetParam().mbConfig >= 2) {
         ad7799 thermocouple(QStringLiteral("0"), QStringLiteral("2"));
         thermocouple.setSamplingRate(19);
-        EXPECT_EQ(thermocouple.getTemp(), ad7799::failedTemp);
+        EXPECT_EQ(thermocouple.getTemp(), ConfigConstants::failedReading);
     } else {
         adc ambient(QStringLiteral("0"), QStringLiteral("8"));
         ambient.loadAmbientData();
-        EXPECT_EQ(ambient.getAmbientTemp(), adc::failedTemp);
+        EXPECT_EQ(ambient.getAmbientTemp(), ConfigConstants::failedReading);
     }
 }
 

@@ -3,6 +3,8 @@
 // switched through outputCtlr heat the modelled kiln, and inputCtlr reads
 // the model back through the simulator's converter files.
 
+#include "BoardSimulatorProcess.h"
+#include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -10,12 +12,9 @@
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,10 +26,8 @@
 
 namespace {
 
-constexpr double failed = inputCtlr::failedTemp;
+constexpr double failed = ConfigConstants::failedReading;
 
-constexpr int startMs = 5000;
-constexpr int replyMs = 3000;
 constexpr int sampleGapMs = 150;
 
 // Indexes 0 to 4 of configurationData::decodeMainBoard.
@@ -71,12 +68,6 @@ struct Accuracy {
 };
 constexpr Accuracy accuracy{5.0, 2.0};
 
-QByteArray configResource()
-{
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One reading with the simulator's state at the moment its files were
 // written.
 struct Sample {
@@ -101,26 +92,20 @@ protected:
         outputs.reset();
         inputs.reset();
         config.reset();
-        if (simulator.state() != QProcess::NotRunning) {
-            simulator.kill();
-            simulator.waitForFinished(replyMs);
-        }
+        simulator.stop();
         SysrootFixture::TearDown();
     }
 
     // The simulator first, so the controllers find the board's files.
     void startBoard(int mbConfig, double startCelsius = roomCelsius)
     {
-        simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
-                        QStringList{QStringLiteral("--root"), root->path(),
-                                    QStringLiteral("--mb-config"), QString::number(mbConfig),
-                                    QStringLiteral("--ambient"), QString::number(roomCelsius),
-                                    QStringLiteral("--start-temp"), QString::number(startCelsius)}
-                            + kilnOptions);
-        ASSERT_TRUE(simulator.waitForStarted(startMs));
-        ASSERT_TRUE(readLine(startMs).startsWith("board-simulator: playing the board under"));
+        ASSERT_NO_FATAL_FAILURE(simulator.start(
+            root->path(), QStringList{QStringLiteral("--mb-config"), QString::number(mbConfig),
+                                      QStringLiteral("--ambient"), QString::number(roomCelsius),
+                                      QStringLiteral("--start-temp"), QString::number(startCelsius)}
+                              + kilnOptions));
 
-        writeFile(QStringLiteral("/usr/configs/tovik.tovikconfig"), configResource());
+        writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
         config = std::make_unique<configMgr>(nullptr);
         configurationData* configuration = config->configuration;
         configuration->setMbConfig(QLatin1String(mainBoards[mbConfig]));
@@ -146,20 +131,6 @@ protected:
     {
         outputs->enableSafety();
         inputs->setFiredStatus(true);
-    }
-
-    QByteArray readLine(int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!simulator.canReadLine() && !deadline.hasExpired())
-            simulator.waitForReadyRead(int(deadline.remainingTime()));
-        return simulator.readLine().trimmed();
-    }
-
-    QByteArray send(const QByteArray& command)
-    {
-        simulator.write(command + '\n');
-        return readLine(replyMs);
     }
 
     // The simulator rewrites the file whole, so a read sees one state.
@@ -250,7 +221,7 @@ protected:
     static constexpr double periodSeconds = 4.0;
     static constexpr double roomCelsius = 22.0;
 
-    QProcess simulator;
+    BoardSimulatorProcess simulator;
     std::unique_ptr<configMgr> config;
     std::unique_ptr<inputCtlr> inputs;
     std::unique_ptr<outputCtlr> outputs;
@@ -363,7 +334,7 @@ TEST_P(InputFaults, ShowInTheReadingsAndClearAgain)
     startFiring();
     expectFollowModel({sample()}, {accuracy.reading, accuracy.reading});
 
-    ASSERT_TRUE(send(c.command).startsWith("ok: "));
+    ASSERT_TRUE(simulator.send(c.command).startsWith("ok: "));
     QSignalSpy errors(inputs.get(), &inputCtlr::error);
     const Sample faulted = sample();
     for (int entry = 0; entry < 3; ++entry) {
@@ -385,7 +356,7 @@ TEST_P(InputFaults, ShowInTheReadingsAndClearAgain)
         EXPECT_FALSE(errors.isEmpty());
     }
 
-    ASSERT_EQ(send("fault clear"), "ok: no faults");
+    ASSERT_EQ(simulator.send("fault clear"), "ok: no faults");
     expectFollowModel({sample()}, {accuracy.reading, accuracy.reading});
 }
 
@@ -416,7 +387,7 @@ TEST_P(FrozenThermocouple, ReadingStopsFollowingTheHeatingKiln)
     const Sample before = sample();
     EXPECT_NEAR(before.temps.value(0), before.model(0), accuracy.reading);
 
-    ASSERT_EQ(send("fault frozen-tc 1"), "ok: frozen-tc 1");
+    ASSERT_EQ(simulator.send("fault frozen-tc 1"), "ok: frozen-tc 1");
     const QList<Sample> frozen = sampleFor(1500);
     EXPECT_GE(frozen.last().model(0) - before.model(0), 50.0) << "the kiln kept heating";
     for (const Sample& s : frozen) {
@@ -425,7 +396,7 @@ TEST_P(FrozenThermocouple, ReadingStopsFollowingTheHeatingKiln)
     }
     EXPECT_LT(frozen.last().temps.value(0), frozen.last().model(0) - accuracy.reading);
 
-    ASSERT_EQ(send("fault clear"), "ok: no faults");
+    ASSERT_EQ(simulator.send("fault clear"), "ok: no faults");
     const Sample thawed = sample();
     EXPECT_NEAR(thawed.temps.value(0), thawed.model(0), accuracy.reading);
     outputs->disableAll();
@@ -463,7 +434,7 @@ TEST_P(StuckRelay, ZoneHeatsOnAfterAllOffOnlyWithoutTheSafetyRelay)
     outputs->setOutputs({periodSeconds, 0.0, 0.0});
     QTest::qWait(1000);
     for (const QByteArray& command : c.commands)
-        ASSERT_TRUE(send(command).startsWith("ok: ")) << command.constData();
+        ASSERT_TRUE(simulator.send(command).startsWith("ok: ")) << command.constData();
 
     outputs->disableAll();
     EXPECT_EQ(outputs->getData().value(ConfigConstants::relay1PositionKey).toBool(), false);
@@ -519,7 +490,7 @@ TEST_P(RelayOnTimes, MatchTheCommandedOnes)
     const QList<double> commanded{0.5, 1.0, 2.5};
 
     ASSERT_NO_FATAL_FAILURE(startBoard(4));
-    ASSERT_EQ(send("reset"), "ok: on-times measured from now");
+    ASSERT_EQ(simulator.send("reset"), "ok: on-times measured from now");
     if (c.fromFiringThread)
         std::thread([&] { outputs->setOutputs(commanded); }).join();
     else

@@ -7,7 +7,9 @@
 // which readings in whole quanta of the on-chip converter (about 19 °F)
 // never did.
 
+#include "BoardSimulatorProcess.h"
 #include "Eventually.h"
+#include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
 #include "host/backend.h"
@@ -18,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int processStartMs = 5000;
 constexpr int hostStartMs = 10000;
 // The firing takes about 30 s; the margin serves loaded machines.
 constexpr int firingLimitMs = 90000;
@@ -90,10 +90,7 @@ protected:
             backendThread.quit();
             backendThread.wait();
         }
-        if (simulator.state() != QProcess::NotRunning) {
-            simulator.kill();
-            simulator.waitForFinished(stopMs);
-        }
+        simulator.stop();
         SysrootFixture::TearDown();
     }
 
@@ -101,14 +98,9 @@ protected:
     // starts it.
     void startBoard(double startFahrenheit)
     {
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
-                        QStringList{QStringLiteral("--root"), root->path(), QStringLiteral("--start-temp"),
-                                    QString::number(celsius(startFahrenheit))}
+        simulator.start(root->path(),
+                        QStringList{QStringLiteral("--start-temp"), QString::number(celsius(startFahrenheit))}
                             + kilnOptions);
-        ASSERT_TRUE(simulator.waitForStarted(processStartMs));
-        ASSERT_TRUE(eventually([&] { return simulator.canReadLine(); }, processStartMs));
-        ASSERT_TRUE(simulator.readLine().startsWith("board-simulator: playing the board under"));
     }
 
     void startHost()
@@ -129,7 +121,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return initialized && !lastTemps.isEmpty(); }, hostStartMs));
     }
 
-    QProcess simulator;
+    BoardSimulatorProcess simulator;
     QThread backendThread;
     backend* host = nullptr;
     QObject here;  // the test thread's end of the host's signals
@@ -150,8 +142,7 @@ TEST_F(DemoFiring, CompletesOnTheDefaultBoard)
     schedule[rampLine] = scaledRamp;
     schedule[holdLine] = scaledHold;
     ASSERT_TRUE(fileIO().writeSchedule(schedule));
-    writeFile(QStringLiteral("/usr/configs/tovik.tovikconfig"),
-              resource(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig")));
+    writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
     writeFile(QStringLiteral("/usr/html/jsChart.html"), resource(QStringLiteral(":/resources/updateFiles/jsChart.html")));
     ASSERT_NO_FATAL_FAILURE(startBoard(setpoint - startBelowSetpointFahrenheit));
     ASSERT_NO_FATAL_FAILURE(startHost());

@@ -6,6 +6,7 @@
 // period. No real time passes: a second is one publication, one reading and
 // one tick.
 
+#include "ShippedConfiguration.h"
 #include "SimulatorFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -75,12 +76,6 @@ void PrintTo(const FrozenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-QByteArray configResource()
-{
-    QFile file(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class FrozenThermocouple : public SimulatorFixture, public ::testing::WithParamInterface<FrozenCase>
 {
 protected:
@@ -90,7 +85,7 @@ protected:
         const FrozenCase& c = GetParam();
         simulator = prepare(c.mbConfig, c.kilnCelsius);
 
-        writeFile(QStringLiteral("/usr/configs/tovik.tovikconfig"), configResource());
+        writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
         config = std::make_unique<configMgr>(nullptr);
         configurationData* configuration = config->configuration;
         configuration->setMbConfig(QLatin1String(mainBoards[c.mbConfig]));

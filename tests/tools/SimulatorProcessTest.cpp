@@ -1,5 +1,6 @@
 #include "ConverterCodes.h"
 
+#include "BoardSimulatorProcess.h"
 #include "SysrootFixture.h"
 #include "storage/fileIO.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 // The controller clears the five low bits of each code it reads.
 constexpr int controllerMask = 0x7FFFFFE0;
-constexpr int startMs = 5000;
-constexpr int replyMs = 3000;
+constexpr int startMs = BoardSimulatorProcess::startMs;
+constexpr int replyMs = BoardSimulatorProcess::replyMs;
 constexpr int heatingMs = 5000;
 constexpr int pollMs = 50;
 
@@ -29,41 +30,21 @@ class SimulatorProcess : public SysrootFixture
 protected:
     void TearDown() override
     {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(replyMs);
-        }
+        simulator.stop();
         SysrootFixture::TearDown();
     }
 
     // A kiln that heats within a second, so the test need not wait long.
     void start(int mbConfig)
     {
-        process.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
-                      {QStringLiteral("--root"), root->path(),
-                       QStringLiteral("--mb-config"), QString::number(mbConfig),
-                       QStringLiteral("--power"), QStringLiteral("20000"),
-                       QStringLiteral("--element-mass"), QStringLiteral("0.01"),
-                       QStringLiteral("--load-mass"), QStringLiteral("0.1"),
-                       QStringLiteral("--dead-time"), QStringLiteral("0.2"),
-                       QStringLiteral("--noise"), QStringLiteral("0"),
-                       QStringLiteral("--seed"), QStringLiteral("5")});
-        ASSERT_TRUE(process.waitForStarted(startMs));
-        ASSERT_TRUE(readLine(startMs).startsWith("board-simulator: playing the board under"));
-    }
-
-    QByteArray readLine(int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!process.canReadLine() && !deadline.hasExpired())
-            process.waitForReadyRead(int(deadline.remainingTime()));
-        return process.readLine().trimmed();
-    }
-
-    QByteArray send(const QByteArray& command)
-    {
-        process.write(command + '\n');
-        return readLine(replyMs);
+        simulator.start(root->path(),
+                        {QStringLiteral("--mb-config"), QString::number(mbConfig),
+                         QStringLiteral("--power"), QStringLiteral("20000"),
+                         QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+                         QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+                         QStringLiteral("--dead-time"), QStringLiteral("0.2"),
+                         QStringLiteral("--noise"), QStringLiteral("0"),
+                         QStringLiteral("--seed"), QStringLiteral("5")});
     }
 
     // The way the controller's sysfs driver writes a value.
@@ -87,7 +68,7 @@ protected:
         return value(boardPath).toInt() & controllerMask;
     }
 
-    QProcess process;
+    BoardSimulatorProcess simulator;
 };
 
 struct FamilyCase {
@@ -132,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Boards, HeatingRun, ::testing::Values(
 TEST_F(SimulatorProcess, TakesCommandsOnStandardInput)
 {
     start(0);
-    EXPECT_EQ(send("fault open-tc 1"), "ok: open-tc 1");
+    EXPECT_EQ(simulator.send("fault open-tc 1"), "ok: open-tc 1");
     EXPECT_EQ(value(QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage11_raw")), "4095");
 
     writeValue(relay1Value, "1");
     QThread::msleep(300);
-    EXPECT_TRUE(send("report").startsWith("board:"));
+    EXPECT_TRUE(simulator.send("report").startsWith("board:"));
     QByteArrayList lines;
-    for (QByteArray line = readLine(replyMs); !line.isEmpty(); line = readLine(replyMs)) {
+    for (QByteArray line = simulator.readLine(replyMs); !line.isEmpty(); line = simulator.readLine(replyMs)) {
         lines << line;
         if (line.startsWith("faults:"))
             break;
@@ -150,11 +131,11 @@ TEST_F(SimulatorProcess, TakesCommandsOnStandardInput)
         return line.startsWith("relay 1 (pin 51, element 1): on, contacts closed");
     }));
 
-    EXPECT_TRUE(send("melt").startsWith("error: "));
-    EXPECT_EQ(send("quit"), "ok: quitting");
-    ASSERT_TRUE(process.waitForFinished(replyMs));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(simulator.send("melt").startsWith("error: "));
+    EXPECT_EQ(simulator.send("quit"), "ok: quitting");
+    ASSERT_TRUE(simulator.process.waitForFinished(replyMs));
+    EXPECT_EQ(simulator.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(simulator.process.exitCode(), 0);
 }
 
 // The controller averages 100 reads of an on-chip converter file per
@@ -175,8 +156,8 @@ TEST_F(SimulatorProcess, EachReadOfAnOnChipConverterIsAConversionOfItsOwn)
         EXPECT_GE(codes.size(), 10);
     }
 
-    EXPECT_EQ(send("quit"), "ok: quitting");
-    ASSERT_TRUE(process.waitForFinished(replyMs));
+    EXPECT_EQ(simulator.send("quit"), "ok: quitting");
+    ASSERT_TRUE(simulator.process.waitForFinished(replyMs));
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(QFileInfo(rooted(file)).isFile());
@@ -198,11 +179,10 @@ class Refusals : public SimulatorProcess, public ::testing::WithParamInterface<R
 
 TEST_P(Refusals, BadOptionsEndTheProgramWithAMessage)
 {
-    process.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
-                  QStringList{QStringLiteral("--root"), root->path()} + GetParam().arguments);
-    ASSERT_TRUE(process.waitForFinished(startMs));
-    EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(process.readAllStandardError().contains(GetParam().message));
+    simulator.launch(root->path(), GetParam().arguments);
+    ASSERT_TRUE(simulator.process.waitForFinished(startMs));
+    EXPECT_EQ(simulator.process.exitCode(), 2);
+    EXPECT_TRUE(simulator.process.readAllStandardError().contains(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Refusals, ::testing::Values(

@@ -34,7 +34,7 @@ QList<double> PanelSamples::kilnTemps()
 
 QJsonObject PanelSamples::settings()
 {
-    return {{ConfigConstants::tempFormatKey, 0},
+    return {{ConfigConstants::tempFormatKey, ConfigConstants::fahrenheitFormat},
             {ConfigConstants::zonesKey, 3},
             {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
 }

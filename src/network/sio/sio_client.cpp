@@ -4,33 +4,18 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace sio {
 
 namespace {
 
 constexpr char kEnginePath[] = "/socket.io/?EIO=4&transport=websocket";
-constexpr char kSystemCaBundle[] = "/etc/ssl/certs/ca-certificates.crt";
-constexpr char kSysrootVariable[] = "CONTROLLER_SYSROOT";
-constexpr std::chrono::milliseconds kDefaultReconnectDelay{1000};
-constexpr std::chrono::milliseconds kDefaultReconnectDelayMax{5000};
 constexpr long kOpenHandshakeTimeoutMs = 20000;
 // Short, since a peer that is gone never answers the close frame.
 constexpr long kCloseHandshakeTimeoutMs = 1000;
 constexpr double kReconnectGrowth = 1.5;
 // Used until the server's open frame tells the real figures.
 constexpr std::chrono::milliseconds kDefaultHeartbeatAllowance{45000};
-
-// The project's system-root convention: absolute paths move under the root.
-std::string caBundlePath()
-{
-    const char* root = std::getenv(kSysrootVariable);
-    std::string prefix = root ? root : "";
-    while (!prefix.empty() && prefix.back() == '/')
-        prefix.pop_back();
-    return prefix + kSystemCaBundle;
-}
 
 std::string normaliseNamespace(const std::string& nsp)
 {
@@ -49,9 +34,7 @@ int64_t openField(const packet& p, const char* key, int64_t fallback)
 } // namespace
 
 client_impl::client_impl()
-    : m_reconnect_delay(kDefaultReconnectDelay),
-      m_reconnect_delay_max(kDefaultReconnectDelayMax),
-      m_reconnect_timer(m_io),
+    : m_reconnect_timer(m_io),
       m_heartbeat_timer(m_io)
 {
     m_ws.init_asio(&m_io);
@@ -157,6 +140,12 @@ void client_impl::sync_close()
         worker.join();
 }
 
+void client_impl::set_ca_bundle(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ca_bundle = path;
+}
+
 bool client_impl::opened() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -202,14 +191,16 @@ std::shared_ptr<asio::ssl::context> client_impl::make_tls_context()
     auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
     ctx->set_verify_mode(asio::ssl::verify_peer);
-    asio::error_code ec;
-    // Without the bundle nothing verifies, so the connection fails as it should.
-    ctx->load_verify_file(caBundlePath(), ec);
     std::string host;
+    std::string caBundle;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         host = m_host;
+        caBundle = m_ca_bundle;
     }
+    asio::error_code ec;
+    // Without the bundle nothing verifies, so the connection fails as it should.
+    ctx->load_verify_file(caBundle, ec);
     ctx->set_verify_callback(asio::ssl::host_name_verification(host));
     return ctx;
 }
@@ -512,6 +503,7 @@ void client::set_socket_open_listener(socket_listener l) { m_impl->m_socket_open
 void client::set_reconnect_attempts(int attempts) { m_impl->m_reconnect_attempts = attempts; }
 void client::set_reconnect_delay(unsigned milliseconds) { m_impl->m_reconnect_delay = std::chrono::milliseconds(milliseconds); }
 void client::set_reconnect_delay_max(unsigned milliseconds) { m_impl->m_reconnect_delay_max = std::chrono::milliseconds(milliseconds); }
+void client::set_ca_bundle(const std::string& path) { m_impl->set_ca_bundle(path); }
 void client::connect(const std::string& uri) { m_impl->connect(uri); }
 sio::socket::ptr client::socket(const std::string& nsp) { return m_impl->get_socket(nsp); }
 void client::close() { m_impl->close(); }

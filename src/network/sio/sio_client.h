@@ -40,6 +40,11 @@ public:
     void set_reconnect_delay(unsigned milliseconds);
     void set_reconnect_delay_max(unsigned milliseconds);
 
+    // The PEM file of the certificate authorities the server's certificate
+    // must chain to; read at each connection attempt.
+    static constexpr char system_ca_bundle[] = "/etc/ssl/certs/ca-certificates.crt";
+    void set_ca_bundle(const std::string& path); // system_ca_bundle unless set
+
     // Opens "https://host[:port]" (or wss://); no effect while open or opening.
     void connect(const std::string& uri);
 

@@ -40,6 +40,7 @@ public:
     void sync_close();
     bool opened() const;
     socket::ptr get_socket(const std::string& nsp);
+    void set_ca_bundle(const std::string& path);
 
     // Thread-safe: the packet goes out on the I/O thread, in call order.
     void send(const packet& p);
@@ -49,9 +50,11 @@ public:
     client::con_listener m_reconnecting_listener;
     client::close_listener m_close_listener;
     client::socket_listener m_socket_open_listener;
+    // By default unlimited attempts, the first after 1 s, the later ones
+    // growing up to 5 s apart.
     int m_reconnect_attempts = -1;
-    std::chrono::milliseconds m_reconnect_delay{5000};
-    std::chrono::milliseconds m_reconnect_delay_max{25000};
+    std::chrono::milliseconds m_reconnect_delay{1000};
+    std::chrono::milliseconds m_reconnect_delay_max{5000};
 
 private:
     enum class state { closed, opening, opened, closing };
@@ -90,6 +93,7 @@ private:
     state m_state = state::closed;
     std::string m_url;
     std::string m_host;
+    std::string m_ca_bundle = client::system_ca_bundle;
     std::map<std::string, socket::ptr> m_sockets;
 
     // Touched on the I/O thread only.

@@ -1,6 +1,7 @@
 #include "screens/common/StandInForm.h"
 
-#include <QIcon>
+#include "screens/common/FormParts.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -15,19 +16,13 @@ constexpr int columnWidth = 135;
 constexpr int buttonWidth = 130;
 constexpr int rowHeight = 31;
 
-// Where and how the built pages show their Back button.
-const QRect backGeometry(-10, 218, 70, 70);
-const QSize backIconSize(20, 20);
-
 } // namespace
 
 QPushButton* StandInForm::build(QWidget* page, const QString& title, const QStringList& buttonNames)
 {
     // Not a "breadcrumb": the theme draws those white for the dark strip at
     // the bottom, and this title stands on the light page.
-    auto* titleLabel = new QLabel(title, page);
-    titleLabel->setObjectName(QStringLiteral("standInTitle"));
-    titleLabel->setGeometry(10, 45, 460, 30);
+    FormParts::label(QStringLiteral("standInTitle"), QRect(10, 45, 460, 30), page)->setText(title);
     int row = 0;
     for (const QString& name : buttonNames) {
         auto* button = new QPushButton(QString(name).remove(QStringLiteral("PushButton")), page);
@@ -36,11 +31,5 @@ QPushButton* StandInForm::build(QWidget* page, const QString& title, const QStri
                             80 + (row % buttonsPerColumn) * rowHeight, buttonWidth, 28);
         ++row;
     }
-    auto* back = new QPushButton(page);
-    back->setObjectName(QStringLiteral("backPushButton"));
-    back->setGeometry(backGeometry);
-    back->setIconSize(backIconSize);
-    back->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
-    back->setFocusPolicy(Qt::NoFocus);
-    return back;
+    return FormParts::backButton(QStringLiteral("backPushButton"), page);
 }

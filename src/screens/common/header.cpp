@@ -2,28 +2,19 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 
 #include <QLabel>
 
 namespace {
 
-constexpr int formWidth = 480;
+constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = 40;
 constexpr int valuePixelSize = 14;
 constexpr int captionPixelSize = 15;
 
 constexpr Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignTop;
 constexpr Qt::Alignment captionAlignment = Qt::AlignRight | Qt::AlignBottom;
-
-QLabel* makeTextLabel(const QString& objectName, const QRect& geometry, const QString& text, bool caption,
-                      QWidget* parent)
-{
-    QLabel* label = FormParts::label(objectName, geometry, parent);
-    label->setFont(caption ? PanelFont::asap(captionPixelSize, true) : PanelFont::asap(valuePixelSize, false));
-    label->setAlignment(caption ? captionAlignment : valueAlignment);
-    label->setText(text);
-    return label;
-}
 
 } // namespace
 
@@ -66,12 +57,20 @@ void header::buildForm()
 
     // The theme style sheet paints the logo into the label.
     FormParts::label(QStringLiteral("kelvraLogo"), QRect(5, 5, 180, 30), this)->setScaledContents(true);
-    dateField = makeTextLabel(QStringLiteral("date"), QRect(225, 18, 81, 20), QStringLiteral("12/12/12"), false, this);
-    makeTextLabel(QStringLiteral("dateLabel"), QRect(238, 3, 68, 20), QStringLiteral("Date"), true, this);
+    const QFont valueFont = PanelFont::asap(valuePixelSize, false);
+    const QFont captionFont = PanelFont::asap(captionPixelSize, true);
+    dateField = FormParts::textLabel(QStringLiteral("date"), QRect(225, 18, 81, 20), valueFont, valueAlignment, this);
+    dateField->setText(QStringLiteral("12/12/12"));
+    FormParts::textLabel(QStringLiteral("dateLabel"), QRect(238, 3, 68, 20), captionFont, captionAlignment, this)
+        ->setText(QStringLiteral("Date"));
     wifiField = FormParts::label(QStringLiteral("wifiQuality"), QRect(189, 7, 33, 25), this);
-    timeField = makeTextLabel(QStringLiteral("time"), QRect(304, 18, 81, 20), QStringLiteral("12:12 PM"), false, this);
-    makeTextLabel(QStringLiteral("timeLabel"), QRect(317, 3, 68, 20), QStringLiteral("Time"), true, this);
-    statusField = makeTextLabel(QStringLiteral("sysStatus"), QRect(391, 18, 68, 20), QStringLiteral("textLabel"), false, this);
+    timeField = FormParts::textLabel(QStringLiteral("time"), QRect(304, 18, 81, 20), valueFont, valueAlignment, this);
+    timeField->setText(QStringLiteral("12:12 PM"));
+    FormParts::textLabel(QStringLiteral("timeLabel"), QRect(317, 3, 68, 20), captionFont, captionAlignment, this)
+        ->setText(QStringLiteral("Time"));
+    statusField = FormParts::textLabel(QStringLiteral("sysStatus"), QRect(391, 18, 68, 20), valueFont, valueAlignment, this);
+    statusField->setText(QStringLiteral("textLabel"));
     statusField->setMinimumSize(0, 0);
-    makeTextLabel(QStringLiteral("sysStatusLabel"), QRect(391, 3, 68, 20), QStringLiteral("Status"), true, this);
+    FormParts::textLabel(QStringLiteral("sysStatusLabel"), QRect(391, 3, 68, 20), captionFont, captionAlignment, this)
+        ->setText(QStringLiteral("Status"));
 }

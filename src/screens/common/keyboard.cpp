@@ -1,6 +1,8 @@
 #include "screens/common/keyboard.h"
 
+#include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +11,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int keyHeight = 27;
 constexpr int titlePixelSize = 16;
 
@@ -111,10 +113,9 @@ void keyboard::buildForm(const QString& title)
     setWindowTitle(QStringLiteral("Form"));
     resize(formWidth, formHeight);
 
-    auto* titleLabel = new QLabel(title, this);
-    titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel->setGeometry(10, 10, 461, 41);
+    QLabel* titleLabel = FormParts::label(QStringLiteral("titleLabel"), QRect(10, 10, 461, 41), this);
     titleLabel->setFont(PanelFont::myriad(titlePixelSize, true));
+    titleLabel->setText(title);
 
     buildEntryRow();
     buildCharacterKeys();
@@ -127,17 +128,17 @@ void keyboard::buildEntryRow()
     lineEdit->setObjectName(QStringLiteral("lineEdit"));
     lineEdit->setGeometry(5, entryRowY, 279, keyHeight);
     lineEdit->setStyleSheet(entryStyle);
-    addKey(QStringLiteral("backButton"), QStringLiteral("Backspace"), QRect(290, entryRowY, 89, keyHeight));
-    addKey(QStringLiteral("clear"), QStringLiteral("Clear"), QRect(385, entryRowY, 89, keyHeight));
+    FormParts::key(QStringLiteral("backButton"), QStringLiteral("Backspace"), QRect(290, entryRowY, 89, keyHeight), this);
+    FormParts::key(QStringLiteral("clear"), QStringLiteral("Clear"), QRect(385, entryRowY, 89, keyHeight), this);
 }
 
 void keyboard::buildCharacterKeys()
 {
     for (int i = 0; i < digitCount; ++i)
-        characterKeys << addKey(keyName(digits[i]), digits[i], keyRect(i, digitRowY));
+        characterKeys << FormParts::key(keyName(digits[i]), digits[i], keyRect(i, digitRowY), this);
 
     for (int i = 0; i < lowerLetters.size(); ++i)
-        characterKeys << addKey(keyName(lowerLetters[i]), lowerLetters[i], letterRect(i));
+        characterKeys << FormParts::key(keyName(lowerLetters[i]), lowerLetters[i], letterRect(i), this);
 
     for (QPushButton* key : qAsConst(characterKeys))
         connect(key, &QPushButton::clicked, this, &keyboard::keyboardHandler);
@@ -145,22 +146,13 @@ void keyboard::buildCharacterKeys()
 
 void keyboard::buildCommandKeys()
 {
-    addKey(QStringLiteral("enterButton"), QStringLiteral("Enter"), QRect(columnX[lastColumn], middleRowY, columnWidth[lastColumn], enterHeight));
-    addKey(QStringLiteral("shift"), QStringLiteral("Shift"), keyRect(shiftColumn, bottomRowY));
-    moreButton = addKey(QStringLiteral("ButtonMore"), QStringLiteral("..."), keyRect(moreColumn, bottomRowY));
+    FormParts::key(QStringLiteral("enterButton"), QStringLiteral("Enter"),
+                   QRect(columnX[lastColumn], middleRowY, columnWidth[lastColumn], enterHeight), this);
+    FormParts::key(QStringLiteral("shift"), QStringLiteral("Shift"), keyRect(shiftColumn, bottomRowY), this);
+    moreButton = FormParts::key(QStringLiteral("ButtonMore"), QStringLiteral("..."), keyRect(moreColumn, bottomRowY), this);
     moreButton->setCheckable(true);
-    QPushButton* space = addKey(QStringLiteral("space"), spaceLabel, QRect(52, 223, 327, 35));
+    QPushButton* space = FormParts::key(QStringLiteral("space"), spaceLabel, QRect(52, 223, 327, 35), this);
     connect(space, &QPushButton::clicked, this, &keyboard::keyboardHandler);
-}
-
-QPushButton* keyboard::addKey(const QString& objectName, const QString& label, const QRect& geometry)
-{
-    auto* key = new QPushButton(label, this);
-    key->setObjectName(objectName);
-    key->setGeometry(geometry);
-    // Keys must not take the focus from the entry line.
-    key->setFocusPolicy(Qt::NoFocus);
-    return key;
 }
 
 void keyboard::keyboardHandler()

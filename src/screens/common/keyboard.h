@@ -42,7 +42,6 @@ private:
     void buildEntryRow();
     void buildCharacterKeys();
     void buildCommandKeys();
-    QPushButton* addKey(const QString& objectName, const QString& label, const QRect& geometry);
     void showLetterLabels();
     void showText();
 

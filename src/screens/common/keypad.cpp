@@ -1,6 +1,8 @@
 #include "screens/common/keypad.h"
 
+#include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +12,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int labelPixelSize = 14;
 constexpr int keySize = 49;
 constexpr int noTablePosition = -1;
@@ -30,17 +32,6 @@ constexpr int wideKeyWidth = 107;
 const QString decimalLabel = QStringLiteral(".");
 const QString minusLabel = QStringLiteral("-");
 const QString displayStyle = QStringLiteral("color: rgb(0, 0, 0);\nbackground-color: rgb(255, 255, 255);");
-
-QLabel* makeLabel(const QString& objectName, const QString& text, const QRect& geometry, bool bold, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    label->setFont(PanelFont::myriad(labelPixelSize, bold));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -109,8 +100,14 @@ void keypad::buildForm()
 
 void keypad::buildLabels()
 {
-    titleLabel = makeLabel(QStringLiteral("titleLabel"), QStringLiteral("TITLE"), QRect(16, 16, 211, 51), true, this);
-    detailsLabel = makeLabel(QStringLiteral("detailsLabel"), QStringLiteral("DETAILS"), QRect(16, 90, 211, 171), false, this);
+    titleLabel = FormParts::textLabel(QStringLiteral("titleLabel"), QRect(16, 16, 211, 51),
+                                      PanelFont::myriad(labelPixelSize, true), Qt::AlignCenter, this);
+    titleLabel->setWordWrap(true);
+    titleLabel->setText(QStringLiteral("TITLE"));
+    detailsLabel = FormParts::textLabel(QStringLiteral("detailsLabel"), QRect(16, 90, 211, 171),
+                                        PanelFont::myriad(labelPixelSize, false), Qt::AlignCenter, this);
+    detailsLabel->setWordWrap(true);
+    detailsLabel->setText(QStringLiteral("DETAILS"));
     lineEdit = new QLineEdit(this);
     lineEdit->setObjectName(QStringLiteral("lineEdit"));
     lineEdit->setGeometry(247, 10, 223, 30);
@@ -124,25 +121,19 @@ void keypad::buildKeys()
     for (int digit = 1; digit <= lastDigit; ++digit) {
         const int index = digit - 1;
         const QRect geometry(columnX[index % gridColumns], rowY[digitRows - 1 - index / gridColumns], keySize, keySize);
-        characterKeys << addKey(QStringLiteral("Button%1").arg(digit), QString::number(digit), geometry);
+        characterKeys << FormParts::key(QStringLiteral("Button%1").arg(digit), QString::number(digit), geometry, this);
     }
-    characterKeys << addKey(QStringLiteral("Button0"), QStringLiteral("0"), QRect(columnX[0], rowY[bottomRow], wideKeyWidth, keySize));
-    decimalButton = addKey(QStringLiteral("decimalButton"), decimalLabel, QRect(columnX[2], rowY[bottomRow], keySize, keySize));
+    characterKeys << FormParts::key(QStringLiteral("Button0"), QStringLiteral("0"),
+                                    QRect(columnX[0], rowY[bottomRow], wideKeyWidth, keySize), this);
+    decimalButton = FormParts::key(QStringLiteral("decimalButton"), decimalLabel,
+                                   QRect(columnX[2], rowY[bottomRow], keySize, keySize), this);
     characterKeys << decimalButton;
     for (QPushButton* key : qAsConst(characterKeys))
         connect(key, &QPushButton::clicked, this, &keypad::keypadHandler);
 
-    addKey(QStringLiteral("clear"), QStringLiteral("Clear"), QRect(commandX, rowY[0], keySize, tallKeyHeight));
-    addKey(QStringLiteral("enterButton"), QStringLiteral("Enter"), QRect(commandX, rowY[digitRows - 1], keySize, tallKeyHeight));
-}
-
-QPushButton* keypad::addKey(const QString& objectName, const QString& label, const QRect& geometry)
-{
-    auto* key = new QPushButton(label, this);
-    key->setObjectName(objectName);
-    key->setGeometry(geometry);
-    key->setFocusPolicy(Qt::NoFocus);
-    return key;
+    FormParts::key(QStringLiteral("clear"), QStringLiteral("Clear"), QRect(commandX, rowY[0], keySize, tallKeyHeight), this);
+    FormParts::key(QStringLiteral("enterButton"), QStringLiteral("Enter"),
+                   QRect(commandX, rowY[digitRows - 1], keySize, tallKeyHeight), this);
 }
 
 // A key types its label, so after setNegativeSign() the decimal key types "-".

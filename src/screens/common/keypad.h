@@ -49,7 +49,6 @@ private:
     void buildForm();
     void buildLabels();
     void buildKeys();
-    QPushButton* addKey(const QString& objectName, const QString& label, const QRect& geometry);
     void showText(const QString& newText);
     void writeTarget();
 

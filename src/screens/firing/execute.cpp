@@ -1,7 +1,9 @@
 #include "screens/firing/execute.h"
 
+#include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 #include "constants/ConfigConstants.h"
 #include "storage/utilities.h"
 
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 
 enum Row {
     scheduleRow,
@@ -52,7 +54,6 @@ constexpr int chamberProbe = 2;
 constexpr int immersionProbe = 3;
 
 const QString completeText = QStringLiteral("COMPLETE");
-const QString afapRate = QStringLiteral("9999");
 const QString delayEnded = QStringLiteral("00:00:00");
 
 const QString abortImage = QStringLiteral(":/resources/varnel/executeAbortButton.png");
@@ -82,35 +83,21 @@ void execute::buildForm()
     resize(formWidth, formHeight);
     buildButtons();
     buildTable();
-    breadcrumb = new QLabel(this);
-    breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
-    breadcrumb->setGeometry(89, 232, 371, 40);
-    breadcrumb->setFont(PanelFont::asap(18, true));
-    breadcrumb->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    breadcrumb = FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(89, 232, 371, 40), PanelFont::asap(18, true),
+                                      Qt::AlignLeft | Qt::AlignVCenter, this);
 }
 
 void execute::buildButtons()
 {
-    abortPushButton = addButton(QStringLiteral("abortPushButton"), QRect(10, 183, 180, 51), QSize(180, 48));
-    skipStepPushButton = addButton(QStringLiteral("skipStepPushButton"), QRect(10, 45, 90, 68), tileIcon);
-    editSchedulePushButton = addButton(QStringLiteral("editSchedulePushButton"), QRect(100, 45, 90, 68), tileIcon);
-    viewGraphicallyPushButton = addButton(QStringLiteral("viewGraphicallyPushButton"), QRect(10, 115, 90, 68), tileIcon);
-    viewSchedulePushButton = addButton(QStringLiteral("viewSchedulePushButton"), QRect(100, 115, 90, 68), tileIcon);
+    abortPushButton = FormParts::imageButton(QStringLiteral("abortPushButton"), QRect(10, 183, 180, 51), QSize(180, 48), this);
+    skipStepPushButton = FormParts::imageButton(QStringLiteral("skipStepPushButton"), QRect(10, 45, 90, 68), tileIcon, this);
+    editSchedulePushButton = FormParts::imageButton(QStringLiteral("editSchedulePushButton"), QRect(100, 45, 90, 68), tileIcon, this);
+    viewGraphicallyPushButton = FormParts::imageButton(QStringLiteral("viewGraphicallyPushButton"), QRect(10, 115, 90, 68), tileIcon, this);
+    viewSchedulePushButton = FormParts::imageButton(QStringLiteral("viewSchedulePushButton"), QRect(100, 115, 90, 68), tileIcon, this);
     viewSchedulePushButton->setFont(PanelFont::of(QStringLiteral("Orbitron"), 12, false));
-    executeGoBackPushButton = addButton(QStringLiteral("executeGoBackPushButton"), QRect(-10, 218, 70, 70), QSize(20, 20));
-    executeGoBackPushButton->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
-    probePushButton = addButton(QStringLiteral("probePushButton"), QRect(100, 115, 90, 68), tileIcon);
+    executeGoBackPushButton = FormParts::backButton(QStringLiteral("executeGoBackPushButton"), this);
+    probePushButton = FormParts::imageButton(QStringLiteral("probePushButton"), QRect(100, 115, 90, 68), tileIcon, this);
     probePushButton->setIcon(QIcon(QStringLiteral(":/resources/probeButton.png")));
-}
-
-QPushButton* execute::addButton(const QString& objectName, const QRect& geometry, const QSize& iconSize)
-{
-    auto* button = new QPushButton(this);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setIconSize(iconSize);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 void execute::buildTable()
@@ -281,7 +268,7 @@ void execute::updateFiringData(const QJsonObject& firingData)
                  .arg(firingData.value(ConfigConstants::totalStepsKey).toInt()));
     setCell(setpointRow, withUnit(QString::number(firingData.value(ConfigConstants::setpointKey).toDouble(), 'g', 6)));
     const QString rate = QString::number(firingData.value(ConfigConstants::rampRateKey).toDouble(), 'g', 6);
-    setCell(rampRow, rate == afapRate ? QStringLiteral("AFAP") : withUnit(rate));
+    setCell(rampRow, rate == ConfigConstants::unlimitedText ? QStringLiteral("AFAP") : withUnit(rate));
     showHold(firingData);
     setCellIfChanged(elapsedRow, utilities::formatTime(firingData.value(ConfigConstants::elapsedTimeKey).toInt()));
     // The delay line follows the flag of the previous object, so the last
@@ -643,8 +630,7 @@ QString execute::titlePrefix() const
 
 QString execute::withUnit(const QString& value) const
 {
-    const bool fahrenheit = settings.value(ConfigConstants::tempFormatKey).toInt() == 0;
-    return value + QChar(0x00B0) + (fahrenheit ? QLatin1Char('F') : QLatin1Char('C'));
+    return value + utilities::degreeSuffix(settings.value(ConfigConstants::tempFormatKey).toInt());
 }
 
 QString execute::cellText(int row) const

@@ -79,7 +79,6 @@ private:
     void buildForm();
     void buildButtons();
     void buildTable();
-    QPushButton* addButton(const QString& objectName, const QRect& geometry, const QSize& iconSize);
     void createBoxes();
     void setEditionImages();
 

@@ -3,6 +3,7 @@
 #include "screens/common/ModalBox.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
 #include "constants/ConfigConstants.h"
 #include "storage/utilities.h"
@@ -16,12 +17,10 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int holdMs = 5000;
 constexpr int keypadMs = 120000;
-
-const QChar degreeSign(0x00B0);
 
 const QString bigFiguresStyle = QStringLiteral(
     "color: rgb(255,255,255); font-family: Arial; font: Bold 68px; qproperty-alignment: AlignCenter;");
@@ -171,7 +170,7 @@ void executeSplash::initializeGUI()
     probeLabel->hide();
 
     const QString kiln = kilnText();
-    setpointEdit->setText(kiln.section(degreeSign, 0, 0));
+    setpointEdit->setText(kiln.section(utilities::degreeSign, 0, 0));
     setpointTempLabel->setGeometry(setpointGeometry);
     setpointTempLabel->setText(setpointPrefix + kiln);
     setpointTempLabel->show();
@@ -303,8 +302,8 @@ void executeSplash::setpoint_editingFinished()
 
 void executeSplash::acceptSetpoint(const QString& entry)
 {
-    const QString unit = kilnText().section(degreeSign, 1);
-    setpointTempLabel->setText(setpointPrefix + entry + degreeSign + unit);
+    const QString unit = kilnText().section(utilities::degreeSign, 1);
+    setpointTempLabel->setText(setpointPrefix + entry + utilities::degreeSign + unit);
     emit setpointUpdated(entry);
 }
 
@@ -312,7 +311,7 @@ void executeSplash::acceptSetpoint(const QString& entry)
 void executeSplash::refuseSetpoint()
 {
     const QString shown = setpointTempLabel->text();
-    setpointEdit->setText(shown.mid(shown.indexOf(QLatin1Char(' ')) + 1).section(degreeSign, 0, 0));
+    setpointEdit->setText(shown.mid(shown.indexOf(QLatin1Char(' ')) + 1).section(utilities::degreeSign, 0, 0));
     invalidInputBox->setText(invalidInputText);
     ModalBox::run(invalidInputBox, keypadTimer, keypadMs);
 }

@@ -1,15 +1,15 @@
 #include "screens/firing/graphDisplay.h"
 
 #include "screens/firing/LocalFilesOnly.h"
+#include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 #include "constants/ConfigConstants.h"
 #include "storage/PathUtils.h"
 #include "storage/fileIO.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
-#include <QPushButton>
 #include <QUrl>
 #include <QWebPage>
 #include <QWebSettings>
@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int reloadPulses = 60;
 constexpr int scheduleTitlePart = 2;
 constexpr int scrollMargin = 5;
@@ -37,18 +37,11 @@ void graphDisplay::buildForm()
     setObjectName(QStringLiteral("graphDisplay"));
     resize(formWidth, formHeight);
 
-    auto* back = new QPushButton(this);
-    back->setObjectName(QStringLiteral("viewGraphicallyGoBackPushButton"));
-    back->setGeometry(-10, 218, 70, 70);
-    back->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
-    back->setIconSize(QSize(20, 20));
-    back->setFocusPolicy(Qt::NoFocus);
+    FormParts::backButton(QStringLiteral("viewGraphicallyGoBackPushButton"), this);
 
-    breadcrumb = new QLabel(QStringLiteral("GRAPHICAL DISPLAY"), this);
-    breadcrumb->setObjectName(QStringLiteral("breadcrumb"));
-    breadcrumb->setGeometry(65, 232, 395, 40);
-    breadcrumb->setFont(PanelFont::asap(18, true));
-    breadcrumb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    breadcrumb = FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(65, 232, 395, 40), PanelFont::asap(18, true),
+                                      Qt::AlignRight | Qt::AlignVCenter, this);
+    breadcrumb->setText(QStringLiteral("GRAPHICAL DISPLAY"));
 
     buildWebView();
 }

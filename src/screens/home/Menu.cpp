@@ -1,7 +1,10 @@
 #include "screens/home/Menu.h"
 
+#include "constants/ConfigConstants.h"
+#include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 #include "storage/InstallationSettings.h"
 
 #include <QIcon>
@@ -15,8 +18,8 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 constexpr int destinationPixelSize = 12;
 constexpr int deviceInfoTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
@@ -28,7 +31,6 @@ const QPoint visiblePlace[visiblePlaces] = {{100, 110}, {195, 110}, {290, 110}};
 const QPoint hiddenPlace(-290, -110);
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
-const QString softwareRevision = QStringLiteral("7.2");
 const QString releaseDate = QStringLiteral("12/12/2022");
 
 struct Destination
@@ -47,26 +49,6 @@ const Destination destinations[] = {
     {"swUpdatePushButton", {353, 146, 90, 68}, ":/resources/varnel/softwareUpdateButton.png"},
     {"devInfoPushButton", {137, 146, 90, 68}, ":/resources/varnel/developerInfoButton.png"},
 };
-
-QPushButton* makeButton(const QString& objectName, const QRect& geometry, const QSize& iconSize, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setIconSize(iconSize);
-    return button;
-}
-
-QLabel* makeLabel(const QString& objectName, const QRect& geometry, const QFont& font, Qt::Alignment alignment,
-                  QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    return label;
-}
 
 // A centred paragraph of the lines that have a value; none if none has.
 QString paragraph(const QStringList& lines)
@@ -88,7 +70,7 @@ QString deviceInformation()
     const InstallationSettings installation = InstallationSettings::load();
     return paragraph({Menu::tr("<b>Kelvra Industries</b>"), installation.makerAddress.toHtmlEscaped()})
         + paragraph({installation.makerEmail.toHtmlEscaped()})
-        + paragraph({Menu::tr("SW Revision: ") + softwareRevision, Menu::tr("SW Release Date: ") + releaseDate});
+        + paragraph({Menu::tr("SW Revision: ") + ConfigConstants::softwareRevision, Menu::tr("SW Release Date: ") + releaseDate});
 }
 
 } // namespace
@@ -135,9 +117,8 @@ void Menu::buildForm()
 void Menu::buildDestinations()
 {
     for (const Destination& destination : destinations) {
-        QPushButton* button = makeButton(QString::fromLatin1(destination.objectName), destination.formGeometry,
-                                         imageButtonSize, this);
-        button->setFocusPolicy(Qt::NoFocus);
+        QPushButton* button = FormParts::imageButton(QString::fromLatin1(destination.objectName),
+                                                     destination.formGeometry, imageButtonSize, this);
         button->setFont(PanelFont::myriad(destinationPixelSize, true));
         button->setStyleSheet(buttonStyle);
         ring << button;
@@ -146,13 +127,15 @@ void Menu::buildDestinations()
 
 void Menu::buildNavigation()
 {
-    makeLabel(QStringLiteral("breadcrumb"), QRect(260, 232, 200, 40), PanelFont::asap(24, true), Qt::AlignRight | Qt::AlignVCenter, this)
+    FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(260, 232, 200, 40), PanelFont::asap(24, true),
+                         Qt::AlignRight | Qt::AlignVCenter, this)
         ->setText(QStringLiteral("MENU"));
-    goBackButton = makeButton(QStringLiteral("menuGoBackPushButton"), QRect(-10, 218, 70, 70), QSize(20, 20), this);
-    goBackButton->setIcon(QIcon(QStringLiteral(":/resources/returnButton.png")));
-    rightButton = makeButton(QStringLiteral("rightButton"), QRect(), imageButtonSize, this);
-    leftButton = makeButton(QStringLiteral("leftButton"), QRect(), imageButtonSize, this);
-    pageLabel = makeLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), PanelFont::asap(14, false), Qt::AlignCenter, this);
+    // The arrows and Back keep a push button's default focus, as they always had.
+    goBackButton = FormParts::backButton(QStringLiteral("menuGoBackPushButton"), this, Qt::StrongFocus);
+    rightButton = FormParts::imageButton(QStringLiteral("rightButton"), QRect(), imageButtonSize, this, Qt::StrongFocus);
+    leftButton = FormParts::imageButton(QStringLiteral("leftButton"), QRect(), imageButtonSize, this, Qt::StrongFocus);
+    pageLabel = FormParts::textLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), PanelFont::asap(14, false),
+                                     Qt::AlignCenter, this);
 }
 
 void Menu::createDeviceInfoBox()

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -10,25 +11,14 @@
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 const QSize buttonIconSize(98, 72);
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
 const QString kilnStyle = QStringLiteral("color: rgb(0, 0, 0);");
 const QString brandStyle = QStringLiteral("color: rgb(251, 80, 4);");
 const QString kilnPrefix = QStringLiteral("KILN ");
-
-QPushButton* makeImageButton(const QString& objectName, const QRect& geometry, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(buttonStyle);
-    button->setIconSize(buttonIconSize);
-    return button;
-}
 
 } // namespace
 
@@ -63,8 +53,10 @@ void home::buildForm()
 
 void home::buildButtons()
 {
-    startButton = makeImageButton(QStringLiteral("startPushButton"), QRect(20, 146, 98, 72), this);
-    menuButton = makeImageButton(QStringLiteral("menuPushButton"), QRect(20, 60, 98, 72), this);
+    startButton = FormParts::imageButton(QStringLiteral("startPushButton"), QRect(20, 146, 98, 72), buttonIconSize, this);
+    startButton->setStyleSheet(buttonStyle);
+    menuButton = FormParts::imageButton(QStringLiteral("menuPushButton"), QRect(20, 60, 98, 72), buttonIconSize, this);
+    menuButton->setStyleSheet(buttonStyle);
 }
 
 void home::buildLabels()

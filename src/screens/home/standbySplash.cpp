@@ -1,14 +1,16 @@
 #include "screens/home/standbySplash.h"
 
+#include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
 
 #include <QFrame>
 #include <QLabel>
 
 namespace {
 
-constexpr int formWidth = 480;
-constexpr int formHeight = 272;
+constexpr int formWidth = PanelGeometry::width;
+constexpr int formHeight = PanelGeometry::height;
 
 const QString backgroundStyle = QStringLiteral("background-color: rgb(0, 0, 0);");
 const QString kilnTempStyle = QStringLiteral(
@@ -17,16 +19,6 @@ const QString logoStyle = QStringLiteral(
     "color: rgb(251, 80, 4);font-family: Arial; font: Bold 48px; qproperty-alignment: AlignCenter;");
 const QString instructionStyle = QStringLiteral("color: rgb(255,255,255);");
 const QString splashImageStyle = QStringLiteral("border-image: url(:/resources/defaultSplash.png);");
-
-QLabel* makeLabel(const QString& objectName, const QRect& geometry, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(style);
-    return label;
-}
 
 } // namespace
 
@@ -67,10 +59,15 @@ void standbySplash::buildForm()
     splashImage->setFrameShadow(QFrame::Raised);
     splashImage->hide();
 
-    kilnTempLabel = makeLabel(QStringLiteral("kilnTempLabel"), QRect(53, 97, 374, 72), kilnTempStyle, background);
-    makeLabel(QStringLiteral("logoLabel"), QRect(30, 25, 420, 72), logoStyle, background)
-        ->setText(QStringLiteral("VARNEL KILNS"));
-    QLabel* instruction = makeLabel(QStringLiteral("instructionLabel"), QRect(26, 240, 428, 20), instructionStyle, background);
-    instruction->setFont(PanelFont::asap(18));
+    kilnTempLabel = FormParts::label(QStringLiteral("kilnTempLabel"), QRect(53, 97, 374, 72), background);
+    kilnTempLabel->setAlignment(Qt::AlignCenter);
+    kilnTempLabel->setStyleSheet(kilnTempStyle);
+    QLabel* logo = FormParts::label(QStringLiteral("logoLabel"), QRect(30, 25, 420, 72), background);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setStyleSheet(logoStyle);
+    logo->setText(QStringLiteral("VARNEL KILNS"));
+    QLabel* instruction = FormParts::textLabel(QStringLiteral("instructionLabel"), QRect(26, 240, 428, 20),
+                                               PanelFont::asap(18), Qt::AlignCenter, background);
+    instruction->setStyleSheet(instructionStyle);
     instruction->setText(QStringLiteral("Touch Screen to Return Home"));
 }

@@ -154,13 +154,10 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(certs.make()) << "openssl failed";
-        setenv("CONTROLLER_SYSROOT", certs.sysroot.c_str(), 1);
     }
-    static void TearDownTestSuite()
-    {
-        unsetenv("CONTROLLER_SYSROOT");
-        certs.remove();
-    }
+    static void TearDownTestSuite() { certs.remove(); }
+    // The scratch system root's bundle, which trusts the test CA only.
+    static std::string caBundle() { return certs.sysroot + sio::client::system_ca_bundle; }
 
     void SetUp() override
     {
@@ -169,6 +166,7 @@ protected:
         client.set_reconnecting_listener([this] { journal.note("reconnecting"); });
         client.set_close_listener([this](sio::client::close_reason) { journal.note("close"); });
         client.set_socket_open_listener([this](const std::string& nsp) { journal.note("socket " + nsp); });
+        client.set_ca_bundle(caBundle());
         client.set_reconnect_delay(1000);
         client.set_reconnect_delay_max(5000);
     }
@@ -406,6 +404,7 @@ TEST_F(SioClient, RefusesUntrustedCertificates)
         ASSERT_TRUE(refused.start(peerOptions(c.cert, c.key))) << c.name;
         Journal seen;
         sio::client tls;
+        tls.set_ca_bundle(caBundle());
         tls.set_reconnect_attempts(0);
         tls.set_open_listener([&] { seen.note("open"); });
         tls.set_fail_listener([&] { seen.note("fail"); });

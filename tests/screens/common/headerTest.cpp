@@ -37,7 +37,7 @@ struct LabelForm
     bool bold;
 };
 
-TEST_F(HeaderTest, isTheStripOverTheTopOfTheScreenWithItsPlaceholders)
+TEST_F(HeaderTest, IsTheStripOverTheTopOfTheScreenWithItsPlaceholders)
 {
     EXPECT_EQ(strip.objectName(), "header");
     EXPECT_EQ(strip.size(), QSize(480, 40));
@@ -72,7 +72,7 @@ struct TextUpdate
     std::function<void(header&, const QString&)> update;
 };
 
-TEST_F(HeaderTest, eachUpdateShowsItsLatestTextInItsOwnField)
+TEST_F(HeaderTest, EachUpdateShowsItsLatestTextInItsOwnField)
 {
     const TextUpdate updates[] = {
         {"date", &header::updateDate},
@@ -87,7 +87,7 @@ TEST_F(HeaderTest, eachUpdateShowsItsLatestTextInItsOwnField)
         EXPECT_EQ(label(update.field)->text(), QString::fromLatin1(update.field) + QStringLiteral(" text"));
 }
 
-TEST_F(HeaderTest, statusFollowsTheControllerStatusTexts)
+TEST_F(HeaderTest, StatusFollowsTheControllerStatusTexts)
 {
     for (const char* status : {"Standby", "Execute", "Admin", "Standby"}) {
         strip.updateMode(QString::fromLatin1(status));
@@ -95,7 +95,7 @@ TEST_F(HeaderTest, statusFollowsTheControllerStatusTexts)
     }
 }
 
-TEST_F(HeaderTest, anEmptyDateLeavesTheDateFieldBlankAndTheCaptionInPlace)
+TEST_F(HeaderTest, AnEmptyDateLeavesTheDateFieldBlankAndTheCaptionInPlace)
 {
     strip.updateDate(QStringLiteral("03/12/24"));
     strip.updateDate(QString());
@@ -105,7 +105,7 @@ TEST_F(HeaderTest, anEmptyDateLeavesTheDateFieldBlankAndTheCaptionInPlace)
     EXPECT_EQ(label("time")->text(), "12:12 PM");
 }
 
-TEST_F(HeaderTest, showsTheWifiImageItIsGiven)
+TEST_F(HeaderTest, ShowsTheWifiImageItIsGiven)
 {
     QPixmap image(33, 25);
     image.fill(Qt::green);

@@ -74,7 +74,7 @@ struct KeyGeometry
     QRect geometry;
 };
 
-TEST_F(KeyboardTest, isAFramelessWindowModalFormOfTheScreensSize)
+TEST_F(KeyboardTest, IsAFramelessWindowModalFormOfTheScreensSize)
 {
     EXPECT_EQ(board->objectName(), "keyboard");
     EXPECT_EQ(board->size(), QSize(480, 272));
@@ -84,7 +84,7 @@ TEST_F(KeyboardTest, isAFramelessWindowModalFormOfTheScreensSize)
     EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), "Please Enter Hostname");
 }
 
-TEST_F(KeyboardTest, placesEveryRowOfKeysOnTheScreen)
+TEST_F(KeyboardTest, PlacesEveryRowOfKeysOnTheScreen)
 {
     const KeyGeometry rows[] = {
         {"titleLabel", {10, 10, 461, 41}},    {"lineEdit", {5, 58, 279, 27}},
@@ -105,7 +105,7 @@ TEST_F(KeyboardTest, placesEveryRowOfKeysOnTheScreen)
     }
 }
 
-TEST_F(KeyboardTest, labelsTheCharacterKeysAndKeepsEveryKeyOutOfTheFocus)
+TEST_F(KeyboardTest, LabelsTheCharacterKeysAndKeepsEveryKeyOutOfTheFocus)
 {
     for (const QChar character : characterKeyLabels)
         EXPECT_EQ(label(QStringLiteral("Button") + character), QString(character));
@@ -123,14 +123,14 @@ TEST_F(KeyboardTest, labelsTheCharacterKeysAndKeepsEveryKeyOutOfTheFocus)
         EXPECT_EQ(each->focusPolicy(), Qt::NoFocus) << each->objectName().toStdString();
 }
 
-TEST_F(KeyboardTest, hidesTheSymbolsKeyWhenSymbolsAreNotAllowed)
+TEST_F(KeyboardTest, HidesTheSymbolsKeyWhenSymbolsAreNotAllowed)
 {
     const keyboard withoutSymbols(false, QStringLiteral("Please Enter a Unique Schedule Title"));
     EXPECT_TRUE(withoutSymbols.findChild<QPushButton*>(QStringLiteral("ButtonMore"))->isHidden());
     EXPECT_FALSE(key("ButtonMore")->isHidden());
 }
 
-TEST_F(KeyboardTest, typesTheClickedKeysIntoTheEntryLine)
+TEST_F(KeyboardTest, TypesTheClickedKeysIntoTheEntryLine)
 {
     click({"Button1", "Buttonq", "space", "Buttonm", "Button0"});
     EXPECT_EQ(entryLine()->text(), "1q m0");
@@ -152,7 +152,7 @@ protected:
     }
 };
 
-TEST_P(KeyboardEntryEndTest, writesTheTargetClosesAndSignalsOnce)
+TEST_P(KeyboardEntryEndTest, WritesTheTargetClosesAndSignalsOnce)
 {
     QSignalSpy finished(board, &keyboard::editingFinished);
     click({"Buttonh", "Buttoni"});
@@ -173,7 +173,7 @@ TEST_P(KeyboardEntryEndTest, writesTheTargetClosesAndSignalsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardEntryEndTest, ::testing::Values(EntryEnd::enterKey, EntryEnd::returnInEntryLine));
 
-TEST_F(KeyboardTest, shiftCapitalisesOnlyTheNextCharacter)
+TEST_F(KeyboardTest, ShiftCapitalisesOnlyTheNextCharacter)
 {
     click({"shift"});
     EXPECT_EQ(letterLabels(), letters.toUpper());
@@ -186,7 +186,7 @@ TEST_F(KeyboardTest, shiftCapitalisesOnlyTheNextCharacter)
     EXPECT_EQ(letterLabels(), letters);
 }
 
-TEST_F(KeyboardTest, theSpaceBarLeavesShiftOn)
+TEST_F(KeyboardTest, TheSpaceBarLeavesShiftOn)
 {
     click({"shift", "space", "Buttona", "Buttonb"});
     EXPECT_EQ(entryLine()->text(), " Ab");
@@ -199,7 +199,7 @@ struct SymbolCase
     const char* typed;
 };
 
-TEST_F(KeyboardTest, theSymbolsPageRelabelsAndTypesTheSymbols)
+TEST_F(KeyboardTest, TheSymbolsPageRelabelsAndTypesTheSymbols)
 {
     const SymbolCase cases[] = {
         {"Button0", "`", "`"},     {"Button8", "&&", "&"},  {"Button9", "*", "*"},
@@ -222,7 +222,7 @@ TEST_F(KeyboardTest, theSymbolsPageRelabelsAndTypesTheSymbols)
         EXPECT_EQ(label(QStringLiteral("Button") + character), QString(character));
 }
 
-TEST_F(KeyboardTest, shiftOnTheSymbolsPageShowsCapitalLettersAndLeavesTheDigitKeys)
+TEST_F(KeyboardTest, ShiftOnTheSymbolsPageShowsCapitalLettersAndLeavesTheDigitKeys)
 {
     click({"ButtonMore", "shift"});
     EXPECT_TRUE(key("ButtonMore")->isChecked());
@@ -233,7 +233,7 @@ TEST_F(KeyboardTest, shiftOnTheSymbolsPageShowsCapitalLettersAndLeavesTheDigitKe
     EXPECT_EQ(entryLine()->text(), "&");
 }
 
-TEST_F(KeyboardTest, leavingTheSymbolsPageShowsLowerCaseButKeepsShift)
+TEST_F(KeyboardTest, LeavingTheSymbolsPageShowsLowerCaseButKeepsShift)
 {
     click({"ButtonMore", "shift", "ButtonMore"});
     EXPECT_EQ(letterLabels(), letters);
@@ -241,7 +241,7 @@ TEST_F(KeyboardTest, leavingTheSymbolsPageShowsLowerCaseButKeepsShift)
     EXPECT_EQ(entryLine()->text(), "Xx");
 }
 
-TEST_F(KeyboardTest, backspaceAndClearEditTheTypedText)
+TEST_F(KeyboardTest, BackspaceAndClearEditTheTypedText)
 {
     click({"Buttona", "Buttonb", "backButton"});
     EXPECT_EQ(entryLine()->text(), "a");
@@ -252,7 +252,7 @@ TEST_F(KeyboardTest, backspaceAndClearEditTheTypedText)
     EXPECT_EQ(target->text(), "");
 }
 
-TEST_F(KeyboardTest, typesOnAfterAPrefilledOrDirectlyEditedText)
+TEST_F(KeyboardTest, TypesOnAfterAPrefilledOrDirectlyEditedText)
 {
     board->setLineEdit(target, QStringLiteral("kiln"));
     EXPECT_EQ(entryLine()->text(), "kiln");

@@ -58,7 +58,7 @@ struct KeyGeometry
     QRect geometry;
 };
 
-TEST_F(KeypadTest, isAFramelessWindowModalFormOfTheScreensSize)
+TEST_F(KeypadTest, IsAFramelessWindowModalFormOfTheScreensSize)
 {
     EXPECT_EQ(pad->objectName(), "keypad");
     EXPECT_EQ(pad->size(), QSize(480, 272));
@@ -67,7 +67,7 @@ TEST_F(KeypadTest, isAFramelessWindowModalFormOfTheScreensSize)
     EXPECT_EQ(pad->windowModality(), Qt::WindowModal);
 }
 
-TEST_F(KeypadTest, placesTheLabelsAndKeysOnTheScreen)
+TEST_F(KeypadTest, PlacesTheLabelsAndKeysOnTheScreen)
 {
     const KeyGeometry widgets[] = {
         {"titleLabel", {16, 16, 211, 51}},    {"detailsLabel", {16, 90, 211, 171}},
@@ -88,7 +88,7 @@ TEST_F(KeypadTest, placesTheLabelsAndKeysOnTheScreen)
         EXPECT_EQ(each->focusPolicy(), Qt::NoFocus) << each->objectName().toStdString();
 }
 
-TEST_F(KeypadTest, showsTheGivenMessageOrPlaceholders)
+TEST_F(KeypadTest, ShowsTheGivenMessageOrPlaceholders)
 {
     EXPECT_EQ(labelText("titleLabel"), "Please Enter New Setpoint");
     EXPECT_EQ(labelText("detailsLabel"), "Valid Entries: 70 - Max Temp");
@@ -102,7 +102,7 @@ TEST_F(KeypadTest, showsTheGivenMessageOrPlaceholders)
     EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("detailsLabel"))->text(), "DETAILS");
 }
 
-TEST_F(KeypadTest, everyCharacterKeyTypesItsLabel)
+TEST_F(KeypadTest, EveryCharacterKeyTypesItsLabel)
 {
     for (int digit = 0; digit <= 9; ++digit)
         click({QStringLiteral("Button%1").arg(digit)});
@@ -111,7 +111,7 @@ TEST_F(KeypadTest, everyCharacterKeyTypesItsLabel)
     EXPECT_EQ(key("decimalButton")->text(), ".");
 }
 
-TEST_F(KeypadTest, extendsThePrefilledValueAndSignalsOnceOnEnter)
+TEST_F(KeypadTest, ExtendsThePrefilledValueAndSignalsOnceOnEnter)
 {
     QSignalSpy finished(pad, qOverload<>(&keypad::editingFinished));
     QSignalSpy itemFinished(pad, qOverload<int, int>(&keypad::editingFinished));
@@ -127,7 +127,7 @@ TEST_F(KeypadTest, extendsThePrefilledValueAndSignalsOnceOnEnter)
     EXPECT_EQ(display(), "");
 }
 
-TEST_F(KeypadTest, clearThenEnterEmptiesTheTarget)
+TEST_F(KeypadTest, ClearThenEnterEmptiesTheTarget)
 {
     QSignalSpy finished(pad, qOverload<>(&keypad::editingFinished));
     pad->setLineEdit(target, QStringLiteral("1250"));
@@ -138,7 +138,7 @@ TEST_F(KeypadTest, clearThenEnterEmptiesTheTarget)
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(KeypadTest, keepsTheTypedTextWhenOnlyTheTargetChanges)
+TEST_F(KeypadTest, KeepsTheTypedTextWhenOnlyTheTargetChanges)
 {
     pad->setLineEdit(target, QStringLiteral("4"));
     QLineEdit other;
@@ -148,7 +148,7 @@ TEST_F(KeypadTest, keepsTheTypedTextWhenOnlyTheTargetChanges)
     EXPECT_EQ(target->text(), "");
 }
 
-TEST_F(KeypadTest, theNegativeSignReplacesTheDecimalKey)
+TEST_F(KeypadTest, TheNegativeSignReplacesTheDecimalKey)
 {
     pad->setNegativeSign();
     pad->setLineEdit(target, QString());
@@ -158,7 +158,7 @@ TEST_F(KeypadTest, theNegativeSignReplacesTheDecimalKey)
         EXPECT_NE(each->text(), ".") << each->objectName().toStdString();
 }
 
-TEST_F(KeypadTest, itemModeWritesTheItemAndSignalsItsCell)
+TEST_F(KeypadTest, ItemModeWritesTheItemAndSignalsItsCell)
 {
     QTableWidget table(3, 2);
     auto* item = new QTableWidgetItem(QStringLiteral("12"));
@@ -176,7 +176,7 @@ TEST_F(KeypadTest, itemModeWritesTheItemAndSignalsItsCell)
     EXPECT_FALSE(pad->isVisible());
 }
 
-TEST_F(KeypadTest, anItemInNoTableSignalsMinusOne)
+TEST_F(KeypadTest, AnItemInNoTableSignalsMinusOne)
 {
     QTableWidgetItem item;
     QSignalSpy itemFinished(pad, qOverload<int, int>(&keypad::editingFinished));
@@ -187,7 +187,7 @@ TEST_F(KeypadTest, anItemInNoTableSignalsMinusOne)
     EXPECT_EQ(itemFinished.at(0), (QVariantList{-1, -1}));
 }
 
-TEST_F(KeypadTest, staysInItemModeAfterALineEditTarget)
+TEST_F(KeypadTest, StaysInItemModeAfterALineEditTarget)
 {
     QTableWidgetItem item;
     QSignalSpy finished(pad, qOverload<>(&keypad::editingFinished));

@@ -83,7 +83,7 @@ protected:
     executeSplash splash;
 };
 
-TEST_F(ExecuteSplashTest, buildsTheFullScreenFormWithTheConstructorsGeometries)
+TEST_F(ExecuteSplashTest, BuildsTheFullScreenFormWithTheConstructorsGeometries)
 {
     EXPECT_EQ(splash.objectName(), "executeSplash");
     EXPECT_EQ(splash.size(), QSize(480, 272));
@@ -120,7 +120,7 @@ struct LayoutCase
     QString bigFigure;
 };
 
-TEST_F(ExecuteSplashTest, eachLayoutShowsItsLabelsAndTheRightZone)
+TEST_F(ExecuteSplashTest, EachLayoutShowsItsLabelsAndTheRightZone)
 {
     const QString firingLine = QStringLiteral("TOUCH SCREEN TO RETURN TO FIRING DETAILS");
     const QString setpointLine =
@@ -162,7 +162,7 @@ TEST_F(ExecuteSplashTest, eachLayoutShowsItsLabelsAndTheRightZone)
     }
 }
 
-TEST_F(ExecuteSplashTest, theSetpointSplashStartsFromTheKilnTemperature)
+TEST_F(ExecuteSplashTest, TheSetpointSplashStartsFromTheKilnTemperature)
 {
     QSignalSpy announced(&splash, &executeSplash::setpointUpdated);
     splash.initializeGUI();
@@ -173,7 +173,7 @@ TEST_F(ExecuteSplashTest, theSetpointSplashStartsFromTheKilnTemperature)
     EXPECT_EQ(announced.at(0).at(0).toString(), "1200" + degree + "F");
 }
 
-TEST_F(ExecuteSplashTest, aKilnWithoutThermocoupleStartsTheSetpointAtNoTc)
+TEST_F(ExecuteSplashTest, AKilnWithoutThermocoupleStartsTheSetpointAtNoTc)
 {
     splash.updateKilnTemp({QStringLiteral("NO TC"), QStringLiteral("NO TC"), QStringLiteral("NO TC")});
     splash.initializeGUI();
@@ -181,7 +181,7 @@ TEST_F(ExecuteSplashTest, aKilnWithoutThermocoupleStartsTheSetpointAtNoTc)
     EXPECT_EQ(setpointEntry(), "NO TC");
 }
 
-TEST_F(ExecuteSplashTest, aTapOnTheFiringSplashReturnsToTheLivePage)
+TEST_F(ExecuteSplashTest, ATapOnTheFiringSplashReturnsToTheLivePage)
 {
     for (bool saltBath : {false, true}) {
         SCOPED_TRACE(saltBath ? "salt bath" : "firing");
@@ -207,7 +207,7 @@ struct HoldCase
 
 // Holding ends the firing once per 5 s; the release after it neither opens
 // the keypad nor returns to the live page of the firing just ended.
-TEST_F(ExecuteSplashTest, holdingEndsTheFiringEveryFiveSecondsAndTheReleaseDoesNothing)
+TEST_F(ExecuteSplashTest, HoldingEndsTheFiringEveryFiveSecondsAndTheReleaseDoesNothing)
 {
     const HoldCase cases[] = {
         {"firing", [](executeSplash& s) { s.updateGUI(); }},
@@ -230,7 +230,7 @@ TEST_F(ExecuteSplashTest, holdingEndsTheFiringEveryFiveSecondsAndTheReleaseDoesN
     }
 }
 
-TEST_F(ExecuteSplashTest, aNewOpeningForgetsAnEarlierHold)
+TEST_F(ExecuteSplashTest, ANewOpeningForgetsAnEarlierHold)
 {
     splash.updateGUI();
     holdFor(1);
@@ -248,7 +248,7 @@ TEST_F(ExecuteSplashTest, aNewOpeningForgetsAnEarlierHold)
     EXPECT_NE(openKeypad(), nullptr);
 }
 
-TEST_F(ExecuteSplashTest, aTapOnTheSetpointSplashOpensTheKeypadForTwoMinutes)
+TEST_F(ExecuteSplashTest, ATapOnTheSetpointSplashOpensTheKeypadForTwoMinutes)
 {
     splash.initializeGUI();
     QSignalSpy returned(&splash, &executeSplash::returnToExecute);
@@ -265,7 +265,7 @@ TEST_F(ExecuteSplashTest, aTapOnTheSetpointSplashOpensTheKeypadForTwoMinutes)
     EXPECT_EQ(returned.count(), 0);
 }
 
-TEST_F(ExecuteSplashTest, theKeypadTimeOutClosesAndReleasesTheKeypad)
+TEST_F(ExecuteSplashTest, TheKeypadTimeOutClosesAndReleasesTheKeypad)
 {
     splash.initializeGUI();
     QSignalSpy announced(&splash, &executeSplash::setpointUpdated);
@@ -292,7 +292,7 @@ struct EntryCase
     bool accepted;
 };
 
-TEST_F(ExecuteSplashTest, takesWholeSetpointsFrom70To3200AndRefusesTheRest)
+TEST_F(ExecuteSplashTest, TakesWholeSetpointsFrom70To3200AndRefusesTheRest)
 {
     const EntryCase cases[] = {
         {"69", false},  {"3201", false}, {"0700", false}, {"", false},    {"7", false},
@@ -335,7 +335,7 @@ TEST_F(ExecuteSplashTest, takesWholeSetpointsFrom70To3200AndRefusesTheRest)
     }
 }
 
-TEST_F(ExecuteSplashTest, aRefusalAfterAnAcceptedEntryRestoresTheAcceptedSetpoint)
+TEST_F(ExecuteSplashTest, ARefusalAfterAnAcceptedEntryRestoresTheAcceptedSetpoint)
 {
     splash.initializeGUI();
     tap();
@@ -355,7 +355,7 @@ TEST_F(ExecuteSplashTest, aRefusalAfterAnAcceptedEntryRestoresTheAcceptedSetpoin
 
 // The keypad's time-out while the invalid-input box is up: the box stays
 // until OK and the keypad goes once, after the entry is done.
-TEST_F(ExecuteSplashTest, aTimeOutDuringTheInvalidInputBoxKeepsTheBoxAndReleasesTheKeypadOnce)
+TEST_F(ExecuteSplashTest, ATimeOutDuringTheInvalidInputBoxKeepsTheBoxAndReleasesTheKeypadOnce)
 {
     splash.initializeGUI();
     tap();
@@ -375,7 +375,7 @@ TEST_F(ExecuteSplashTest, aTimeOutDuringTheInvalidInputBoxKeepsTheBoxAndReleases
     EXPECT_EQ(openKeypad(), nullptr);
 }
 
-TEST_F(ExecuteSplashTest, theTimeLineShowsTheDelayThenTheHoldThenNothing)
+TEST_F(ExecuteSplashTest, TheTimeLineShowsTheDelayThenTheHoldThenNothing)
 {
     splash.updateGUI();
     splash.updateFiringData({{"delayStartComplete", false}, {"currentFiringDelayStartTime", 3725},
@@ -392,7 +392,7 @@ TEST_F(ExecuteSplashTest, theTimeLineShowsTheDelayThenTheHoldThenNothing)
     EXPECT_FALSE(shown("holdTimeLabel"));
 }
 
-TEST_F(ExecuteSplashTest, theSaltBathAlternatesTheHoldTimeWithTheProbeNameAndEndsOnTheName)
+TEST_F(ExecuteSplashTest, TheSaltBathAlternatesTheHoldTimeWithTheProbeNameAndEndsOnTheName)
 {
     splash.updateGUI(true);
     const QJsonObject holding{{"delayStartComplete", true}, {"isHoldActive", true}, {"holdTimeRemaining", 90}};

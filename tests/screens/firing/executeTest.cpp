@@ -137,7 +137,7 @@ protected:
 
 // --- Form and status table -------------------------------------------------
 
-TEST_F(ExecuteTest, placesTheButtonsTableAndTitleLine)
+TEST_F(ExecuteTest, PlacesTheButtonsTableAndTitleLine)
 {
     const std::pair<const char*, QRect> widgets[] = {
         {"abortPushButton", {10, 183, 180, 51}},          {"skipStepPushButton", {10, 45, 90, 68}},
@@ -164,7 +164,7 @@ TEST_F(ExecuteTest, placesTheButtonsTableAndTitleLine)
     EXPECT_EQ(table()->selectionMode(), QAbstractItemView::NoSelection);
 }
 
-TEST_F(ExecuteTest, startsAFiringWithEmptyCellsFixedLabelsAndOnlyTheFiringButtons)
+TEST_F(ExecuteTest, StartsAFiringWithEmptyCellsFixedLabelsAndOnlyTheFiringButtons)
 {
     startFiring();
     const QStringList fixedLabels = {"Current Step", "Ramp Rate", "Setpoint", "Hold Time", "Elapsed Time", "Accrued Cost"};
@@ -197,7 +197,7 @@ struct ModeRows
 // Kiln texts arrive as zones 1, 2, 3 in the input controller's order.
 // The table is read from its first row at each firing's start, wherever
 // the user left it scrolled in the last one.
-TEST_F(ExecuteTest, aNewFiringShowsTheTableFromItsFirstRow)
+TEST_F(ExecuteTest, ANewFiringShowsTheTableFromItsFirstRow)
 {
     startFiring();
     QScrollBar* scroll = table()->verticalScrollBar();
@@ -209,7 +209,7 @@ TEST_F(ExecuteTest, aNewFiringShowsTheTableFromItsFirstRow)
     EXPECT_EQ(scroll->value(), 0);
 }
 
-TEST_F(ExecuteTest, rowsFollowTheZonesAndTheFireMode)
+TEST_F(ExecuteTest, RowsFollowTheZonesAndTheFireMode)
 {
     const QString tc1 = QStringLiteral("1001") + degreeF;
     const QString tc3Channel = QStringLiteral("NO TC");
@@ -245,7 +245,7 @@ TEST_F(ExecuteTest, rowsFollowTheZonesAndTheFireMode)
     }
 }
 
-TEST_F(ExecuteTest, fillsTheTableFromTheFiringData)
+TEST_F(ExecuteTest, FillsTheTableFromTheFiringData)
 {
     startFiring();
     page.updateFiringData(firingObject({{cc::setpointKey, 1234.5678}}));
@@ -263,7 +263,7 @@ TEST_F(ExecuteTest, fillsTheTableFromTheFiringData)
     EXPECT_EQ(cell(holdRow), "00:00:59");
 }
 
-TEST_F(ExecuteTest, showsAfapRampsAndIndefiniteHoldsUntilTheHoldRuns)
+TEST_F(ExecuteTest, ShowsAfapRampsAndIndefiniteHoldsUntilTheHoldRuns)
 {
     startFiring();
     page.updateFiringData(firingObject({{cc::rampRateKey, 9999.0}, {cc::holdTimeKey, -1}, {cc::holdTimeRemainingKey, 0}}));
@@ -274,7 +274,7 @@ TEST_F(ExecuteTest, showsAfapRampsAndIndefiniteHoldsUntilTheHoldRuns)
     EXPECT_EQ(cell(holdRow), "00:00:03");
 }
 
-TEST_F(ExecuteTest, missingKeysReadAsZeroAndAnEmptyTitleLeavesTheTitle)
+TEST_F(ExecuteTest, MissingKeysReadAsZeroAndAnEmptyTitleLeavesTheTitle)
 {
     startFiring();
     page.updateFiringData(firingObject());
@@ -288,7 +288,7 @@ TEST_F(ExecuteTest, missingKeysReadAsZeroAndAnEmptyTitleLeavesTheTitle)
 
 // --- Title line ------------------------------------------------------------
 
-TEST_F(ExecuteTest, aTitleOfTwentyCharactersIsDrawnRightAlignedAndStays)
+TEST_F(ExecuteTest, ATitleOfTwentyCharactersIsDrawnRightAlignedAndStays)
 {
     const QString title = QStringLiteral("Exactly twenty chars");
     ASSERT_EQ(title.size(), 20);
@@ -302,7 +302,7 @@ TEST_F(ExecuteTest, aTitleOfTwentyCharactersIsDrawnRightAlignedAndStays)
     }
 }
 
-TEST_F(ExecuteTest, aLongerTitleScrollsOneCharacterPerPulseThroughFiveBlanksEachSide)
+TEST_F(ExecuteTest, ALongerTitleScrollsOneCharacterPerPulseThroughFiveBlanksEachSide)
 {
     const QString title = QStringLiteral("Twenty-one characters");
     ASSERT_EQ(title.size(), 21);
@@ -322,7 +322,7 @@ TEST_F(ExecuteTest, aLongerTitleScrollsOneCharacterPerPulseThroughFiveBlanksEach
     EXPECT_EQ(titleLine()->text(), "EXECUTE - " + (ring.mid(1) + ring.left(1)).left(20));
 }
 
-TEST_F(ExecuteTest, theTitleScrollsOnlyWhileIdleCountingIsOn)
+TEST_F(ExecuteTest, TheTitleScrollsOnlyWhileIdleCountingIsOn)
 {
     startFiring();
     page.updateFiringData(firingObject({{cc::scheduleTitleKey, QStringLiteral("A title that is rather long")}}));
@@ -336,7 +336,7 @@ TEST_F(ExecuteTest, theTitleScrollsOnlyWhileIdleCountingIsOn)
     EXPECT_NE(titleLine()->text(), shown);
 }
 
-TEST_F(ExecuteTest, aDelayStartShowsItsRemainingTimeAndTheTitleReturnsAfterIt)
+TEST_F(ExecuteTest, ADelayStartShowsItsRemainingTimeAndTheTitleReturnsAfterIt)
 {
     const QString longTitle = QStringLiteral("A title that is rather long");
     auto delayObject = [&](int remaining, bool complete) {
@@ -376,7 +376,7 @@ const Notification notifications[] = {
      "The hold time for step 4 has nearly passed."},
 };
 
-TEST_F(ExecuteTest, aNotificationBlinksBothOutputsUntilOk)
+TEST_F(ExecuteTest, ANotificationBlinksBothOutputsUntilOk)
 {
     for (const Notification& kind : notifications) {
         SCOPED_TRACE(kind.name);
@@ -404,7 +404,7 @@ TEST_F(ExecuteTest, aNotificationBlinksBothOutputsUntilOk)
 // The count of a box closed by OK carries over to the next box of its kind;
 // a time-out resets it. The time-out here falls on an "on" blink phase, and
 // must still leave both outputs off.
-TEST_F(ExecuteTest, aNotificationClosesItselfAfterTheRestOfItsHundredAndTwentyPulses)
+TEST_F(ExecuteTest, ANotificationClosesItselfAfterTheRestOfItsHundredAndTwentyPulses)
 {
     for (const Notification& kind : notifications) {
         SCOPED_TRACE(kind.name);
@@ -438,7 +438,7 @@ TEST_F(ExecuteTest, aNotificationClosesItselfAfterTheRestOfItsHundredAndTwentyPu
     }
 }
 
-TEST_F(ExecuteTest, aNewFiringStartsTheNotificationCountsAfresh)
+TEST_F(ExecuteTest, ANewFiringStartsTheNotificationCountsAfresh)
 {
     startFiring();
     ModalDriver::onNextBox([&](QMessageBox* box) {
@@ -457,7 +457,7 @@ TEST_F(ExecuteTest, aNewFiringStartsTheNotificationCountsAfresh)
     page.setpointReached(QStringLiteral("1"), QStringLiteral("900"));
 }
 
-TEST_F(ExecuteTest, withBothNotificationsOpenTheOutputsKeepTheirState)
+TEST_F(ExecuteTest, WithBothNotificationsOpenTheOutputsKeepTheirState)
 {
     startFiring();
     ModalDriver::onNextBox([&](QMessageBox* setpointBox) {
@@ -479,7 +479,7 @@ TEST_F(ExecuteTest, withBothNotificationsOpenTheOutputsKeepTheirState)
 
 // --- Errors ----------------------------------------------------------------
 
-TEST_F(ExecuteTest, aNonAbortingErrorIsShownOncePerStepWithBothOutputsOnForAMinute)
+TEST_F(ExecuteTest, ANonAbortingErrorIsShownOncePerStepWithBothOutputsOnForAMinute)
 {
     startFiring();
     page.updateFiringData(firingObject({{cc::currentStepKey, 2}}));
@@ -513,7 +513,7 @@ TEST_F(ExecuteTest, aNonAbortingErrorIsShownOncePerStepWithBothOutputsOnForAMinu
     EXPECT_TRUE(aborted.isEmpty());
 }
 
-TEST_F(ExecuteTest, anAbortingErrorEndsTheFiringAndSoundsUntilOk)
+TEST_F(ExecuteTest, AnAbortingErrorEndsTheFiringAndSoundsUntilOk)
 {
     for (const auto& [mode, titleText] : {std::pair{int(cc::glassMode), "FIRING ABORTED"}, std::pair{int(cc::roasterMode), "ROAST ABORTED"}}) {
         SCOPED_TRACE(titleText);
@@ -545,7 +545,7 @@ TEST_F(ExecuteTest, anAbortingErrorEndsTheFiringAndSoundsUntilOk)
     }
 }
 
-TEST_F(ExecuteTest, anAbortingErrorOverAnOpenErrorReplacesItsTextAndKeepsItsTimer)
+TEST_F(ExecuteTest, AnAbortingErrorOverAnOpenErrorReplacesItsTextAndKeepsItsTimer)
 {
     startFiring();
     page.updateFiringData(firingObject());
@@ -563,7 +563,7 @@ TEST_F(ExecuteTest, anAbortingErrorOverAnOpenErrorReplacesItsTextAndKeepsItsTime
 
 // A log that cannot be written is told without the alarm and without a
 // time-out; over an abort's box it goes below the abort's text, once.
-TEST_F(ExecuteTest, aFailedLogWriteIsShownWithoutTheAlarmAndKeepsAnAbortsText)
+TEST_F(ExecuteTest, AFailedLogWriteIsShownWithoutTheAlarmAndKeepsAnAbortsText)
 {
     startFiring();
     page.updateFiringData(firingObject());
@@ -587,7 +587,7 @@ TEST_F(ExecuteTest, aFailedLogWriteIsShownWithoutTheAlarmAndKeepsAnAbortsText)
 
 // --- Completion ------------------------------------------------------------
 
-TEST_F(ExecuteTest, completionLocksThePageShowsCompleteAndBringsItBack)
+TEST_F(ExecuteTest, CompletionLocksThePageShowsCompleteAndBringsItBack)
 {
     for (const auto& [mode, titleText] : {std::pair{int(cc::glassMode), "FIRING COMPLETE"}, std::pair{int(cc::roasterMode), "ROAST COMPLETE"}}) {
         SCOPED_TRACE(titleText);
@@ -614,7 +614,7 @@ TEST_F(ExecuteTest, completionLocksThePageShowsCompleteAndBringsItBack)
     }
 }
 
-TEST_F(ExecuteTest, completionClosesAnOpenNotificationWithBothOutputsOff)
+TEST_F(ExecuteTest, CompletionClosesAnOpenNotificationWithBothOutputsOff)
 {
     startFiring();
     ModalDriver::onNextBox([&](QMessageBox* box) {
@@ -628,7 +628,7 @@ TEST_F(ExecuteTest, completionClosesAnOpenNotificationWithBothOutputsOff)
     EXPECT_TRUE(alarmOff());
 }
 
-TEST_F(ExecuteTest, backSilencesTheOutputsAndGoesHome)
+TEST_F(ExecuteTest, BackSilencesTheOutputsAndGoesHome)
 {
     startFiring();
     page.firingError(QStringLiteral("Over temperature"), true);
@@ -640,7 +640,7 @@ TEST_F(ExecuteTest, backSilencesTheOutputsAndGoesHome)
 
 // --- Confirmations ---------------------------------------------------------
 
-TEST_F(ExecuteTest, abortAsksFirstAndYesEndsTheFiring)
+TEST_F(ExecuteTest, AbortAsksFirstAndYesEndsTheFiring)
 {
     for (const auto& [mode, question] :
          {std::pair{int(cc::glassMode), "Are you sure you want to abort this firing?"},
@@ -670,7 +670,7 @@ TEST_F(ExecuteTest, abortAsksFirstAndYesEndsTheFiring)
     }
 }
 
-TEST_F(ExecuteTest, skipAsksFirstWithTheDelayOrStepWording)
+TEST_F(ExecuteTest, SkipAsksFirstWithTheDelayOrStepWording)
 {
     struct Case
     {
@@ -702,7 +702,7 @@ TEST_F(ExecuteTest, skipAsksFirstWithTheDelayOrStepWording)
 
 // --- Idle time-out and the other pages ---------------------------------------
 
-TEST_F(ExecuteTest, afterHundredAndEightyIdlePulsesTheSplashTakesOverAndReturns)
+TEST_F(ExecuteTest, AfterHundredAndEightyIdlePulsesTheSplashTakesOverAndReturns)
 {
     startFiring();
     pulses(179);
@@ -724,7 +724,7 @@ TEST_F(ExecuteTest, afterHundredAndEightyIdlePulsesTheSplashTakesOverAndReturns)
     EXPECT_EQ(splash.size(), 2);
 }
 
-TEST_F(ExecuteTest, aFingerMovingOnThePageRestartsTheIdleCount)
+TEST_F(ExecuteTest, AFingerMovingOnThePageRestartsTheIdleCount)
 {
     startFiring();
     pulses(170);
@@ -736,7 +736,7 @@ TEST_F(ExecuteTest, aFingerMovingOnThePageRestartsTheIdleCount)
     EXPECT_EQ(splash.size(), 1);
 }
 
-TEST_F(ExecuteTest, theOtherPagesStopIdleCountingUntilTheWindowRestartsIt)
+TEST_F(ExecuteTest, TheOtherPagesStopIdleCountingUntilTheWindowRestartsIt)
 {
     startFiring();
     page.updateFiringData(firingObject({{cc::currentStepKey, 3}}));
@@ -764,7 +764,7 @@ TEST_F(ExecuteTest, theOtherPagesStopIdleCountingUntilTheWindowRestartsIt)
     EXPECT_EQ(logGraph.first(), (QList<QVariant>{QStringLiteral("20240101_120000_Slump"), true}));
 }
 
-TEST_F(ExecuteTest, anAbortFromAnySourceSendsTheUserHome)
+TEST_F(ExecuteTest, AnAbortFromAnySourceSendsTheUserHome)
 {
     startFiring();
     page.abortFiring();
@@ -775,7 +775,7 @@ TEST_F(ExecuteTest, anAbortFromAnySourceSendsTheUserHome)
 
 // --- Probe chooser ---------------------------------------------------------
 
-TEST_F(ExecuteTest, withOnlySaltBathOfferedTheProbeChooserReplacesTheSummary)
+TEST_F(ExecuteTest, WithOnlySaltBathOfferedTheProbeChooserReplacesTheSummary)
 {
     QSignalSpy probe(&page, &execute::activeProbeChanged);
     startFiring(settingsFor(cc::saltBathMode, 3), cc::saltBathBit);

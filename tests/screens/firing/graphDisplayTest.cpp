@@ -78,7 +78,7 @@ struct WidgetGeometry
     QRect geometry;
 };
 
-TEST_F(GraphDisplayTest, buildsTheFormWithABlankWebView)
+TEST_F(GraphDisplayTest, BuildsTheFormWithABlankWebView)
 {
     EXPECT_EQ(page.objectName(), "graphDisplay");
     EXPECT_EQ(page.size(), QSize(480, 272));
@@ -102,7 +102,7 @@ TEST_F(GraphDisplayTest, buildsTheFormWithABlankWebView)
     EXPECT_EQ(webView()->url(), QUrl(QStringLiteral("about:blank")));
 }
 
-TEST_F(GraphDisplayTest, theBackButtonLeavesThePage)
+TEST_F(GraphDisplayTest, TheBackButtonLeavesThePage)
 {
     QSignalSpy left(&page, &graphDisplay::returnFromGraphicalView);
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("viewGraphicallyGoBackPushButton")), Qt::LeftButton);
@@ -118,7 +118,7 @@ struct FootCase
     QString footLine;
 };
 
-TEST_F(GraphDisplayTest, theFootLineNamesTheRunningScheduleOrTheStoredFiringsCost)
+TEST_F(GraphDisplayTest, TheFootLineNamesTheRunningScheduleOrTheStoredFiringsCost)
 {
     const QString missing = QStringLiteral("20240101_080000_Gone");
     const FootCase cases[] = {
@@ -141,7 +141,7 @@ TEST_F(GraphDisplayTest, theFootLineNamesTheRunningScheduleOrTheStoredFiringsCos
     }
 }
 
-TEST_F(GraphDisplayTest, aStoredFiringShowsItsChartPage)
+TEST_F(GraphDisplayTest, AStoredFiringShowsItsChartPage)
 {
     page.viewGraph(bisque, false);
     EXPECT_TRUE(showsText("first chart")) << shownText().toStdString();
@@ -149,13 +149,13 @@ TEST_F(GraphDisplayTest, aStoredFiringShowsItsChartPage)
               QUrl::fromLocalFile(rooted("/usr/html/" + bisque + ".html")));
 }
 
-TEST_F(GraphDisplayTest, aMissingChartPageShowsReadError)
+TEST_F(GraphDisplayTest, AMissingChartPageShowsReadError)
 {
     page.viewGraph(QStringLiteral("20240101_080000_Gone"), false);
     EXPECT_TRUE(showsText("Read Error")) << shownText().toStdString();
 }
 
-TEST_F(GraphDisplayTest, aLongTitleScrollsOneCharacterPerVisiblePulse)
+TEST_F(GraphDisplayTest, ALongTitleScrollsOneCharacterPerVisiblePulse)
 {
     const QString title = QStringLiteral("Slow Bisque With Long Hold");
     ASSERT_EQ(title.size(), 26);
@@ -178,7 +178,7 @@ TEST_F(GraphDisplayTest, aLongTitleScrollsOneCharacterPerVisiblePulse)
     EXPECT_EQ(footLine(), before);
 }
 
-TEST_F(GraphDisplayTest, theRunningFiringsChartReloadsEverySixtyPulses)
+TEST_F(GraphDisplayTest, TheRunningFiringsChartReloadsEverySixtyPulses)
 {
     page.viewGraph(bisque, true);
     ASSERT_TRUE(showsText("first chart"));
@@ -196,7 +196,7 @@ TEST_F(GraphDisplayTest, theRunningFiringsChartReloadsEverySixtyPulses)
     EXPECT_TRUE(showsText("third chart"));
 }
 
-TEST_F(GraphDisplayTest, pulsesWhileHiddenCountForNothing)
+TEST_F(GraphDisplayTest, PulsesWhileHiddenCountForNothing)
 {
     page.viewGraph(bisque, true);
     ASSERT_TRUE(showsText("first chart"));
@@ -210,7 +210,7 @@ TEST_F(GraphDisplayTest, pulsesWhileHiddenCountForNothing)
     EXPECT_TRUE(showsText("second chart"));
 }
 
-TEST_F(GraphDisplayTest, aStoredFiringsChartIsNeverReloaded)
+TEST_F(GraphDisplayTest, AStoredFiringsChartIsNeverReloaded)
 {
     page.viewGraph(bisque, false);
     ASSERT_TRUE(showsText("first chart"));
@@ -221,7 +221,7 @@ TEST_F(GraphDisplayTest, aStoredFiringsChartIsNeverReloaded)
 
 // The pulse count carries over between openings; one left past the reload
 // point by a long look at a stored firing must not stop the live reloads.
-TEST_F(GraphDisplayTest, theCountCarriesOverAndALongStoredViewingReloadsTheLiveChartAtOnce)
+TEST_F(GraphDisplayTest, TheCountCarriesOverAndALongStoredViewingReloadsTheLiveChartAtOnce)
 {
     page.viewGraph(bisque, false);
     pulses(40);
@@ -244,7 +244,7 @@ TEST_F(GraphDisplayTest, theCountCarriesOverAndALongStoredViewingReloadsTheLiveC
 // A chart page that names remote resources loads, but nothing it names
 // leaves the machine: the loopback listener standing in for a remote
 // server is never contacted.
-TEST_F(GraphDisplayTest, theWebViewRefusesEveryRemoteAddress)
+TEST_F(GraphDisplayTest, TheWebViewRefusesEveryRemoteAddress)
 {
     QTcpServer remote;
     ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
@@ -306,7 +306,7 @@ protected:
     QVariant evaluate(const QString& script) const { return webView()->page()->mainFrame()->evaluateJavaScript(script); }
 };
 
-TEST_F(ChartScriptTest, drawsTheActualSeriesAndTheLegendHandlerTogglesIt)
+TEST_F(ChartScriptTest, DrawsTheActualSeriesAndTheLegendHandlerTogglesIt)
 {
     QSignalSpy loaded(webView(), &QWebView::loadFinished);
     page.viewGraph(bisque, false);
@@ -381,7 +381,7 @@ long residentKb()
 // process's resident memory where it was after a warm-up, and no reply of
 // an earlier load is left under its network access. Replaced pages that
 // WebKit keeps grow it here by tens of megabytes, a megabyte or two a reload.
-TEST_F(ChartScriptTest, reloadingTheRunningFiringsChartKeepsMemoryFlat)
+TEST_F(ChartScriptTest, ReloadingTheRunningFiringsChartKeepsMemoryFlat)
 {
     ASSERT_NO_FATAL_FAILURE(writeTemplateChart(tenHourFiringPoints()));
     int loads = 0;

@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<Menu> page;
 };
 
-TEST_F(MenuTest, startsAtTheFirstPositionWithTheArrowsBesideIt)
+TEST_F(MenuTest, StartsAtTheFirstPositionWithTheArrowsBesideIt)
 {
     expectPosition(positions[0]);
     EXPECT_EQ(button("rightButton")->geometry(), QRect(385, 110, 90, 68));
@@ -116,7 +116,7 @@ TEST_F(MenuTest, startsAtTheFirstPositionWithTheArrowsBesideIt)
     }
 }
 
-TEST_F(MenuTest, rightArrowTurnsThroughEveryPositionAndBackToTheFirst)
+TEST_F(MenuTest, RightArrowTurnsThroughEveryPositionAndBackToTheFirst)
 {
     for (int press = 1; press <= 6; ++press) {
         turn("rightButton");
@@ -124,7 +124,7 @@ TEST_F(MenuTest, rightArrowTurnsThroughEveryPositionAndBackToTheFirst)
     }
 }
 
-TEST_F(MenuTest, leftArrowTurnsFromTheFirstToTheLastAndOnBackwards)
+TEST_F(MenuTest, LeftArrowTurnsFromTheFirstToTheLastAndOnBackwards)
 {
     for (int press = 1; press <= 6; ++press) {
         turn("leftButton");
@@ -132,7 +132,7 @@ TEST_F(MenuTest, leftArrowTurnsFromTheFirstToTheLastAndOnBackwards)
     }
 }
 
-TEST_F(MenuTest, turnsBothWaysFromWhereverItStands)
+TEST_F(MenuTest, TurnsBothWaysFromWhereverItStands)
 {
     turn("rightButton");
     turn("rightButton");
@@ -143,7 +143,7 @@ TEST_F(MenuTest, turnsBothWaysFromWhereverItStands)
     expectPosition(positions[5]);
 }
 
-TEST_F(MenuTest, keepsItsPositionWhileAwayFromThePage)
+TEST_F(MenuTest, KeepsItsPositionWhileAwayFromThePage)
 {
     turn("rightButton");
     turn("rightButton");
@@ -152,14 +152,14 @@ TEST_F(MenuTest, keepsItsPositionWhileAwayFromThePage)
     expectPosition(positions[2]);
 }
 
-TEST_F(MenuTest, backButtonReturnsHome)
+TEST_F(MenuTest, BackButtonReturnsHome)
 {
     QSignalSpy home(page.get(), &Menu::returnToHome);
     button("menuGoBackPushButton")->click();
     EXPECT_EQ(home.count(), 1);
 }
 
-TEST_F(MenuTest, deviceInformationBoxShowsTheMakerAndRevisionAndClosesOnClose)
+TEST_F(MenuTest, DeviceInformationBoxShowsTheMakerAndRevisionAndClosesOnClose)
 {
     auto* timer = page->findChild<QTimer*>(QStringLiteral("deviceInfoTimer"));
     ASSERT_NE(timer, nullptr);
@@ -198,7 +198,7 @@ const QString releaseLine = QStringLiteral("SW Release Date: 12/12/2022");
 
 // An installation that leaves a value empty gets no blank line for it; the
 // box sits on the panel below the header.
-TEST_F(MenuTest, deviceInformationShowsOnlyTheLinesThatHaveAValueBelowTheHeader)
+TEST_F(MenuTest, DeviceInformationShowsOnlyTheLinesThatHaveAValueBelowTheHeader)
 {
     const Installation installations[] = {
         {"both", R"({"makerAddress": "1 Kiln Way", "makerEmail": "support@kelvra.example"})",
@@ -226,7 +226,7 @@ TEST_F(MenuTest, deviceInformationShowsOnlyTheLinesThatHaveAValueBelowTheHeader)
     }
 }
 
-TEST_F(MenuTest, deviceInformationBoxClosesItselfAtItsTimeoutAndOpensAgain)
+TEST_F(MenuTest, DeviceInformationBoxClosesItselfAtItsTimeoutAndOpensAgain)
 {
     for (int opening = 1; opening <= 2; ++opening) {
         QMessageBox* shown = nullptr;

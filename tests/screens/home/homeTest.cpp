@@ -35,7 +35,7 @@ protected:
     home page;
 };
 
-TEST_F(HomeTest, startAndMenuAreImageButtonsWithoutTextOrFocus)
+TEST_F(HomeTest, StartAndMenuAreImageButtonsWithoutTextOrFocus)
 {
     EXPECT_EQ(page.objectName(), "home");
     EXPECT_EQ(page.size(), QSize(480, 272));
@@ -53,7 +53,7 @@ TEST_F(HomeTest, startAndMenuAreImageButtonsWithoutTextOrFocus)
     }
 }
 
-TEST_F(HomeTest, initializeShowsTheBrandLineAndHidesTheUnusedLabels)
+TEST_F(HomeTest, InitializeShowsTheBrandLineAndHidesTheUnusedLabels)
 {
     page.show();
     auto* brand = child<QLabel>("label");
@@ -80,7 +80,7 @@ struct KilnCase
     QString shown;
 };
 
-TEST_F(HomeTest, kilnLabelIsKilnFollowedByTheZoneOneTextUnchanged)
+TEST_F(HomeTest, KilnLabelIsKilnFollowedByTheZoneOneTextUnchanged)
 {
     const KilnCase cases[] = {
         {{QStringLiteral("1234") + degreeF, QStringLiteral("NO TC"), QStringLiteral("-40") + degreeF},
@@ -97,7 +97,7 @@ TEST_F(HomeTest, kilnLabelIsKilnFollowedByTheZoneOneTextUnchanged)
 }
 
 // The window feeds the page on every reading, whichever page is shown.
-TEST_F(HomeTest, followsEveryReadingWhileHidden)
+TEST_F(HomeTest, FollowsEveryReadingWhileHidden)
 {
     page.hide();
     page.updateKilnTemp({QStringLiteral("1500") + degreeF, QString(), QString()});

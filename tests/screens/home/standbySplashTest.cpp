@@ -38,7 +38,7 @@ protected:
     QStringList emitted;
 };
 
-TEST_F(StandbySplashTest, showsTheBrandAndInstructionOverTheBlackBackground)
+TEST_F(StandbySplashTest, ShowsTheBrandAndInstructionOverTheBlackBackground)
 {
     EXPECT_EQ(splash.objectName(), "standbySplash");
     EXPECT_EQ(splash.size(), QSize(480, 272));
@@ -62,7 +62,7 @@ TEST_F(StandbySplashTest, showsTheBrandAndInstructionOverTheBlackBackground)
     EXPECT_FALSE(splashImage->isVisible());
 }
 
-TEST_F(StandbySplashTest, temperatureFollowsEveryReadingNoTcIncluded)
+TEST_F(StandbySplashTest, TemperatureFollowsEveryReadingNoTcIncluded)
 {
     const QString readings[] = {QStringLiteral("1234") + degreeF, QStringLiteral("NO TC"),
                                 QStringLiteral("-40") + degreeF};
@@ -72,7 +72,7 @@ TEST_F(StandbySplashTest, temperatureFollowsEveryReadingNoTcIncluded)
     }
 }
 
-TEST_F(StandbySplashTest, aPressAnywhereReturnsHomeThenWakesUp)
+TEST_F(StandbySplashTest, APressAnywhereReturnsHomeThenWakesUp)
 {
     QWidget* const targets[] = {&splash, label("kilnTempLabel"), label("logoLabel"), label("instructionLabel"),
                                 splash.findChild<QWidget*>(QStringLiteral("standbySplashBG"))};
@@ -85,7 +85,7 @@ TEST_F(StandbySplashTest, aPressAnywhereReturnsHomeThenWakesUp)
     }
 }
 
-TEST_F(StandbySplashTest, aReleaseAloneDoesNothing)
+TEST_F(StandbySplashTest, AReleaseAloneDoesNothing)
 {
     QTest::mouseRelease(&splash, Qt::LeftButton);
     EXPECT_TRUE(emitted.isEmpty());

@@ -1,0 +1,73 @@
+#include "hardware/ThermocoupleFactory.h"
+
+#include "hardware/MainBoardRevision.h"
+#include "hardware/ad7799.h"
+#include "hardware/adc.h"
+
+#include <array>
+
+namespace {
+
+using Channels = std::array<QString, ThermocoupleFactory::connectorCount>;
+
+// By connector: TC1, TC2, TC3.
+const Channels onChipChannels = {QStringLiteral("11"), QStringLiteral("10"), QStringLiteral("9")};
+const Channels ad7799Channels = {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1")};
+// The thermocouples' converter is IIO device 0 on every board; on the AD7799
+// boards the on-chip converter, with the board sensor, comes second.
+const QString thermocoupleDevice = QStringLiteral("0");
+const QString ambientChannel = QStringLiteral("8");
+
+constexpr int ad7799RateHz = 33;
+constexpr int ad7799SlowRateHz = 19;
+
+std::unique_ptr<Thermocouple> onChipThermocouple(int connector, int)
+{
+    return std::make_unique<adc>(thermocoupleDevice, onChipChannels[connector]);
+}
+
+// The AD7799 starts as type K; a K thermocouple needs no type change.
+std::unique_ptr<Thermocouple> ad7799Thermocouple(int connector, int mainBoard)
+{
+    auto converter = std::make_unique<ad7799>(thermocoupleDevice, ad7799Channels[connector]);
+    converter->setSamplingRate(mainBoard >= MainBoardRevision::revisionL ? ad7799SlowRateHz : ad7799RateHz);
+    return converter;
+}
+
+}  // namespace
+
+struct ThermocoupleFactory::Kind {
+    int firstBoard;
+    QString ambientDevice;
+    std::unique_ptr<Thermocouple> (*create)(int connector, int mainBoard);
+};
+
+namespace {
+
+// Oldest first; a revision gets the last kind it has reached.
+const ThermocoupleFactory::Kind kinds[] = {
+    {0, QStringLiteral("0"), onChipThermocouple},
+    {MainBoardRevision::revisionJ, QStringLiteral("1"), ad7799Thermocouple},
+};
+
+}  // namespace
+
+ThermocoupleFactory::ThermocoupleFactory(int mainBoard)
+    : mainBoard(mainBoard)
+    , kind(&kinds[0])
+{
+    for (const Kind& candidate : kinds) {
+        if (mainBoard >= candidate.firstBoard)
+            kind = &candidate;
+    }
+}
+
+std::unique_ptr<Thermocouple> ThermocoupleFactory::createThermocouple(int connector) const
+{
+    return kind->create(connector, mainBoard);
+}
+
+std::unique_ptr<adc> ThermocoupleFactory::createAmbientSensor() const
+{
+    return std::make_unique<adc>(kind->ambientDevice, ambientChannel);
+}

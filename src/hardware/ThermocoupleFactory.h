@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+class adc;
+class Thermocouple;
+
+// The one place that maps a main-board revision to its converters: the
+// on-chip converter with lookup tables before revision J, the AD7799 with
+// polynomials from J on. Both kinds keep the board sensor on an on-chip
+// converter channel.
+class ThermocoupleFactory
+{
+public:
+    static constexpr int connectorCount = 3;
+
+    // mainBoard as configurationData::decodeMainBoard gives it.
+    explicit ThermocoupleFactory(int mainBoard);
+
+    // The converter of connector 0 (TC1), 1 (TC2) or 2 (TC3), set up for the
+    // board but without a type: the first reading applies one.
+    std::unique_ptr<Thermocouple> createThermocouple(int connector) const;
+
+    // The board's ambient (cold-junction) sensor, its table not yet loaded.
+    std::unique_ptr<adc> createAmbientSensor() const;
+
+    // The converter kind of a revision: its first revision, the device of
+    // the board sensor and how one of its converters is made.
+    struct Kind;
+
+private:
+    int mainBoard;
+    const Kind* kind;
+};

@@ -1,0 +1,45 @@
+#include "BoardSimulatorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+
+BoardSimulatorProcess::~BoardSimulatorProcess()
+{
+    stop();
+}
+
+void BoardSimulatorProcess::start(const QString& root, const QStringList& options)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launch(root, options);
+    ASSERT_TRUE(process.waitForStarted(startMs));
+    ASSERT_TRUE(readLine(startMs).startsWith("board-simulator: playing the board under"));
+}
+
+void BoardSimulatorProcess::launch(const QString& root, const QStringList& options)
+{
+    process.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM), QStringList{QStringLiteral("--root"), root} + options);
+}
+
+QByteArray BoardSimulatorProcess::readLine(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!process.canReadLine() && !deadline.hasExpired())
+        process.waitForReadyRead(int(deadline.remainingTime()));
+    return process.readLine().trimmed();
+}
+
+QByteArray BoardSimulatorProcess::send(const QByteArray& command)
+{
+    process.write(command + '\n');
+    return readLine(replyMs);
+}
+
+void BoardSimulatorProcess::stop()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(replyMs);
+}

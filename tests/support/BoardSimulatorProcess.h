@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The board simulator program run as a child process on a scratch system
+// root, driven through its command line as a person at its terminal would.
+// The owner stops it before the root goes away.
+class BoardSimulatorProcess
+{
+public:
+    static constexpr int startMs = 5000;
+    static constexpr int replyMs = 3000;
+
+    ~BoardSimulatorProcess();
+
+    // Starts the program on the root and waits for its greeting, so the
+    // board's files exist when this returns; a fatal test failure if not.
+    // What the program writes to its error output shows in the test's.
+    void start(const QString& root, const QStringList& options);
+
+    // Starts it and returns at once, its error output kept for the test, as
+    // for options the program refuses.
+    void launch(const QString& root, const QStringList& options);
+
+    // The next line the program writes, trimmed; empty if none comes in time.
+    QByteArray readLine(int timeoutMs = replyMs);
+
+    // One command and the program's one-line answer.
+    QByteArray send(const QByteArray& command);
+
+    void stop();
+
+    QProcess process;
+};
