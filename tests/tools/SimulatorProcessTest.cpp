@@ -98,9 +98,15 @@ TEST_P(HeatingRun, ReadingsRiseOnceTheRelayAndTheSafetyRelayAreOn)
     writeValue(safetyRelayValue, "1");
     constexpr double riseFahrenheit = 100.0;
     const QDeadlineTimer deadline(heatingMs);
-    while (reading() < before + riseFahrenheit && !deadline.hasExpired())
+    // Each read of an on-chip converter is a sample of its own: the one that
+    // showed the rise is the one checked, not a fresh one that may fall a
+    // step below it.
+    double now = reading();
+    while (now < before + riseFahrenheit && !deadline.hasExpired()) {
         QThread::msleep(pollMs);
-    EXPECT_GE(reading(), before + riseFahrenheit);
+        now = reading();
+    }
+    EXPECT_GE(now, before + riseFahrenheit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, HeatingRun, ::testing::Values(
