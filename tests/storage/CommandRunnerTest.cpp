@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QPair>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -159,6 +162,24 @@ TEST_F(CommandRunnerTest, RunPassesTheArgumentsAsGiven)
                                  {QStringLiteral("-s"), QStringLiteral("2022-09-01  08:15:30")}, 5000), 0);
     EXPECT_EQ(recordedCommands(), (QList<QStringList>{{QStringLiteral("date"), QStringLiteral("-s"),
                                                        QStringLiteral("2022-09-01  08:15:30")}}));
+}
+
+// Writer threads run `sync` at the same time; each must reap its own child
+// and see its own command end, never another thread's.
+TEST_F(CommandRunnerTest, CommandsStartedFromManyThreadsAtOnceAllEnd)
+{
+    std::atomic<int> ended{0};
+    std::vector<std::thread> runners;
+    for (int thread = 0; thread < 4; ++thread) {
+        runners.emplace_back([&ended] {
+            for (int i = 0; i < 25; ++i)
+                if (CommandRunner::run(QStringLiteral("true"), {}, 20000) == 0)
+                    ++ended;
+        });
+    }
+    for (std::thread& runner : runners)
+        runner.join();
+    EXPECT_EQ(ended, 100);
 }
 
 }  // namespace
