@@ -972,7 +972,8 @@ void stackWidget::initializeProcessingConnections()
     connect(executePage, &execute::activeProbeChanged, host, &backend::activeProbeChanged);
     connect(this, &stackWidget::controllerStatusUpdated, host, &backend::controllerStatusUpdated);
     connect(newSchedulePage, &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
-    connect(editSchedulePage, &editSchedule::firingScheduleUpdated, host, &backend::scheduleUpdated);
+    // Every save is uploaded; only a save for the running firing reaches it.
+    connect(editSchedulePage, &editSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
     connect(host, &backend::abortFiring, executePage, &execute::abortFiring);
     connect(host, &backend::diagnosticsMessageBufferUpdated, this, &stackWidget::displayMessage);
 }

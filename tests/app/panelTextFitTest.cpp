@@ -109,6 +109,8 @@ void checkTable(const QTableWidget* table, QStringList& misfits)
         if (table->isRowHidden(row))
             continue;
         for (int column = 0; column < table->columnCount(); ++column) {
+            if (table->isColumnHidden(column))
+                continue;
             const QTableWidgetItem* item = table->item(row, column);
             if (!item || item->text().isEmpty() || item->data(PanelFont::elidedOnPurposeRole).toBool())
                 continue;
@@ -164,7 +166,7 @@ protected:
         ASSERT_TRUE(PanelSamples::writeSchedule());
         window = std::make_unique<stackWidget>();
         window->initializeUIs();
-        window->scheduleSelectorPage->updateScheduleList();
+        PanelSamples::showSchedulePages(*window);
         window->updateDate(PanelSamples::date());
         window->updateTime(PanelSamples::time());
         window->updateWifiQuality(100);

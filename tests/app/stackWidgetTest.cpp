@@ -459,16 +459,27 @@ TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)
     EXPECT_EQ(restartIdle.count(), 1);
 }
 
-// The Back button every stand-in page has until the page is built.
+// The page's way back: a stand-in's "backPushButton", a page's
+// "...GoBackPushButton", or the new-schedule editor's Cancel. The editors
+// ask before they discard an edit; the answer is Yes.
 void pressBack(const stackWidget& window)
 {
-    auto* back = window.stackedWidget->currentWidget()->findChild<QPushButton*>(QStringLiteral("backPushButton"));
+    QWidget* page = window.stackedWidget->currentWidget();
+    QPushButton* back = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        if (name == QStringLiteral("backPushButton") || name.endsWith(QStringLiteral("GoBackPushButton"))
+            || name == QStringLiteral("cancelNewSchedulePushButton"))
+            back = button;
+    }
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(back->isVisible());
+    if (page == window.editSchedulePage || page == window.newSchedulePage)
+        ModalDriver::answerNextBox(QStringLiteral("Yes"));
     QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
 }
 
-TEST_F(StackWidgetTest, EveryStandInPageLeadsBackToThePageItWasOpenedFrom)
+TEST_F(StackWidgetTest, EveryPageLeadsBackToThePageItWasOpenedFrom)
 {
     using W = stackWidget;
     const auto press = [this](const char* button) {

@@ -6,8 +6,27 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
+
+bool setImmutable(const QString& folder, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
 
 QString commandLogPath(const QString& root)
 {
@@ -29,6 +48,10 @@ void SysrootFixture::SetUp()
 
 void SysrootFixture::TearDown()
 {
+    for (const QString& folder : readOnlyFolders) {
+        setImmutable(folder, false);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     qputenv("PATH", savedPath);
     if (savedRoot.isEmpty())
         qunsetenv("CONTROLLER_SYSROOT");
@@ -119,4 +142,16 @@ QString SysrootFixture::stallSync() const
     QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
     return gate;
+}
+
+bool SysrootFixture::makeReadOnly(const QString& boardPath)
+{
+    const QString folder = rooted(boardPath);
+    if (!QDir().mkpath(folder))
+        return false;
+    readOnlyFolders << folder;
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                           | QFile::ReadOther | QFile::ExeOther))
+        return false;
+    return ::geteuid() != 0 || setImmutable(folder, true);
 }

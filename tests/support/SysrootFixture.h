@@ -45,9 +45,17 @@ protected:
     // output open).
     QString stallSync() const;
 
+    // Makes a folder (created if missing) refuse every change: no file in it
+    // can be created, replaced, renamed or removed, even by root, whom
+    // permission bits do not stop, so it also carries the immutable
+    // attribute while the test runs. False where the file system cannot
+    // mark it so.
+    bool makeReadOnly(const QString& boardPath);
+
     std::unique_ptr<QTemporaryDir> root;
 
 private:
+    QStringList readOnlyFolders;
     QByteArray savedPath;
     QByteArray savedRoot;
 };

@@ -1,7 +1,13 @@
 #include "PanelSamples.h"
 
+#include "app/stackWidget.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingLogManager.h"
+#include "screens/schedules/editSchedule.h"
+#include "screens/schedules/newSchedule.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "screens/schedules/scheduleSummary.h"
+#include "screens/schedules/schedules.h"
 #include "storage/fileIO.h"
 
 namespace {
@@ -34,9 +40,15 @@ QList<double> PanelSamples::kilnTemps()
 
 QJsonObject PanelSamples::settings()
 {
+    // Every schedule column on show, so the step tables are at their
+    // narrowest.
     return {{ConfigConstants::tempFormatKey, ConfigConstants::fahrenheitFormat},
             {ConfigConstants::zonesKey, 3},
-            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode}};
+            {ConfigConstants::fireModeKey, ConfigConstants::ceramicMode},
+            {ConfigConstants::maxTempKey, 2400},
+            {ConfigConstants::alertsEnableKey, true},
+            {ConfigConstants::aux1RelayEnableKey, true},
+            {ConfigConstants::aux2RelayEnableKey, true}};
 }
 
 QJsonObject PanelSamples::config()
@@ -85,5 +97,30 @@ QString PanelSamples::writeFiringLog(int rows)
 
 bool PanelSamples::writeSchedule()
 {
-    return fileIO().writeSchedule({scheduleTitle()});
+    QStringList record{scheduleTitle(), QStringLiteral("0")};
+    for (int step = 1; step <= 12; ++step) {
+        const bool asFastAsPossible = step % 2 == 0;
+        record << (asFastAsPossible ? QStringLiteral("9999") : QStringLiteral("2500")) << QStringLiteral("2400")
+               << QStringLiteral("999.99") << QStringLiteral("Yes") << QStringLiteral("Yes") << QStringLiteral("Yes")
+               << QStringLiteral("Yes");
+    }
+    return fileIO().writeSchedule(record) && fileIO().writeFavorites({scheduleTitle()});
+}
+
+void PanelSamples::showSchedulePages(stackWidget& window)
+{
+    window.schedulesPage->updateScheduleList();
+    window.schedulesPage->updateFavoriteList();
+    window.scheduleSelectorPage->updateScheduleList();
+    window.scheduleSelectorPage->updateFavoriteList();
+    // The engine host hands the settings to these pages itself.
+    window.scheduleSummaryPage->updateSettings(settings());
+    window.newSchedulePage->updateSettings(settings());
+    window.editSchedulePage->updateSettings(settings());
+    window.scheduleSummaryPage->updateSummary(scheduleTitle());
+    window.newSchedulePage->initializeUI();
+    window.editSchedulePage->initializeGUI();
+    window.editSchedulePage->updateFiringSchedule(scheduleTitle());
+    window.editSchedulePage->populateSchedule();
+    window.editSchedulePage->setEditable(0, false);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class stackWidget;
+
 // The longest values the window's pages meet: a schedule title of the
 // editors' 20 characters, four-digit temperatures, the widest date and time
 // formats. The page renderer and the text-fit test share them, so that the
@@ -29,5 +31,10 @@ public:
     // its first, written by the manager that writes the real firings' logs;
     // its title, as long as log titles get, is returned.
     static QString writeFiringLog(int rows);
+    // The sample schedule, twelve steps of the widest entries, stored and
+    // made a favourite.
     static bool writeSchedule();
+    // The schedule pages as the window opens them, with the sample schedule
+    // (the summary and the editor) or none (the new-schedule editor).
+    static void showSchedulePages(stackWidget& window);
 };

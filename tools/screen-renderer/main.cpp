@@ -78,7 +78,7 @@ bool save(const QPixmap& image, const QString& path)
 void feedSampleData(stackWidget& window, const QString& logTitle)
 {
     const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Ramp, false);
-    window.scheduleSelectorPage->updateScheduleList();
+    PanelSamples::showSchedulePages(window);
     window.updateDate(PanelSamples::date());
     window.updateTime(PanelSamples::time());
     window.updateWifiQuality(75);
