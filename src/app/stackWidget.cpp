@@ -497,6 +497,13 @@ void stackWidget::viewGraphical()
 // or from the remote start; the window only shows it.
 void stackWidget::executePushButton_clicked(const QString&, int)
 {
+    // The host refuses a second firing: keep the running one on show rather
+    // than a live page cleared for a firing that never comes.
+    if (firingRunning) {
+        showRunningFiring();
+        return;
+    }
+    firingRunning = true;
     mode = executeMode;
     tickCounter = 0;
     startPath = true;
@@ -509,6 +516,17 @@ void stackWidget::executePushButton_clicked(const QString&, int)
         return;
     }
     executePage->initializeGUI();
+    showPage(executeIndex);
+}
+
+void stackWidget::showRunningFiring()
+{
+    mode = executeMode;
+    startPath = true;
+    firingActive = true;
+    updateMode();
+    if (headerBar->isHidden())
+        headerBar->show();
     showPage(executeIndex);
 }
 
@@ -561,6 +579,7 @@ void stackWidget::updateMode()
 
 void stackWidget::firingComplete()
 {
+    firingRunning = false;
     mode = standbyMode;
     updateMode();
 }

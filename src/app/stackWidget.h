@@ -235,6 +235,7 @@ private:
     bool simpleSetpointOffered() const;
     void refreshScheduleLists();
     void returnFromSchedulePage();
+    void showRunningFiring();
     void openScheduleEditor(const QString& title, int step, bool firing);
 
     void connectPageNavigation();
@@ -302,6 +303,9 @@ private:
     QJsonObject configuration;
     QJsonObject settings;
     bool startPath = false;
+    // From a start the window shows until the host reports the firing's end;
+    // unlike the firing path, going home does not end it.
+    bool firingRunning = false;
     int tickCounter = 0;
     int lastReadCount = 0;
 

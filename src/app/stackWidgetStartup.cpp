@@ -162,6 +162,7 @@ void stackWidget::initialize()
     standbyCounter = 0;
     mode = 0;
     firingActive = false;
+    firingRunning = false;
     graphSource = 0;
     tempDisplayFormat = ConfigConstants::fahrenheitFormat;
 

@@ -54,6 +54,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,36 @@ TEST_F(StackWidgetTest, StartPathRunsThroughTheSelectorToTheLiveFiringPageAndHom
     emit window->executePage->returnToHome();
     EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Standby"));
+}
+
+// A start reaching the window while the host still runs a firing (here the
+// window went home after an abort, before the host reported the end): the
+// host refuses it, so the live page keeps showing the running firing.
+TEST_F(StackWidgetTest, StartWhileAFiringRunsShowsTheRunningFiringUntilItsEnd)
+{
+    auto* table = window->executePage->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
+    ASSERT_NE(table, nullptr);
+    const auto startFromTheSelector = [this] {
+        emit window->executePage->returnToHome();
+        click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
+        ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+        emit window->scheduleSelectorPage->executeFiring(QStringLiteral("Glaze"), 0);
+    };
+    startFiring();
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Ramp")));
+    QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
+
+    startFromTheSelector();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    ASSERT_NE(table->item(0, 0), nullptr);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Ramp"));
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
+
+    // Once the host reports the end, a start is a new firing again.
+    window->firingComplete();
+    startFromTheSelector();
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_TRUE(!table->item(0, 0) || table->item(0, 0)->text() != QStringLiteral("Ramp"));
 }
 
 TEST_F(StackWidgetTest, SimpleSetpointStartShowsTheSplashWithoutHeaderAndComesBackToTheLivePage)
@@ -695,6 +726,7 @@ TEST_F(InputReadCheckTest, EachFiringStartsItsOwnTickCount)
 {
     BoxRecorder boxes;
     ticks(20);
+    window->firingComplete();
     emit window->executePage->returnToHome();
     startFiring();
     ticks(20);
