@@ -1,0 +1,297 @@
+// The whole program on the board simulator: the window starts the engine as
+// at power-up, and a kiln owner fires from the real schedule selector, once
+// at once and once after a delay typed on its keypad.
+
+#include "BoardSimulatorProcess.h"
+#include "Eventually.h"
+#include "ModalDriver.h"
+#include "ShippedConfiguration.h"
+#include "StepTableDriver.h"
+#include "SysrootFixture.h"
+
+#include "app/stackWidget.h"
+#include "constants/ConfigConstants.h"
+#include "host/backend.h"
+#include "screens/common/keypad.h"
+#include "screens/firing/execute.h"
+#include "screens/home/home.h"
+#include "screens/schedules/ScheduleEditor.h"
+#include "screens/schedules/editSchedule.h"
+#include "screens/schedules/scheduleSelector.h"
+#include "screens/schedules/schedules.h"
+#include "storage/fileIO.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+const QStringList runOnceMarkers = {
+    QStringLiteral("controllerShRunOnce.txt"), QStringLiteral("rev5RunOnce.txt"),
+    QStringLiteral("rev55RunOnce.txt"),        QStringLiteral("rev61RunOnce.txt"),
+    QStringLiteral("rev63RunOnce.txt"),        QStringLiteral("rev65RunOnce.txt"),
+    QStringLiteral("rev70RunOnce.txt"),        QStringLiteral("rev71RunOnce.txt"),
+};
+
+constexpr int engineStartMs = 20000;
+// A firing takes about 30 s; the margin serves loaded machines.
+constexpr int firingLimitMs = 120000;
+
+// A title with a point in it: the lists once cut titles at the first one.
+const QString title = QStringLiteral("Quick.Bisque");
+constexpr double setpointFahrenheit = 200.0;
+
+// Heats as fast as possible ("AFAP") to a low setpoint, with no hold: the
+// small kiln cools by some 60 °F during a one-minute delay.
+QStringList quickSchedule()
+{
+    return {title, QStringLiteral("0"), QStringLiteral("9999"), QString::number(setpointFahrenheit),
+            QStringLiteral("0"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"),
+            QStringLiteral("No")};
+}
+
+// Climbs so slowly that it runs until the test ends it.
+const QString slowTitle = QStringLiteral("Slow Glaze");
+
+QStringList slowSchedule()
+{
+    return {slowTitle, QStringLiteral("0"), QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"),
+            QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No")};
+}
+
+// A small kiln that heats by a few °F a second with no dead time, started
+// 30 °F below the setpoint.
+constexpr double startBelowSetpointFahrenheit = 30.0;
+const QStringList kilnOptions = {
+    QStringLiteral("--power"), QStringLiteral("300"),
+    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+    QStringLiteral("--dead-time"), QStringLiteral("0"),
+    QStringLiteral("--seed"), QStringLiteral("5"),
+};
+
+double celsius(double fahrenheit)
+{
+    return (fahrenheit - 32.0) * 5.0 / 9.0;
+}
+
+QByteArray resource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void click(QWidget* page, const QString& buttonName)
+{
+    auto* button = page->findChild<QPushButton*>(buttonName);
+    ASSERT_NE(button, nullptr) << buttonName.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+class WindowFiring : public SysrootFixture
+{
+protected:
+    void SetUp() override
+    {
+        SysrootFixture::SetUp();
+        for (const QString& marker : runOnceMarkers)
+            writeFile(QStringLiteral("/usr/") + marker, "DONE");
+        writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
+        writeFile(QStringLiteral("/usr/html/jsChart.html"),
+                  resource(QStringLiteral(":/resources/updateFiles/jsChart.html")));
+        ASSERT_TRUE(fileIO().writeSchedule(quickSchedule()));
+        ASSERT_TRUE(fileIO().writeSchedule(slowSchedule()));
+        simulator.start(root->path(),
+                        QStringList{QStringLiteral("--start-temp"),
+                                    QString::number(celsius(setpointFahrenheit - startBelowSetpointFahrenheit))}
+                            + kilnOptions);
+        ASSERT_NO_FATAL_FAILURE(startWindow());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        simulator.stop();
+        SysrootFixture::TearDown();
+    }
+
+    // Power-up: the start-up's safety warning is acknowledged, and the test
+    // goes on once the engine has taken its first reading and the window is
+    // wired to it.
+    void startWindow()
+    {
+        window = std::make_unique<stackWidget>();
+        window->show();
+        QTimer acknowledge;
+        QObject::connect(&acknowledge, &QTimer::timeout, [] {
+            for (QMessageBox* box : ModalDriver::visibleBoxes())
+                ModalDriver::press(box, QStringLiteral("OK"));
+        });
+        acknowledge.start(10);
+        window->initialize();
+        ASSERT_NE(window->host, nullptr);
+        QObject::connect(window->host, &backend::kilnTempsUpdated, &here,
+                         [this](const QList<double>& temps) { lastTemps = temps; });
+        QObject::connect(window->host, &backend::firingDataUpdate, &here,
+                         [this](const QJsonObject& data) { firingData << data; });
+        QObject::connect(window->host, &backend::firingCompleted, &here, [this] { ++completions; });
+        QObject::connect(window->host, &backend::firingError, &here,
+                         [this](const QString& text, bool) { firingErrors << text; });
+        // The engine reads only once initialised, and the window is wired to
+        // it on that news, which arrives here before the first reading.
+        ASSERT_TRUE(eventually([this] { return !lastTemps.isEmpty(); }, engineStartMs));
+        acknowledge.stop();
+        ASSERT_TRUE(ModalDriver::visibleBoxes().isEmpty());
+    }
+
+    // Home's Start, then the schedule picked from the selector's list.
+    void chooseSchedule(const QString& title = ::title)
+    {
+        ASSERT_NO_FATAL_FAILURE(click(window->homeScreen, QStringLiteral("startPushButton")));
+        ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+        auto* list = window->scheduleSelectorPage->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found[0]).center());
+        ASSERT_TRUE(found[0]->isSelected());
+    }
+
+    void waitForTheEnd()
+    {
+        const QDeadlineTimer deadline(firingLimitMs);
+        while (completions == 0 && firingErrors.isEmpty() && !deadline.hasExpired())
+            QTest::qWait(100);
+        EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.value(0).toStdString();
+        ASSERT_EQ(completions, 1) << "the firing did not complete; last reading " << lastTemps.value(0) << " F; "
+                                  << QJsonDocument(firingData.value(firingData.size() - 1)).toJson().toStdString();
+        EXPECT_NEAR(lastTemps.value(0), setpointFahrenheit, 10.0);
+    }
+
+    // A new setpoint for the first step, and a new title when one is given,
+    // typed into the schedule editor the window shows, then saved.
+    void editAndSave(const QString& setpoint, const QString& newTitle = {})
+    {
+        ASSERT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
+        StepTableDriver editor(window->editSchedulePage);
+        editor.press(0, ScheduleEditor::setpointColumn);
+        StepTableDriver::enterOnKeypad(editor.shownKeypad(), setpoint);
+        ASSERT_EQ(editor.cell(0, ScheduleEditor::setpointColumn), setpoint);
+        if (!newTitle.isEmpty()) {
+            editor.touchTitle();
+            editor.enterOnKeyboard(newTitle);
+        }
+        ASSERT_NO_FATAL_FAILURE(click(window->editSchedulePage, QStringLiteral("savePushButton")));
+    }
+
+    // As text, which a failing check prints readably.
+    std::string latest(const QString& key) const
+    {
+        return firingData.last().value(key).toVariant().toString().toStdString();
+    }
+
+    static int valueOf(const QJsonObject& data, const QString& key) { return data.value(key).toInt(); }
+
+    BoardSimulatorProcess simulator;
+    std::unique_ptr<stackWidget> window;
+    QObject here;  // the test's end of the host's signals
+
+    QList<double> lastTemps;
+    QList<QJsonObject> firingData;
+    int completions = 0;
+    QStringList firingErrors;
+};
+
+TEST_F(WindowFiring, StartedAtOnceFromTheSelectorRunsToItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseSchedule());
+    ModalDriver::answerNextBox(QStringLiteral("No"));  // no delayed start
+    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd());
+    ASSERT_FALSE(firingData.isEmpty());
+    EXPECT_EQ(firingData.first().value(ConfigConstants::scheduleTitleKey).toString(), title);
+    EXPECT_EQ(valueOf(firingData.first(), ConfigConstants::delayStartKey), 0);
+}
+
+TEST_F(WindowFiring, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRunsToItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseSchedule());
+    ModalDriver::answerNextBox(QStringLiteral("Yes"));  // delay the start
+    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
+    auto* delayKeypad = window->scheduleSelectorPage->findChild<keypad*>();
+    ASSERT_NE(delayKeypad, nullptr);
+    ASSERT_TRUE(delayKeypad->isVisible());
+    // ".01": no hours and one minute.
+    for (const QString& key : {QStringLiteral("decimalButton"), QStringLiteral("Button0"), QStringLiteral("Button1"),
+                               QStringLiteral("enterButton")})
+        ASSERT_NO_FATAL_FAILURE(click(delayKeypad, key));
+    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+
+    ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
+    EXPECT_EQ(valueOf(firingData.first(), ConfigConstants::delayStartKey), 60);
+    const double startTemp = lastTemps.value(0);
+    ASSERT_TRUE(eventually(
+        [this] { return valueOf(firingData.last(), ConfigConstants::delayStartRemainingKey) <= 5; }, 90000));
+    EXPECT_LT(lastTemps.value(0), startTemp + 3.0) << "the kiln heated during the delay";
+
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd());
+    EXPECT_TRUE(firingData.last().value(ConfigConstants::isDelayStartCompleteKey).toBool());
+}
+
+// During a firing, a save of another schedule leaves the kiln and its log
+// as they were; a save of the running schedule from the live page reaches
+// the firing, which takes the new setpoint and renames its log.
+TEST_F(WindowFiring, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseSchedule(slowTitle));
+    ModalDriver::answerNextBox(QStringLiteral("No"));
+    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
+    ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
+    const std::string logTitle = latest(ConfigConstants::currentFiringLogTitleKey);
+    ASSERT_NE(logTitle.find(slowTitle.toStdString()), std::string::npos) << logTitle;
+    ASSERT_EQ(latest(ConfigConstants::setpointKey), "1000");
+    // What the host hands to the cloud link's schedule upload.
+    QStringList uploads;
+    QObject uploadWatch;  // gone, and with it the connection, before the list
+    QObject::connect(window->host, &backend::scheduleUpdated, &uploadWatch,
+                     [&uploads](const QString& saved) { uploads << saved; });
+
+    emit window->schedulesPage->scheduleEditor(title);
+    ASSERT_NO_FATAL_FAILURE(editAndSave(QStringLiteral("250")));
+    ASSERT_TRUE(eventually([] { return fileIO().readSchedule(title).value(3) == QStringLiteral("250"); }, 5000));
+    const int seen = firingData.size();
+    ASSERT_TRUE(eventually([&] { return firingData.size() >= seen + 3; }, engineStartMs));
+    EXPECT_EQ(latest(ConfigConstants::setpointKey), "1000");
+    EXPECT_EQ(latest(ConfigConstants::scheduleTitleKey), slowTitle.toStdString());
+    EXPECT_EQ(latest(ConfigConstants::currentFiringLogTitleKey), logTitle);
+
+    window->showPage(stackWidget::executeIndex);
+    ASSERT_NO_FATAL_FAILURE(click(window->executePage, QStringLiteral("editSchedulePushButton")));
+    const QString renamed = QStringLiteral("Slow Glaze Two");
+    ASSERT_NO_FATAL_FAILURE(editAndSave(QStringLiteral("900"), renamed));
+    EXPECT_TRUE(eventually([&] { return latest(ConfigConstants::setpointKey) == "900"; }, 10000));
+    EXPECT_EQ(latest(ConfigConstants::scheduleTitleKey), renamed.toStdString());
+    const auto logTitleNow = [this] { return QString::fromStdString(latest(ConfigConstants::currentFiringLogTitleKey)); };
+    EXPECT_TRUE(eventually([&] { return logTitleNow().endsWith(renamed); }, 10000)) << logTitleNow().toStdString();
+    EXPECT_TRUE(eventually([&] {
+        return QFile::exists(rooted(QStringLiteral("/usr/firingLogs/") + logTitleNow() + QStringLiteral(".txt")));
+    }, 10000));
+    // Every save is uploaded, the running firing's or not.
+    EXPECT_TRUE(eventually([&] { return uploads.size() == 2; }, 5000));
+    EXPECT_EQ(uploads, (QStringList{title, renamed}));
+}
+
+}  // namespace
