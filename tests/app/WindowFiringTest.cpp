@@ -70,21 +70,9 @@ QStringList slowSchedule()
             QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No")};
 }
 
-// A small kiln that heats by a few °F a second with no dead time, started
-// 30 °F below the setpoint.
+// The simulator's small kiln, started 30 °F below the setpoint.
 constexpr double startBelowSetpointFahrenheit = 30.0;
-const QStringList kilnOptions = {
-    QStringLiteral("--power"), QStringLiteral("300"),
-    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
-    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
-    QStringLiteral("--dead-time"), QStringLiteral("0"),
-    QStringLiteral("--seed"), QStringLiteral("5"),
-};
-
-double celsius(double fahrenheit)
-{
-    return (fahrenheit - 32.0) * 5.0 / 9.0;
-}
+constexpr int kilnSeed = 5;
 
 QByteArray resource(const QString& path)
 {
@@ -112,10 +100,8 @@ protected:
                   resource(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         ASSERT_TRUE(fileIO().writeSchedule(quickSchedule()));
         ASSERT_TRUE(fileIO().writeSchedule(slowSchedule()));
-        simulator.start(root->path(),
-                        QStringList{QStringLiteral("--start-temp"),
-                                    QString::number(celsius(setpointFahrenheit - startBelowSetpointFahrenheit))}
-                            + kilnOptions);
+        simulator.start(root->path(), BoardSimulatorProcess::smallKilnOptions(
+                                          setpointFahrenheit - startBelowSetpointFahrenheit, kilnSeed));
         ASSERT_NO_FATAL_FAILURE(startWindow());
     }
 

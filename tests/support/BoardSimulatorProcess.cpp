@@ -43,3 +43,14 @@ void BoardSimulatorProcess::stop()
     process.kill();
     process.waitForFinished(replyMs);
 }
+
+QStringList BoardSimulatorProcess::smallKilnOptions(double startFahrenheit, int seed)
+{
+    const double startCelsius = (startFahrenheit - 32.0) * 5.0 / 9.0;
+    return {QStringLiteral("--start-temp"), QString::number(startCelsius),
+            QStringLiteral("--power"), QStringLiteral("300"),
+            QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+            QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+            QStringLiteral("--dead-time"), QStringLiteral("0"),
+            QStringLiteral("--seed"), QString::number(seed)};
+}

@@ -33,5 +33,10 @@ public:
 
     void stop();
 
+    // Options for a small kiln that heats by a few °F a second with no dead
+    // time, starting at the given temperature: a firing to a setpoint a few
+    // tens of degrees above it takes seconds.
+    static QStringList smallKilnOptions(double startFahrenheit, int seed);
+
     QProcess process;
 };

@@ -46,22 +46,10 @@ constexpr int holdLine = 4;
 const QString scaledRamp = QStringLiteral("4500");
 const QString scaledHold = QStringLiteral("0");
 
-// A small kiln that heats by a few °F a second with no dead time, started
-// 30 °F below the demo's setpoint, which the scaled ramp climbs in about
-// 25 s.
+// The simulator's small kiln, started 30 °F below the demo's setpoint, which
+// the scaled ramp climbs in about 25 s.
 constexpr double startBelowSetpointFahrenheit = 30.0;
-const QStringList kilnOptions = {
-    QStringLiteral("--power"), QStringLiteral("300"),
-    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
-    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
-    QStringLiteral("--dead-time"), QStringLiteral("0"),
-    QStringLiteral("--seed"), QStringLiteral("3"),
-};
-
-double celsius(double fahrenheit)
-{
-    return (fahrenheit - 32.0) * 5.0 / 9.0;
-}
+constexpr int kilnSeed = 3;
 
 QByteArray resource(const QString& path)
 {
@@ -98,9 +86,7 @@ protected:
     // starts it.
     void startBoard(double startFahrenheit)
     {
-        simulator.start(root->path(),
-                        QStringList{QStringLiteral("--start-temp"), QString::number(celsius(startFahrenheit))}
-                            + kilnOptions);
+        simulator.start(root->path(), BoardSimulatorProcess::smallKilnOptions(startFahrenheit, kilnSeed));
     }
 
     void startHost()

@@ -139,6 +139,11 @@ QFont entryFont(int pixelSize)
 
 } // namespace
 
+QString ScheduleEditor::columnHeading(Column column)
+{
+    return QString::fromLatin1(headerTexts[column]);
+}
+
 ScheduleEditor::ColumnWidths ScheduleEditor::columnWidths(bool alerts, bool aux1, bool aux2)
 {
     const int offIndex = (alerts ? 0 : 4) + (aux1 ? 0 : 2) + (aux2 ? 0 : 1);
@@ -214,7 +219,7 @@ void ScheduleEditor::buildTable()
     // The narrowest column is narrower than the style's smallest section.
     tableWidget->horizontalHeader()->setMinimumSectionSize(0);
     for (int column = 0; column < columnCount; ++column) {
-        auto* header = new QTableWidgetItem(QString::fromLatin1(headerTexts[column]));
+        auto* header = new QTableWidgetItem(columnHeading(Column(column)));
         header->setFont(PanelFont::myriad(headerPixelSize));
         tableWidget->setHorizontalHeaderItem(column, header);
     }

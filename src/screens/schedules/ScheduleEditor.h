@@ -51,6 +51,8 @@ public:
     // Pixel widths of the columns for the three switches; a hidden column
     // is 0 wide.
     static ColumnWidths columnWidths(bool alerts, bool aux1, bool aux2);
+    // The column's heading, as every step table shows it.
+    static QString columnHeading(Column column);
 
     // Every keypad, keyboard and message box of an editor closes after this
     // long unanswered.

@@ -23,18 +23,6 @@ constexpr int formHeight = PanelGeometry::height;
 constexpr int headerEntries = 2;
 constexpr int entriesPerStep = 7;
 
-// The header texts of the editors' columns.
-const QStringList headerTexts{
-    QStringLiteral("Step"),
-    QStringLiteral("Ramp\nRate"),
-    QStringLiteral("Setpoint"),
-    QStringLiteral("Hold\nTime"),
-    QStringLiteral("Setpoint\nAlert"),
-    QStringLiteral("Hold\nAlert"),
-    QStringLiteral("Aux 1"),
-    QStringLiteral("Aux 2"),
-};
-
 const QString afap = QStringLiteral("AFAP");
 const QString tableStyle = QStringLiteral("border: 2px solid #000000");
 const QColor stepTextColour(92, 92, 92);
@@ -104,7 +92,7 @@ void scheduleSummary::buildTable()
     columns->setDefaultSectionSize(headerDefaultSection);
     columns->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < ScheduleEditor::columnCount; ++column) {
-        auto* heading = new QTableWidgetItem(headerTexts.at(column));
+        auto* heading = new QTableWidgetItem(ScheduleEditor::columnHeading(ScheduleEditor::Column(column)));
         heading->setFont(PanelFont::myriad(11, true));
         tableWidget->setHorizontalHeaderItem(column, heading);
     }
