@@ -167,6 +167,7 @@ protected:
         window = std::make_unique<stackWidget>();
         window->initializeUIs();
         PanelSamples::showSchedulePages(*window);
+        PanelSamples::showSettingPages(*window);
         window->updateDate(PanelSamples::date());
         window->updateTime(PanelSamples::time());
         window->updateWifiQuality(100);

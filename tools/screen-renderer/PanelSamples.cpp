@@ -8,6 +8,16 @@
 #include "screens/schedules/scheduleSelector.h"
 #include "screens/schedules/scheduleSummary.h"
 #include "screens/schedules/schedules.h"
+#include "screens/settings/auxiliary.h"
+#include "screens/settings/cost.h"
+#include "screens/settings/dispMode.h"
+#include "screens/settings/maxTemp.h"
+#include "screens/settings/notifications.h"
+#include "screens/settings/pidSettings.h"
+#include "screens/settings/pmmp.h"
+#include "screens/settings/tcType.h"
+#include "screens/settings/thermocouple.h"
+#include "screens/settings/zoneControl.h"
 #include "storage/fileIO.h"
 
 namespace {
@@ -123,4 +133,30 @@ void PanelSamples::showSchedulePages(stackWidget& window)
     window.editSchedulePage->updateFiringSchedule(scheduleTitle());
     window.editSchedulePage->populateSchedule();
     window.editSchedulePage->setEditable(0, false);
+}
+
+void PanelSamples::showSettingPages(stackWidget& window)
+{
+    window.tcTypeSetting->updateTcType(ConfigConstants::typeS);
+    window.notificationsSetting->updateAlertsEnable(true);
+    window.notificationsSetting->updateAlarmsEnable(false);
+    window.auxiliarySetting->updateAux1RelayEnable(true);
+    window.auxiliarySetting->updateAux2RelayEnable(false);
+    window.zoneControlPage->updateZoneControl(3);
+    window.dispModeSetting->updateTempDisplayFormat(ConfigConstants::fahrenheitFormat);
+    window.dispModeSetting->updateDateDisplayFormat(1);
+    window.dispModeSetting->updateTimeDisplayFormat(0);
+    window.maxTempSetting->updateSettings(settings());
+    window.maxTempSetting->updateMaxTemp(2400);
+    window.maxTempSetting->updateMaxTempManualEntry(true);
+    window.costSetting->updateCostKwh(9.99);
+    window.costSetting->updateCostPower(100000);
+    window.thermocouplePage->updateTcOffset(-50);
+    window.pmmpSetting->updateRelayLife(10000000);
+    window.pmmpSetting->updateElementLife(7500);
+    window.pmmpSetting->updateTcLife(7500);
+    window.pidSettingsPage->updateProportionalConstant(123.456);
+    window.pidSettingsPage->updateIntegralConstant(0.05);
+    window.pidSettingsPage->updateDerivativeConstant(0.25);
+    window.pidSettingsPage->updatePeriod(60);
 }

@@ -37,4 +37,7 @@ public:
     // The schedule pages as the window opens them, with the sample schedule
     // (the summary and the editor) or none (the new-schedule editor).
     static void showSchedulePages(stackWidget& window);
+    // The settings pages with the widest stored values the host pushes:
+    // costs, lives and constants of the most digits the pages accept.
+    static void showSettingPages(stackWidget& window);
 };

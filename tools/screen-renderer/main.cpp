@@ -79,6 +79,7 @@ void feedSampleData(stackWidget& window, const QString& logTitle)
 {
     const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Ramp, false);
     PanelSamples::showSchedulePages(window);
+    PanelSamples::showSettingPages(window);
     window.updateDate(PanelSamples::date());
     window.updateTime(PanelSamples::time());
     window.updateWifiQuality(75);

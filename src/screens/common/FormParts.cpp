@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -55,4 +56,23 @@ QPushButton* FormParts::key(const QString& objectName, const QString& text, cons
     key->setGeometry(geometry);
     key->setFocusPolicy(Qt::NoFocus);
     return key;
+}
+
+QWidget* FormParts::optionGroup(const QString& objectName, const QRect& geometry, QWidget* parent)
+{
+    auto* group = new QWidget(parent);
+    group->setObjectName(objectName);
+    group->setGeometry(geometry);
+    return group;
+}
+
+QRadioButton* FormParts::radioButton(const QString& objectName, const QString& text, const QRect& geometry,
+                                     const QFont& font, QWidget* group)
+{
+    auto* button = new QRadioButton(text, group);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }

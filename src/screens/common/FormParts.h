@@ -8,6 +8,7 @@
 class QFont;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // Small pieces the pages build their forms from in code.
@@ -34,4 +35,13 @@ public:
     // stands for; it never takes the focus from the entry line.
     static QPushButton* key(const QString& objectName, const QString& text, const QRect& geometry,
                             QWidget* parent);
+
+    // A container of its own for a group of radio buttons: the buttons in it
+    // exclude each other and no button of another group.
+    static QWidget* optionGroup(const QString& objectName, const QRect& geometry, QWidget* parent);
+
+    // A radio button of a group, in the given font; it never takes the focus,
+    // whose frame would otherwise stay on the panel after a touch.
+    static QRadioButton* radioButton(const QString& objectName, const QString& text, const QRect& geometry,
+                                     const QFont& font, QWidget* group);
 };

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QWidget>
+#include "screens/settings/KeypadValuePage.h"
 
-// Stand-in for the maximum temperature page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
-class maxTemp : public QWidget
+#include <QJsonObject>
+
+class QCheckBox;
+class QLineEdit;
+
+// The kiln's maximum temperature, stored in whole °F and entered in the
+// display unit, and the "Manual Entry" flag stored beside it. In °C a text
+// is accepted only when its °F value lies within the °F range, so that the
+// over-temperature limit cannot be set out of reach.
+class maxTemp : public KeypadValuePage
 {
     Q_OBJECT
 
 public:
     explicit maxTemp(QWidget* parent = nullptr);
-    void initialize();
 
 public slots:
     void updateSettings(const QJsonObject& settings);
@@ -23,4 +27,22 @@ signals:
     void returnToSettings();
     void setMaxTemp(int temp);
     void setMaxTempManualEntry(bool on);
+
+private slots:
+    void newSettingLineEdit_editingFinished();
+    void on_maxTempGoBackPushButton_clicked();
+    void on_manualEntryCheckBox_clicked(bool checked);
+
+private:
+    void buildForm();
+    void applyUnit();
+    bool celsius() const;
+    bool withinRange(const QString& text) const;
+    void send(const QString& text);
+    static int toFahrenheit(const QString& celsiusText);
+
+    QJsonObject settings;
+    QLineEdit* currentSettingLineEdit = nullptr;
+    QLineEdit* newSettingLineEdit = nullptr;
+    QCheckBox* manualEntryCheckBox = nullptr;
 };

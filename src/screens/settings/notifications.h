@@ -1,10 +1,14 @@
 #pragma once
 
+#include "screens/settings/EnableSwitch.h"
+
 #include <QWidget>
 
-// Stand-in for the notifications page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+#include <optional>
+
+// The notifications page: the alerts switch and the alarms switch. A click
+// sends the value at once; the buttons show the stored values only when the
+// host pushes them, and the clicked button until then.
 class notifications : public QWidget
 {
     Q_OBJECT
@@ -20,4 +24,17 @@ signals:
     void returnToSettings();
     void setAlarmsEnable(bool on);
     void setAlertsEnable(bool on);
+
+private slots:
+    void on_alertsEnabledButton_clicked();
+    void on_alertsDisabledButton_clicked();
+    void on_alarmsEnabledButton_clicked();
+    void on_alarmsDisabledButton_clicked();
+    void on_notificationsGoBackPushButton_clicked();
+
+private:
+    void buildForm();
+
+    std::optional<EnableSwitch> alerts;
+    std::optional<EnableSwitch> alarms;
 };

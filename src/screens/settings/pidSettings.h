@@ -1,17 +1,31 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
-// Stand-in for the PID settings page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+class keypad;
+class QEvent;
+class QLineEdit;
+class QMessageBox;
+class QTimer;
+
+// The PID settings page: Kp, Ki, Kd and the control period, each in one
+// field that shows the stored value and takes a new one. A touch in a field
+// opens the page's one keypad pop-up; Enter sends the typed value to the
+// host, and the field shows the stored value once the host sends it back.
+// The window connects every signal and Updated slot.
 class pidSettings : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit pidSettings(QWidget* parent = nullptr);
+
+    // Once at start-up: the keypad pop-up, the field filters, the refusal
+    // box and the timers.
     void initialize();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void updateProportionalConstant(double value);
@@ -25,4 +39,49 @@ signals:
     void setIntegralConstant(double value);
     void setDerivativeConstant(double value);
     void setPeriod(double seconds);
+
+private slots:
+    void proportional_editingFinished();
+    void integral_editingFinished();
+    void derivative_editingFinished();
+    void period_editingFinished();
+    void keypadTimeout();
+    void msgBoxTimeout();
+    void on_pidSettingsGoBackPushButton_clicked();
+
+private:
+    using EntrySlot = void (pidSettings::*)();
+
+    void buildForm();
+    QLineEdit* addField(const QString& labelName, const QString& labelText, const QString& fieldName, int x, int y);
+    void createTimers();
+    void createRefusalBox();
+
+    EntrySlot entrySlotOf(const QObject* field) const;
+    QString keypadTitleOf(const QObject* field) const;
+    void openEntry(QLineEdit* field, EntrySlot slot);
+    // Ends the pending entry and reads its text; a text that is no number
+    // reads as 0.
+    double closeEntry(QLineEdit* field, EntrySlot slot);
+    void showValue(QLineEdit* field, double value);
+    void refusePeriod();
+
+    void removeFilters();
+    void installFilters();
+
+    QLineEdit* proportionalLineEdit = nullptr;
+    QLineEdit* integralLineEdit = nullptr;
+    QLineEdit* derivativeLineEdit = nullptr;
+    QLineEdit* periodLineEdit = nullptr;
+
+    keypad* entryKeypad = nullptr;
+    QTimer* keypadTimer = nullptr;
+    QMessageBox* refusalBox = nullptr;
+    QTimer* msgBoxTimer = nullptr;
+
+    // The slot of the field whose entry is pending, between the opening of
+    // the pop-up and Enter or the time-out.
+    EntrySlot pendingSlot = nullptr;
+    // The period as last sent back by the host, shown again after a refusal.
+    QString storedPeriodText;
 };

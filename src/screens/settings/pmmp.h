@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include "screens/settings/KeypadValuePage.h"
 
-// Stand-in for the preventive maintenance page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
-class pmmp : public QWidget
+class QLineEdit;
+class QTabWidget;
+
+// The usable-life limits of the kiln's components, one tab each: relays in
+// actuations, elements and thermocouples in hours. One entry sets the limit
+// of every component of its kind; 0 switches that kind's warning off and
+// shows as "Disabled".
+class pmmp : public KeypadValuePage
 {
     Q_OBJECT
 
 public:
     explicit pmmp(QWidget* parent = nullptr);
-    void initialize();
 
 public slots:
     void updateRelayLife(int life);
@@ -23,4 +26,30 @@ signals:
     void setRelayLife(int life);
     void setElementLife(int life);
     void setTcLife(int life);
+
+private slots:
+    void newRelayLifeSettingLineEdit_editingFinished();
+    void newElementLifeSettingLineEdit_editingFinished();
+    void newTcLifeSettingLineEdit_editingFinished();
+    void on_pmmpGoBackPushButton_clicked();
+
+private:
+    // The Current and New fields of one tab.
+    struct LifeFields
+    {
+        QLineEdit* current = nullptr;
+        QLineEdit* entry = nullptr;
+    };
+
+    void buildForm();
+    LifeFields addLifeTab(const QString& tabName, const QString& title, int firstLabel, const QString& fieldName);
+    void addLife(const LifeFields& fields, const QString& keypadTitle, const QString& keypadDetails,
+                 const QString& mainPattern, const QString& refusalLines, std::function<void()> entrySlot,
+                 std::function<void(int)> send);
+    static QString shown(int life);
+
+    QTabWidget* tabWidget = nullptr;
+    LifeFields relayLife;
+    LifeFields elementLife;
+    LifeFields tcLife;
 };

@@ -2,11 +2,14 @@
 
 #include "constants/ConfigConstants.h"
 
+#include <QMap>
 #include <QWidget>
 
-// Stand-in for the thermocouple type page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+class QRadioButton;
+
+// The thermocouple type page: one type for all three thermocouples. A click
+// sends the type at once; the buttons show the stored type only when the
+// host pushes it, and the clicked button until then.
 class tcType : public QWidget
 {
     Q_OBJECT
@@ -20,4 +23,19 @@ public slots:
 signals:
     void returnToSettings();
     void setTcType(ConfigConstants::tcType type);
+
+private slots:
+    void on_kTypeRadioButton_clicked();
+    void on_tTypeRadioButton_clicked();
+    void on_jTypeRadioButton_clicked();
+    void on_nTypeRadioButton_clicked();
+    void on_rTypeRadioButton_clicked();
+    void on_sTypeRadioButton_clicked();
+    void on_tcTypeGoBackPushButton_clicked();
+
+private:
+    void buildForm();
+    void buildTypeGrid();
+
+    QMap<ConfigConstants::tcType, QRadioButton*> typeButtons;
 };

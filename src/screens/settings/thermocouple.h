@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include "screens/settings/KeypadValuePage.h"
 
-// Stand-in for the thermocouple offset page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
-class thermocouple : public QWidget
+class QLineEdit;
+
+// The thermocouple offset in whole degrees, -50 to 50, that the input
+// controller adds to every reading; one entry sets it for every
+// thermocouple, in whichever unit the display uses, and 0 switches it off.
+class thermocouple : public KeypadValuePage
 {
     Q_OBJECT
 
 public:
     explicit thermocouple(QWidget* parent = nullptr);
-    void initialize();
 
 public slots:
     void updateTcOffset(double offset);
@@ -19,4 +20,14 @@ public slots:
 signals:
     void returnToSettings();
     void setTcOffset(double offset);
+
+private slots:
+    void offset_editingFinished();
+    void on_thermocoupleGoBackPushButton_clicked();
+
+private:
+    void buildForm();
+
+    QLineEdit* currentOffset = nullptr;
+    QLineEdit* newOffset = nullptr;
 };

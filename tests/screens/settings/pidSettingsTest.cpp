@@ -1,0 +1,286 @@
+// The PID settings page: a touch in a field opens the page's keypad, Enter
+// sends the typed value, a period the firing engine would refuse is refused
+// with a box, and the fields show what the host sends back.
+
+#include "ModalDriver.h"
+#include "StepTableDriver.h"
+
+#include "screens/common/keypad.h"
+#include "screens/settings/pidSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+enum class Field { proportional, integral, derivative, period };
+
+QString fieldName(Field field)
+{
+    switch (field) {
+    case Field::proportional:
+        return QStringLiteral("proportionalLineEdit");
+    case Field::integral:
+        return QStringLiteral("integralLineEdit");
+    case Field::derivative:
+        return QStringLiteral("derivativeLineEdit");
+    default:
+        return QStringLiteral("periodLineEdit");
+    }
+}
+
+QString keypadTitle(Field field)
+{
+    switch (field) {
+    case Field::proportional:
+        return QStringLiteral("Please Enter Proportional Constant");
+    case Field::integral:
+        return QStringLiteral("Please Enter Integral Constant");
+    case Field::derivative:
+        return QStringLiteral("Please Enter Derivative Constant");
+    default:
+        return QStringLiteral("Please Enter Period");
+    }
+}
+
+const QString periodRefusal = QStringLiteral(
+    "<p align='center'><b>INVALID INPUT FORMAT</b><br>Please enter a valid Period in seconds<br>"
+    "<br>Example: 4<br><br>Acceptable Input: 1 - 60</p>");
+
+// The page as the window has it: initialised, shown with the settings'
+// defaults pushed, one spy per set signal.
+class PidSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<pidSettings>();
+        page->initialize();
+        page->show();
+        page->updateProportionalConstant(0.25);
+        page->updateIntegralConstant(0.05);
+        page->updateDerivativeConstant(0.25);
+        page->updatePeriod(4);
+        spies = {std::make_shared<QSignalSpy>(page.get(), &pidSettings::setProportionalConstant),
+                 std::make_shared<QSignalSpy>(page.get(), &pidSettings::setIntegralConstant),
+                 std::make_shared<QSignalSpy>(page.get(), &pidSettings::setDerivativeConstant),
+                 std::make_shared<QSignalSpy>(page.get(), &pidSettings::setPeriod)};
+    }
+
+    QLineEdit* field(Field which) const { return page->findChild<QLineEdit*>(fieldName(which)); }
+    keypad* pad() const { return page->findChild<keypad*>(); }
+    bool padShown() const { return pad() != nullptr && pad()->isVisible(); }
+    QSignalSpy& spy(Field which) const { return *spies[static_cast<int>(which)]; }
+
+    // A finger on the field: the page's window is the active one, as it is
+    // on the panel whenever no pop-up is up.
+    void touch(Field which) const
+    {
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        QTest::mouseClick(field(which), Qt::LeftButton);
+    }
+
+    // Every set signal that fired, as (field, value).
+    QList<std::pair<Field, double>> emitted() const
+    {
+        QList<std::pair<Field, double>> values;
+        for (const Field which : {Field::proportional, Field::integral, Field::derivative, Field::period}) {
+            for (const QList<QVariant>& arguments : spy(which))
+                values.append({which, arguments.at(0).toDouble()});
+        }
+        return values;
+    }
+
+    std::unique_ptr<pidSettings> page;
+    QList<std::shared_ptr<QSignalSpy>> spies;
+};
+
+struct EntryCase
+{
+    const char* name;
+    Field field;
+    QString typed;
+    // Nothing when the page refuses the text.
+    std::optional<double> sent;
+};
+
+void PrintTo(const EntryCase& entry, std::ostream* os)
+{
+    *os << entry.name;
+}
+
+class PidSettingsEntryTest : public PidSettingsTest, public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+// The constants take any number, a text that is no number as 0; the period
+// only what the firing engine runs with, 1 to 60 s.
+const EntryCase entryCases[] = {
+    {"KpDecimal", Field::proportional, QStringLiteral("0.3"), 0.3},
+    {"KpTrailingPoint", Field::proportional, QStringLiteral("5."), 5.0},
+    {"KpCleared", Field::proportional, QString(), 0.0},
+    {"KiLeadingPoint", Field::integral, QStringLiteral(".5"), 0.5},
+    {"KiTwoPoints", Field::integral, QStringLiteral("1.2.3"), 0.0},
+    {"KdLonePoint", Field::derivative, QStringLiteral("."), 0.0},
+    {"KdZero", Field::derivative, QStringLiteral("0"), 0.0},
+    {"KdLarge", Field::derivative, QStringLiteral("1500"), 1500.0},
+    {"PeriodLowest", Field::period, QStringLiteral("1"), 1.0},
+    {"PeriodDecimal", Field::period, QStringLiteral("2.5"), 2.5},
+    {"PeriodTrailingPoint", Field::period, QStringLiteral("10."), 10.0},
+    {"PeriodHighest", Field::period, QStringLiteral("60"), 60.0},
+    {"PeriodBelowOne", Field::period, QStringLiteral("0.9"), std::nullopt},
+    {"PeriodZero", Field::period, QStringLiteral("0"), std::nullopt},
+    {"PeriodCleared", Field::period, QString(), std::nullopt},
+    {"PeriodLonePoint", Field::period, QStringLiteral("."), std::nullopt},
+    {"PeriodTwoPoints", Field::period, QStringLiteral("1.2.3"), std::nullopt},
+    {"PeriodAboveSixty", Field::period, QStringLiteral("60.5"), std::nullopt},
+};
+
+TEST_P(PidSettingsEntryTest, SendsAnAcceptedTextAndRefusesTheRest)
+{
+    const EntryCase& entry = GetParam();
+    touch(entry.field);
+    ASSERT_TRUE(padShown());
+    EXPECT_EQ(StepTableDriver::keypadTitle(pad()), keypadTitle(entry.field));
+    EXPECT_EQ(StepTableDriver::keypadDetails(pad()), QString());
+    EXPECT_EQ(page->findChild<QTimer*>(QStringLiteral("keypadTimer"))->interval(), 480000);
+
+    std::optional<StepTableDriver::ShownBox> shownBox;
+    if (!entry.sent) {
+        ModalDriver::onNextBox([this, &shownBox](QMessageBox* box) {
+            const QTimer* timer = page->findChild<QTimer*>(QStringLiteral("msgBoxTimer"));
+            shownBox = StepTableDriver::ShownBox{box->text(), {}, {}, ModalDriver::buttonTexts(box),
+                                                 timer->isActive() ? timer->interval() : 0, false};
+            ModalDriver::press(box, QStringLiteral("Close"));
+        });
+    }
+    StepTableDriver::enterOnKeypad(pad(), entry.typed);
+
+    EXPECT_FALSE(padShown());
+    if (entry.sent) {
+        EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{entry.field, *entry.sent}}));
+        EXPECT_EQ(field(entry.field)->text(), entry.typed) << "the typed text stays until the host answers";
+        return;
+    }
+    EXPECT_TRUE(emitted().isEmpty());
+    ASSERT_TRUE(shownBox);
+    EXPECT_EQ(shownBox->text, periodRefusal);
+    EXPECT_EQ(shownBox->buttons, QStringList{QStringLiteral("Close")});
+    EXPECT_EQ(shownBox->timeoutMs, 480000);
+    EXPECT_EQ(field(Field::period)->text(), QStringLiteral("4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PidSettingsEntryTest, ::testing::ValuesIn(entryCases),
+                         [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+
+TEST_F(PidSettingsTest, CarriesTheNamesAndTextsOfItsForm)
+{
+    EXPECT_EQ(page->size(), QSize(480, 272));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("breadcrumb"))->text(), QStringLiteral("PID Settings"));
+    const QList<std::pair<const char*, const char*>> labels = {
+        {"kpLabel", "Kp:"}, {"kiLabel", "Ki:"}, {"kdLabel", "Kd:"}, {"periodLabel", "Period:"}};
+    for (const auto& [name, text] : labels)
+        EXPECT_EQ(page->findChild<QLabel*>(QString::fromLatin1(name))->text(), QString::fromLatin1(text)) << name;
+    for (const Field which : {Field::proportional, Field::integral, Field::derivative, Field::period})
+        EXPECT_EQ(field(which)->focusPolicy(), Qt::ClickFocus) << fieldName(which).toStdString();
+    EXPECT_LT(field(Field::proportional)->y(), field(Field::integral)->y());
+    EXPECT_LT(field(Field::integral)->x(), field(Field::derivative)->x());
+    EXPECT_EQ(field(Field::derivative)->x(), field(Field::period)->x());
+
+    auto* back = page->findChild<QPushButton*>(QStringLiteral("pidSettingsGoBackPushButton"));
+    EXPECT_EQ(back->focusPolicy(), Qt::NoFocus);
+    QSignalSpy returned(page.get(), &pidSettings::returnToSettings);
+    back->click();
+    EXPECT_EQ(returned.count(), 1);
+}
+
+TEST_F(PidSettingsTest, ShowsPushedValuesInSixSignificantDigits)
+{
+    EXPECT_EQ(field(Field::proportional)->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(field(Field::integral)->text(), QStringLiteral("0.05"));
+    EXPECT_EQ(field(Field::derivative)->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(field(Field::period)->text(), QStringLiteral("4"));
+
+    page->updateIntegralConstant(1.23456789);
+    page->updatePeriod(2.5);
+    EXPECT_EQ(field(Field::integral)->text(), QStringLiteral("1.23457"));
+    EXPECT_EQ(field(Field::period)->text(), QStringLiteral("2.5"));
+}
+
+// Enter at once sends the value as shown, not as stored.
+TEST_F(PidSettingsTest, EnterAtOnceResendsTheValueShown)
+{
+    page->updateIntegralConstant(1.23456789);
+    touch(Field::integral);
+    ASSERT_TRUE(padShown());
+    EXPECT_EQ(StepTableDriver::keypadText(pad()), QStringLiteral("1.23457"));
+    StepTableDriver::confirmKeypad(pad());
+    EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{Field::integral, 1.23457}}));
+}
+
+TEST_F(PidSettingsTest, AKeypadLeftOpenHidesAndALaterEntrySendsOnlyItsField)
+{
+    touch(Field::proportional);
+    ASSERT_TRUE(padShown());
+    ModalDriver::fireTimeout(page.get(), QStringLiteral("keypadTimer"));
+    EXPECT_FALSE(padShown());
+    EXPECT_FALSE(page->findChild<QTimer*>(QStringLiteral("keypadTimer"))->isActive());
+    EXPECT_EQ(field(Field::proportional)->text(), QStringLiteral("0.25"));
+
+    touch(Field::derivative);
+    ASSERT_TRUE(padShown());
+    StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.7"));
+    EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{Field::derivative, 0.7}}));
+    EXPECT_EQ(field(Field::proportional)->text(), QStringLiteral("0.25"));
+}
+
+TEST_F(PidSettingsTest, ARefusalLeftOpenClosesAndTheFieldOpensAgain)
+{
+    touch(Field::period);
+    ASSERT_TRUE(padShown());
+    ModalDriver::onNextBox([this](QMessageBox* box) {
+        EXPECT_EQ(box->text(), periodRefusal);
+        ModalDriver::fireTimeout(page.get(), QStringLiteral("msgBoxTimer"));
+    });
+    StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.5"));
+    EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
+    EXPECT_TRUE(emitted().isEmpty());
+    EXPECT_EQ(field(Field::period)->text(), QStringLiteral("4"));
+
+    touch(Field::period);
+    ASSERT_TRUE(padShown());
+    StepTableDriver::enterOnKeypad(pad(), QStringLiteral("8"));
+    EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{Field::period, 8.0}}));
+}
+
+// The field keeps the focus after Enter until the host's value moves it to
+// the page, so only then does a touch on it open the keypad again.
+TEST_F(PidSettingsTest, TheFieldJustEnteredOpensAgainOnlyAfterItsValueArrives)
+{
+    touch(Field::proportional);
+    ASSERT_TRUE(padShown());
+    StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.3"));
+    ASSERT_FALSE(padShown());
+
+    touch(Field::proportional);
+    EXPECT_FALSE(padShown());
+
+    page->updateProportionalConstant(0.3);
+    EXPECT_EQ(field(Field::proportional)->text(), QStringLiteral("0.3"));
+    touch(Field::proportional);
+    EXPECT_TRUE(padShown());
+}
+
+} // namespace
