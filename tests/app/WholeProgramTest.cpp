@@ -1,6 +1,7 @@
 // The whole program on the board simulator: the window starts the engine as
 // at power-up, and a kiln owner fires from the real schedule selector, once
-// at once and once after a delay typed on its keypad.
+// at once and once after a delay typed on its keypad, edits schedules during
+// a firing, and changes a setting on its page.
 
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
@@ -19,6 +20,7 @@
 #include "screens/schedules/editSchedule.h"
 #include "screens/schedules/scheduleSelector.h"
 #include "screens/schedules/schedules.h"
+#include "screens/settings/cost.h"
 #include "storage/fileIO.h"
 
 #include <QDeadlineTimer>
@@ -87,7 +89,7 @@ void click(QWidget* page, const QString& buttonName)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
-class WindowFiring : public SysrootFixture
+class WholeProgram : public SysrootFixture
 {
 protected:
     void SetUp() override
@@ -199,7 +201,7 @@ protected:
     QStringList firingErrors;
 };
 
-TEST_F(WindowFiring, StartedAtOnceFromTheSelectorRunsToItsEnd)
+TEST_F(WholeProgram, StartedAtOnceFromTheSelectorRunsToItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(chooseSchedule());
     ModalDriver::answerNextBox(QStringLiteral("No"));  // no delayed start
@@ -212,7 +214,7 @@ TEST_F(WindowFiring, StartedAtOnceFromTheSelectorRunsToItsEnd)
     EXPECT_EQ(valueOf(firingData.first(), ConfigConstants::delayStartKey), 0);
 }
 
-TEST_F(WindowFiring, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRunsToItsEnd)
+TEST_F(WholeProgram, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRunsToItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(chooseSchedule());
     ModalDriver::answerNextBox(QStringLiteral("Yes"));  // delay the start
@@ -240,7 +242,7 @@ TEST_F(WindowFiring, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRu
 // During a firing, a save of another schedule leaves the kiln and its log
 // as they were; a save of the running schedule from the live page reaches
 // the firing, which takes the new setpoint and renames its log.
-TEST_F(WindowFiring, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
+TEST_F(WholeProgram, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
 {
     ASSERT_NO_FATAL_FAILURE(chooseSchedule(slowTitle));
     ModalDriver::answerNextBox(QStringLiteral("No"));
@@ -278,6 +280,29 @@ TEST_F(WindowFiring, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
     // Every save is uploaded, the running firing's or not.
     EXPECT_TRUE(eventually([&] { return uploads.size() == 2; }, 5000));
     EXPECT_EQ(uploads, (QStringList{title, renamed}));
+}
+
+// A value typed on a settings page goes through the host to the
+// configuration file, and the page's Current field shows it only once the
+// host has sent the stored value back.
+TEST_F(WholeProgram, ASettingTypedOnItsPageReachesTheFileAndComesBackToThePage)
+{
+    window->showPage(stackWidget::costIndex);
+    auto* current = window->costSetting->findChild<QLineEdit*>(QStringLiteral("currentKwhCost"));
+    auto* entry = window->costSetting->findChild<QLineEdit*>(QStringLiteral("newKwhCost"));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(entry, nullptr);
+    StepTableDriver page(window->costSetting);
+    emit entry->selectionChanged();
+    StepTableDriver::enterOnKeypad(page.shownKeypad(), QStringLiteral("5."));
+
+    const auto stored = [this] {
+        const QJsonObject file = QJsonDocument::fromJson(readFile(ShippedConfiguration::boardPath())).object();
+        return file.value(ConfigConstants::settingsKey).toObject().value(ConfigConstants::costPerKwhKey).toDouble();
+    };
+    EXPECT_TRUE(eventually([&] { return stored() == 5.0; }, 10000)) << stored();
+    EXPECT_TRUE(eventually([&] { return current->text() == QStringLiteral("5.00"); }, 10000))
+        << current->text().toStdString();
 }
 
 }  // namespace
