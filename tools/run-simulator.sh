@@ -57,8 +57,11 @@ mkdir -p "$CONTROLLER_SYSROOT/usr" "$CONTROLLER_SYSROOT/opt/controller" "$CONTRO
 # The chart pages load their chart script from html/canvasJS/ beside them.
 mkdir -p "$CONTROLLER_SYSROOT/usr/html/canvasJS"
 cp "$top/tools/chart-script/kilnChart.js" "$CONTROLLER_SYSROOT/usr/html/canvasJS/canvasjs.min.js"
-# A schedule to fire on a board without any (the schedule editor is not
-# built yet): 300 °F/h to 200 °F, a 2-minute hold.
+# The board's mount point for a USB stick; a stick is inserted with
+# mkdir -p build/sysroot/dev/sda1 (see the usb-stick stand-in).
+mkdir -p "$CONTROLLER_SYSROOT/media/sda1"
+# A schedule to fire on a board without any: 300 °F/h to 200 °F, a 2-minute
+# hold.
 schedules="$CONTROLLER_SYSROOT/usr/schedules"
 if [[ -z "$(ls -A "$schedules" 2>/dev/null)" ]]; then
   mkdir -p "$schedules"

@@ -8,6 +8,7 @@
 
 #include "host/backend.h"
 #include "app/stackWidget.h"
+#include "storage/CommandRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -459,8 +460,13 @@ TEST_F(StartupTest, UsbVerifierOffloadsOnlyAStickWithTheInstallationsMarker)
         ASSERT_TRUE(window->sysFileUpdateRunOnce());
         writeFile(QStringLiteral("/usr/configs/installation.json"),
                   "{\n    \"mailServer\": \"\",\n    \"usbStickMarker\": \"" + c.installationMarker + "\"\n}");
-        writeFile(QStringLiteral("/media/sda1/softwareUpdate/.md5.txt"), c.stickChecksums);
-        writeFile(QStringLiteral("/media/sda1/schedules/Bisque.txt"), "Bisque\n0\n");
+        // The stick (its files in the stand-in's /dev/sda1) is mounted, as
+        // the board mounts it before the script runs.
+        writeFile(QStringLiteral("/dev/sda1/softwareUpdate/.md5.txt"), c.stickChecksums);
+        writeFile(QStringLiteral("/dev/sda1/schedules/Bisque.txt"), "Bisque\n0\n");
+        ASSERT_TRUE(QDir().mkpath(rooted(QStringLiteral("/media/sda1"))));
+        ASSERT_EQ(CommandRunner::execute(QStringLiteral("mount"),
+                                         {QStringLiteral("/dev/sda1"), QStringLiteral("/media/sda1")}), 0);
         writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), "error\n");
         clearRecordedCommands();
 
@@ -480,7 +486,7 @@ TEST_F(StartupTest, UsbVerifierOffloadsOnlyAStickWithTheInstallationsMarker)
                       "Checksum found...Offloading Files-"),
                   c.accepted);
         const QStringList logCopies =
-            QDir(rooted(QStringLiteral("/media/sda1/Logs"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QDir(rooted(QStringLiteral("/dev/sda1/Logs"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         EXPECT_EQ(logCopies.size(), c.accepted ? 2 : 0) << logCopies.join(' ').toStdString();
     }
 }

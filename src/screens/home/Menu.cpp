@@ -1,6 +1,7 @@
 #include "screens/home/Menu.h"
 
 #include "constants/ConfigConstants.h"
+#include "screens/common/ButtonCarousel.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QState>
-#include <QStateMachine>
 #include <QStringList>
 #include <QTimer>
 
@@ -23,12 +22,6 @@ constexpr int formHeight = PanelGeometry::height;
 constexpr int destinationPixelSize = 12;
 constexpr int deviceInfoTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
-
-// The three visible places of the carousel, left to right, and where the
-// other destinations wait off the screen.
-constexpr int visiblePlaces = 3;
-const QPoint visiblePlace[visiblePlaces] = {{100, 110}, {195, 110}, {290, 110}};
-const QPoint hiddenPlace(-290, -110);
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
 const QString releaseDate = QStringLiteral("12/12/2022");
@@ -85,8 +78,7 @@ Menu::Menu(QWidget* parent)
 void Menu::initialize()
 {
     createDeviceInfoBox();
-    placeArrows();
-    buildCarousel();
+    carousel->start();
     applyImages();
 }
 
@@ -132,10 +124,7 @@ void Menu::buildNavigation()
         ->setText(QStringLiteral("MENU"));
     // The arrows and Back keep a push button's default focus, as they always had.
     goBackButton = FormParts::backButton(QStringLiteral("menuGoBackPushButton"), this, Qt::StrongFocus);
-    rightButton = FormParts::imageButton(QStringLiteral("rightButton"), QRect(), imageButtonSize, this, Qt::StrongFocus);
-    leftButton = FormParts::imageButton(QStringLiteral("leftButton"), QRect(), imageButtonSize, this, Qt::StrongFocus);
-    pageLabel = FormParts::textLabel(QStringLiteral("pageLabel"), QRect(210, 180, 60, 40), PanelFont::asap(14, false),
-                                     Qt::AlignCenter, this);
+    carousel = new ButtonCarousel(ring, this, Qt::StrongFocus);
 }
 
 void Menu::createDeviceInfoBox()
@@ -147,46 +136,8 @@ void Menu::createDeviceInfoBox()
     connect(deviceInfoTimer, &QTimer::timeout, this, &Menu::msgBoxTimeout);
 }
 
-void Menu::placeArrows()
-{
-    rightButton->setGeometry(QRect(QPoint(385, 110), imageButtonSize));
-    leftButton->setGeometry(QRect(QPoint(5, 110), imageButtonSize));
-}
-
-// The states assign the places on entry, without animation; the right
-// arrow turns to the next position, the left arrow to the previous one.
-void Menu::buildCarousel()
-{
-    carousel = new QStateMachine(this);
-    QList<QState*> positions;
-    for (int first = 0; first < ring.size(); ++first)
-        positions << carouselState(first);
-    for (int index = 0; index < positions.size(); ++index) {
-        QState* next = positions.at((index + 1) % positions.size());
-        QState* previous = positions.at((index + positions.size() - 1) % positions.size());
-        positions.at(index)->addTransition(rightButton, &QPushButton::clicked, next);
-        positions.at(index)->addTransition(leftButton, &QPushButton::clicked, previous);
-    }
-    carousel->setInitialState(positions.first());
-    carousel->start();
-}
-
-QState* Menu::carouselState(int first)
-{
-    auto* state = new QState(carousel);
-    state->assignProperty(pageLabel, "text", QStringLiteral("%1/%2").arg(first + 1).arg(ring.size()));
-    for (int offset = 0; offset < ring.size(); ++offset) {
-        QPushButton* button = ring.at((first + offset) % ring.size());
-        const QPoint place = offset < visiblePlaces ? visiblePlace[offset] : hiddenPlace;
-        state->assignProperty(button, "geometry", QRect(place, imageButtonSize));
-    }
-    return state;
-}
-
 void Menu::applyImages()
 {
     for (int index = 0; index < ring.size(); ++index)
         ring.at(index)->setIcon(QIcon(QString::fromLatin1(destinations[index].image)));
-    rightButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/rightArrowButton.png")));
-    leftButton->setIcon(QIcon(QStringLiteral(":/resources/varnel/leftArrowButton.png")));
 }

@@ -3,11 +3,9 @@
 #include <QList>
 #include <QWidget>
 
-class QLabel;
+class ButtonCarousel;
 class QMessageBox;
 class QPushButton;
-class QState;
-class QStateMachine;
 class QTimer;
 
 // The menu: six destinations shown three at a time in a carousel turned by
@@ -40,19 +38,13 @@ private:
     void buildDestinations();
     void buildNavigation();
     void createDeviceInfoBox();
-    void placeArrows();
-    void buildCarousel();
-    QState* carouselState(int first);
     void applyImages();
 
     // The destinations in carousel order.
     QList<QPushButton*> ring;
-    QPushButton* rightButton = nullptr;
-    QPushButton* leftButton = nullptr;
+    ButtonCarousel* carousel = nullptr;
     QPushButton* goBackButton = nullptr;
-    QLabel* pageLabel = nullptr;
 
     QMessageBox* deviceInfoBox = nullptr;
     QTimer* deviceInfoTimer = nullptr;
-    QStateMachine* carousel = nullptr;
 };

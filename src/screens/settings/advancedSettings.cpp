@@ -1,26 +1,172 @@
 #include "screens/settings/advancedSettings.h"
 
-#include "screens/common/StandInForm.h"
+#include "screens/common/FormParts.h"
+#include "screens/common/ModalBox.h"
+#include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
+#include "storage/ScheduleCopy.h"
+#include "storage/fileIO.h"
 
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QRect buttonArea(20, 45, 440, 170);
+const QSize actionButtonSize(90, 68);
+
+constexpr int failureTimeoutMs = 480000;
+// The Transfer Complete box waits for OK.
+constexpr int noTimeout = 0;
+
+const QString deleteFailedTitle = QStringLiteral("File Write Error");
+const QString schedulesLeftText = QStringLiteral("Not every schedule could be deleted.");
+const QString favoritesLeftText = QStringLiteral("The favorites could not be cleared.");
+const QString transferCompleteTitle = QStringLiteral("Transfer Complete");
+const QString transferCompleteText = QStringLiteral("Schedules have been transferred");
+const QString transferFailedTitle = QStringLiteral("Transfer Failed");
+
+struct EditionImage
+{
+    const char* buttonName;
+    const char* image;
+};
+
+const EditionImage editionImages[] = {
+    {"maxTempPushButton", ":/resources/varnel/maxTempButton.png"},
+    {"tcTypePushButton", ":/resources/varnel/thermocoupleTypeButton.png"},
+    {"advancedFiringModePushButton", ":/resources/varnel/fireModeButton.png"},
+    {"deleteSchedulesPushButton", ":/resources/varnel/deleteScheduleButton.png"},
+    {"zoneControlPushButton", ":/resources/varnel/zoneControl.png"},
+    {"PIDsettingsPushButton", ":/resources/varnel/pidButton.png"},
+    {"copySchedulesPushButton", ":/resources/varnel/copySchedules.png"},
+};
+
+}  // namespace
 
 advancedSettings::advancedSettings(QWidget* parent)
     : QWidget(parent)
 {
-    QPushButton* back = StandInForm::build(this, QStringLiteral("advanced settings"), {
-                           QStringLiteral("tcTypePushButton"),
-                           QStringLiteral("maxTempPushButton"),
-                           QStringLiteral("advancedFiringModePushButton"),
-                           QStringLiteral("PIDsettingsPushButton"),
-                           QStringLiteral("zoneControlPushButton"),
-                       });
-    connect(back, &QPushButton::clicked, this, &advancedSettings::returnToSettings);
+    buildForm();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void advancedSettings::buildForm()
+{
+    setObjectName(QStringLiteral("advancedSettings"));
+    resize(PanelGeometry::width, PanelGeometry::height);
+    buildButtonRows();
+    FormParts::backButton(QStringLiteral("advancedSettingsGoBackPushButton"), this);
+    FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(70, 232, 390, 40), PanelFont::asap(24, true),
+                         Qt::AlignRight | Qt::AlignVCenter, this)
+        ->setText(QStringLiteral("ADVANCED SETTINGS"));
+    msgBoxTimer = new QTimer(this);
+    msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
+    msgBoxTimer->setSingleShot(true);
+    connect(msgBoxTimer, &QTimer::timeout, this, &advancedSettings::msgBoxTimeout);
+}
+
+// Two rows in one column; a hidden button takes no room, so its row closes
+// up. The second row sits centred between two stretches.
+void advancedSettings::buildButtonRows()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("buttonArea"));
+    area->setGeometry(buttonArea);
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addWidget(maxTempPushButton = actionButton(QStringLiteral("maxTempPushButton")));
+    firstRow->addWidget(tcTypePushButton = actionButton(QStringLiteral("tcTypePushButton")));
+    firstRow->addWidget(advancedFiringModePushButton = actionButton(QStringLiteral("advancedFiringModePushButton")));
+    firstRow->addWidget(deleteSchedulesPushButton = actionButton(QStringLiteral("deleteSchedulesPushButton")));
+    auto* secondRow = new QHBoxLayout;
+    secondRow->addStretch();
+    secondRow->addWidget(zoneControlPushButton = actionButton(QStringLiteral("zoneControlPushButton")));
+    secondRow->addWidget(PIDsettingsPushButton = actionButton(QStringLiteral("PIDsettingsPushButton")));
+    secondRow->addWidget(copySchedulesPushButton = actionButton(QStringLiteral("copySchedulesPushButton")));
+    secondRow->addStretch();
+    auto* rows = new QVBoxLayout(area);
+    rows->addLayout(firstRow);
+    rows->addLayout(secondRow);
+}
+
+QPushButton* advancedSettings::actionButton(const QString& objectName)
+{
+    QPushButton* button = FormParts::imageButton(objectName, QRect(), actionButtonSize, this);
+    button->setFixedSize(actionButtonSize);
+    return button;
 }
 
 void advancedSettings::initialize()
 {
+    for (const EditionImage& edition : editionImages) {
+        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(edition.buttonName)))
+            button->setIcon(QIcon(QString::fromLatin1(edition.image)));
+    }
+    setFocus();
 }
 
-void advancedSettings::configureDisplay(bool)
+// Each pass through the access gate sets the level afresh, whatever the
+// one before was.
+void advancedSettings::configureDisplay(bool fullAccess)
 {
+    maxTempPushButton->setVisible(fullAccess);
+    tcTypePushButton->setVisible(fullAccess);
+}
+
+void advancedSettings::msgBoxTimeout()
+{
+    if (openBox)
+        openBox->close();
+}
+
+void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
+{
+    emit returnToSettings();
+}
+
+// Runs to its end on this thread, as the copy must before the stick may be
+// pulled out; the box tells the outcome afterwards.
+void advancedSettings::on_copySchedulesPushButton_clicked()
+{
+    const QString failure = ScheduleCopy::toUsbStick();
+    if (failure.isEmpty())
+        report(transferCompleteTitle, transferCompleteText, noTimeout);
+    else
+        report(transferFailedTitle, failure, failureTimeoutMs);
+}
+
+// At once, as the page has always done: the button sits on the advanced
+// page, behind an access code.
+void advancedSettings::on_deleteSchedulesPushButton_clicked()
+{
+    deleteAllSchedules();
+}
+
+// Nothing goes to the cloud; the schedule list shows the result when it
+// next reads its folder.
+void advancedSettings::deleteAllSchedules()
+{
+    const fileIO files;
+    files.deleteAllSchedules();
+    const bool favoritesCleared = files.writeFavorites({});
+    if (!files.readScheduleTitles().isEmpty())
+        report(deleteFailedTitle, schedulesLeftText, failureTimeoutMs);
+    else if (!favoritesCleared)
+        report(deleteFailedTitle, favoritesLeftText, failureTimeoutMs);
+}
+
+void advancedSettings::report(const QString& title, const QString& text, int timeoutMs)
+{
+    const std::unique_ptr<QMessageBox> box(ModalBox::titled(this, title));
+    box->setInformativeText(text);
+    openBox = box.get();
+    ModalBox::run(box.get(), msgBoxTimer, timeoutMs);
+    openBox = nullptr;
 }
