@@ -27,6 +27,13 @@ constexpr int displayRevisionE = 2;
 // Revision C's dimmer takes the brightness inverted: its duty is this less
 // the brightness value.
 constexpr int revisionCDutyTopNs = 6805000;
+// The brightness each revision's panel accepts. The slider reaches 6850000 on
+// every panel, which on revision C would ask for a negative duty, so a value
+// is pulled into its panel's range first.
+constexpr int revisionCBrightnessFloor = 5000;
+constexpr int revisionCBrightnessCeiling = revisionCDutyTopNs;
+constexpr int revisionEBrightnessFloor = 2750000;
+constexpr int revisionEBrightnessCeiling = 6850000;
 
 constexpr int msPerSecond = 1000;
 constexpr int heartbeatMs = 250;
@@ -278,10 +285,12 @@ void outputCtlr::setBrightness(int value)
 {
     const int revision = config->configuration->getDmConfig();
     std::lock_guard<std::mutex> lock(mutex);
-    if (revision == displayRevisionC)
-        dimmer->setDuty(QString::number(revisionCDutyTopNs - value));
-    else if (revision == displayRevisionE)
-        dimmer->setDuty(QString::number(value));
+    if (revision == displayRevisionC) {
+        const int brightness = std::clamp(value, revisionCBrightnessFloor, revisionCBrightnessCeiling);
+        dimmer->setDuty(QString::number(revisionCDutyTopNs - brightness));
+    } else if (revision == displayRevisionE) {
+        dimmer->setDuty(QString::number(std::clamp(value, revisionEBrightnessFloor, revisionEBrightnessCeiling)));
+    }
 }
 
 void outputCtlr::initRelayStates(bool ssr)

@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 
 #include <climits>
+#include <mutex>
 
 namespace {
 
@@ -298,8 +299,12 @@ QStringList fileIO::readLastDate() const
     return readFile(QStringLiteral("settings/lastDate.txt"));
 }
 
+// The master clock (Timing thread) and the date and time page (GUI thread)
+// both store the day: one at a time, so the last write is the one that stays.
 bool fileIO::writeLastDate(const QString& text) const
 {
+    static std::mutex writing;
+    std::lock_guard<std::mutex> lock(writing);
     return writeFileAsString(QStringLiteral("settings/lastDate.txt"), text);
 }
 

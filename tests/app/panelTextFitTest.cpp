@@ -168,6 +168,7 @@ protected:
         window->initializeUIs();
         PanelSamples::showSchedulePages(*window);
         PanelSamples::showSettingPages(*window);
+        PanelSamples::showServicePages(*window);
         window->updateDate(PanelSamples::date());
         window->updateTime(PanelSamples::time());
         window->updateWifiQuality(100);

@@ -491,7 +491,9 @@ TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)
 }
 
 // The page's way back: a stand-in's "backPushButton", a page's
-// "...GoBackPushButton", or the new-schedule editor's Cancel. The editors
+// "goBackPushButton" or "...GoBackPushButton", the new-schedule editor's
+// Cancel, or the date page's DONE (it sets the clock, through the
+// stand-ins, and returns). The editors
 // ask before they discard an edit; the answer is Yes.
 void pressBack(const stackWidget& window)
 {
@@ -499,8 +501,9 @@ void pressBack(const stackWidget& window)
     QPushButton* back = nullptr;
     for (QPushButton* button : page->findChildren<QPushButton*>()) {
         const QString name = button->objectName();
-        if (name == QStringLiteral("backPushButton") || name.endsWith(QStringLiteral("GoBackPushButton"))
-            || name == QStringLiteral("cancelNewSchedulePushButton"))
+        if (name == QStringLiteral("backPushButton") || name == QStringLiteral("goBackPushButton")
+            || name.endsWith(QStringLiteral("GoBackPushButton")) || name == QStringLiteral("cancelNewSchedulePushButton")
+            || (page == window.dateTimePage && name == QStringLiteral("pushButton")))
             back = button;
     }
     ASSERT_NE(back, nullptr);

@@ -192,10 +192,10 @@ TEST_F(OutputCtlrTest, BacklightDutyFollowsTheDisplayRevision)
     const struct {
         const char* display;
         const char* stored;  // from the brightness setting at start
-        const char* slid;    // after setBrightness(1000000)
+        const char* slid;    // after setBrightness(3000000)
     } cases[] = {
-        {"4720916-1 Rev C", "2405000", "5805000"},
-        {"4720916-1 Rev E", "4400000", "1000000"},
+        {"4720916-1 Rev C", "2405000", "3805000"},
+        {"4720916-1 Rev E", "4400000", "3000000"},
         {"4720916-1 Rev A", "untouched", "untouched"},
         {"", "untouched", "untouched"},
     };
@@ -205,8 +205,33 @@ TEST_F(OutputCtlrTest, BacklightDutyFollowsTheDisplayRevision)
         outputCtlr& outputs = build({{ConfigConstants::brightnessKey, 4400000}},
                                     {{ConfigConstants::dmConfigKey, QLatin1String(c.display)}});
         EXPECT_EQ(readFile(dimmerDuty), QByteArray(c.stored));
-        outputs.setBrightness(1000000);
+        outputs.setBrightness(3000000);
         EXPECT_EQ(readFile(dimmerDuty), QByteArray(c.slid));
+    }
+}
+
+TEST_F(OutputCtlrTest, BacklightDutyStaysWithinThePanelsRange)
+{
+    const struct {
+        const char* display;
+        int brightness;
+        const char* duty;
+    } cases[] = {
+        {"4720916-1 Rev C", 0, "6800000"},        // floor 5000
+        {"4720916-1 Rev C", 5000, "6800000"},
+        {"4720916-1 Rev C", 6805000, "0"},        // ceiling: duty 0
+        {"4720916-1 Rev C", 6850000, "0"},        // the slider's top was -45000
+        {"4720916-1 Rev E", 0, "2750000"},        // floor 2750000
+        {"4720916-1 Rev E", 2750000, "2750000"},
+        {"4720916-1 Rev E", 6850000, "6850000"},  // ceiling
+        {"4720916-1 Rev E", 9000000, "6850000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display << " at " << c.brightness);
+        outputCtlr& outputs = build({{ConfigConstants::brightnessKey, 4400000}},
+                                    {{ConfigConstants::dmConfigKey, QLatin1String(c.display)}});
+        outputs.setBrightness(c.brightness);
+        EXPECT_EQ(readFile(dimmerDuty), QByteArray(c.duty));
     }
 }
 

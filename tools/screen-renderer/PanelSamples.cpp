@@ -8,7 +8,11 @@
 #include "screens/schedules/scheduleSelector.h"
 #include "screens/schedules/scheduleSummary.h"
 #include "screens/schedules/schedules.h"
+#include "screens/logs/errorLog.h"
+#include "screens/service/clearDiagnostics.h"
+#include "screens/service/diagnostics.h"
 #include "screens/settings/auxiliary.h"
+#include "screens/settings/currentSettings.h"
 #include "screens/settings/cost.h"
 #include "screens/settings/dispMode.h"
 #include "screens/settings/maxTemp.h"
@@ -63,7 +67,13 @@ QJsonObject PanelSamples::settings()
 
 QJsonObject PanelSamples::config()
 {
-    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit}};
+    // Every relay, element and thermocouple fitted, so every counter shows.
+    return {{ConfigConstants::advancedFireModeKey, ConfigConstants::glassBit | ConfigConstants::ceramicBit},
+            {ConfigConstants::numRelaysKey, 3},
+            {ConfigConstants::numAuxRelaysKey, 2},
+            {ConfigConstants::numElementsKey, 3},
+            {ConfigConstants::numThermocouplesKey, 3},
+            {ConfigConstants::controllerSerialKey, QStringLiteral("1234567890")}};
 }
 
 QJsonObject PanelSamples::firingData(const QString& logTitle, Phase phase, bool complete)
@@ -159,4 +169,28 @@ void PanelSamples::showSettingPages(stackWidget& window)
     window.pidSettingsPage->updateIntegralConstant(0.05);
     window.pidSettingsPage->updateDerivativeConstant(0.25);
     window.pidSettingsPage->updatePeriod(60);
+}
+
+void PanelSamples::showServicePages(stackWidget& window)
+{
+    // Counts of many digits and on-times of days.
+    QJsonObject counters;
+    for (int relay = 1; relay <= 6; ++relay)
+        counters.insert(QStringLiteral("relay%1Actuations").arg(relay), 9999999);
+    for (int part = 1; part <= 3; ++part) {
+        counters.insert(QStringLiteral("element%1OnTime").arg(part), 99 * 86400 + 86399);
+        counters.insert(QStringLiteral("tc%1OnTime").arg(part), 99 * 86400 + 86399);
+        counters.insert(QStringLiteral("tc%1TimeOverTemp").arg(part), 99 * 86400 + 86399);
+    }
+    window.currentSettingsPage->updateConfig(config());
+    window.currentSettingsPage->updateSettings(settings());
+    window.diagnosticsMenu->updateConfig(config());
+    window.diagnosticsMenu->updateSettings(settings());
+    window.diagnosticsMenu->updateDiagnostics(counters);
+    window.clearDiagnosticsPage->updateConfig(config());
+    window.clearDiagnosticsPage->updateSettings(settings());
+    window.clearDiagnosticsPage->reinitialize();
+    window.errorLogPage->updateErrorLog(
+        {QStringLiteral("[2026-September-28 23:59] Thermocouple 1 reading failed during ") + scheduleTitle(),
+         QStringLiteral("[2026-December-28 12:48] Firing aborted: kiln temperature above the maximum")});
 }

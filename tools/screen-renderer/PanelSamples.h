@@ -40,4 +40,7 @@ public:
     // The settings pages with the widest stored values the host pushes:
     // costs, lives and constants of the most digits the pages accept.
     static void showSettingPages(stackWidget& window);
+    // The summaries and logs: every counter of a fully fitted kiln, at its
+    // widest, and two error-log lines.
+    static void showServicePages(stackWidget& window);
 };

@@ -80,6 +80,7 @@ void feedSampleData(stackWidget& window, const QString& logTitle)
     const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Ramp, false);
     PanelSamples::showSchedulePages(window);
     PanelSamples::showSettingPages(window);
+    PanelSamples::showServicePages(window);
     window.updateDate(PanelSamples::date());
     window.updateTime(PanelSamples::time());
     window.updateWifiQuality(75);

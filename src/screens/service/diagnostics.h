@@ -3,9 +3,11 @@
 #include <QJsonObject>
 #include <QWidget>
 
-// Stand-in for the diagnostics page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+class QTextEdit;
+
+// The diagnostics page: a read-only summary of the component-life counters
+// that apply to this kiln. The text is rebuilt only when a diagnostics object
+// arrives; configuration and settings are kept to decide which lines apply.
 class diagnostics : public QWidget
 {
     Q_OBJECT
@@ -21,4 +23,15 @@ public slots:
 
 signals:
     void returnToMenu();
+
+private slots:
+    void on_diagnosticsGoBackPushButton_clicked();
+
+private:
+    void buildForm();
+    QString formatDiagnostics(const QJsonObject& diagnostics) const;
+
+    QJsonObject configuration;
+    QJsonObject settings;
+    QTextEdit* summary = nullptr;
 };

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
-// Stand-in for the date and time page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+class QDateEdit;
+class QTimeEdit;
+
+// The date and time page: opens on the board's real-time clock when that is
+// not behind the last day the system has seen, otherwise on that day. DONE
+// sets the system and hardware clocks and stores the chosen day.
 class dateTime : public QWidget
 {
     Q_OBJECT
@@ -18,4 +23,18 @@ public slots:
 
 signals:
     void returnToSettings();
+
+private slots:
+    void on_pushButton_clicked();
+
+private:
+    void buildForm();
+    static QString readSysFile(const QString& path);
+    static QStringList readLastDate();
+    static void writeLastDate(const QString& text);
+    void writeRTC() const;
+
+    QDateEdit* dateEdit = nullptr;
+    QTimeEdit* timeEdit = nullptr;
+    bool callFromSettings = false;
 };
