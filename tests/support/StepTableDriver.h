@@ -130,6 +130,21 @@ public:
         });
     }
 
+    // The button that gives this answer (No for a time-out's escape).
+    static QString buttonText(Answer answer)
+    {
+        switch (answer) {
+        case Answer::Ok:
+            return QStringLiteral("OK");
+        case Answer::Yes:
+            return QStringLiteral("Yes");
+        case Answer::Close:
+            return QStringLiteral("Close");
+        default:
+            return QStringLiteral("No");
+        }
+    }
+
     static void releaseDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private:
@@ -164,20 +179,6 @@ private:
         return {box->text(), ModalDriver::shownTitle(box), box->informativeText(), ModalDriver::buttonTexts(box),
                 boxTimer->isActive() ? boxTimer->interval() : 0,
                 !box->windowFlags().testFlag(Qt::FramelessWindowHint)};
-    }
-
-    static QString buttonText(Answer answer)
-    {
-        switch (answer) {
-        case Answer::Ok:
-            return QStringLiteral("OK");
-        case Answer::Yes:
-            return QStringLiteral("Yes");
-        case Answer::Close:
-            return QStringLiteral("Close");
-        default:
-            return QStringLiteral("No");
-        }
     }
 
     QWidget* page;

@@ -2,16 +2,14 @@
 
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "hardware/SysfsFile.h"
 #include "storage/CommandRunner.h"
-#include "storage/SystemRoot.h"
 #include "storage/fileIO.h"
 
 #include <QDateEdit>
 #include <QDebug>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextStream>
 #include <QTimeEdit>
 
 namespace {
@@ -139,10 +137,9 @@ void dateTime::on_pushButton_clicked()
 
 QString dateTime::readSysFile(const QString& path)
 {
-    QFile file(SystemRoot::map(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return unreadable;
-    return QTextStream(&file).readLine();
+    bool ok = false;
+    const QString line = SysfsFile::readLine(path, &ok);
+    return ok ? line : unreadable;
 }
 
 QStringList dateTime::readLastDate()

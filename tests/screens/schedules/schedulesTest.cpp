@@ -47,18 +47,6 @@ const QString deleteQuestionText = QStringLiteral("<p align='center'><b>DELETE S
 using Answer = StepTableDriver::Answer;
 using ShownBox = StepTableDriver::ShownBox;
 
-const char* buttonText(Answer answer)
-{
-    switch (answer) {
-    case Answer::Ok:
-        return "OK";
-    case Answer::Yes:
-        return "Yes";
-    default:
-        return "No";
-    }
-}
-
 QString scheduleFile(const QString& fileName)
 {
     return QStringLiteral("/usr/schedules/") + fileName;
@@ -154,7 +142,7 @@ protected:
             if (answer == Answer::TimeOut)
                 ModalDriver::fireTimeout(shownOn, timerName);
             else
-                ModalDriver::press(box, QString::fromLatin1(buttonText(answer)));
+                ModalDriver::press(box, StepTableDriver::buttonText(answer));
             if (then)
                 then();
         });

@@ -5,6 +5,7 @@
 #include "screens/settings/advancedSettings.h"
 
 #include "ModalDriver.h"
+#include "StepTableDriver.h"
 #include "SysrootFixture.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ const QStringList actionButtons{QStringLiteral("maxTempPushButton"),
                                 QStringLiteral("copySchedulesPushButton")};
 const QStringList fullAccessOnly{QStringLiteral("maxTempPushButton"), QStringLiteral("tcTypePushButton")};
 
-enum class Answer { Ok, Yes, No, TimeOut };
+using Answer = StepTableDriver::Answer;
 
 // What a box showed while it was up.
 struct ShownBox
@@ -54,18 +55,6 @@ struct ShownBox
     QStringList buttons;
     int timeoutMs = 0;
 };
-
-const char* buttonText(Answer answer)
-{
-    switch (answer) {
-    case Answer::Ok:
-        return "OK";
-    case Answer::Yes:
-        return "Yes";
-    default:
-        return "No";
-    }
-}
 
 // The page on show as the window shows it, in a scratch root that holds two
 // schedules, a favourite and an installation with a valid stick marker.
@@ -124,7 +113,7 @@ protected:
             if (answer == Answer::TimeOut)
                 ModalDriver::fireTimeout(shownOn, timerName);
             else
-                ModalDriver::press(box, QString::fromLatin1(buttonText(answer)));
+                ModalDriver::press(box, StepTableDriver::buttonText(answer));
             if (then)
                 then();
         });
