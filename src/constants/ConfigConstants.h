@@ -176,6 +176,13 @@ const QString relay6ThresholdMessageKey = QStringLiteral("relay6ThresholdMessage
 // What a temperature reading that failed reads as, wherever it travels:
 // converters, input controller, firing data, safety checks, logs.
 constexpr double failedReading = -9999.0;
+// The control periods the engine fires with. Below a second the period
+// would run the checks and outputs several times a tick, and at 0 never. The
+// safety checks run once a period and the counted ones fire after 121
+// periods in a row: beyond a minute the kiln would go unwatched for hours,
+// and beyond any relay's cycle.
+constexpr double minimumControlPeriodSeconds = 1.0;
+constexpr double maximumControlPeriodSeconds = 60.0;
 // A ramp rate of 9999 is "as fast as possible" and a hold of 9999 endless,
 // in the schedule files and in the firing data.
 constexpr int unlimited = 9999;

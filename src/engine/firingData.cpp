@@ -33,12 +33,6 @@ constexpr double minutesPerHour = 60.0;
 constexpr double secondsPerHour = 3600.0;
 constexpr double wattsPerKilowatt = 1000.0;
 
-// Below this the control period would run the checks and outputs several
-// times a tick, and at 0 never. The safety checks run once a period and the
-// counted ones fire after 121 periods in a row: beyond a minute the kiln
-// would go unwatched for hours, and beyond any relay's cycle.
-constexpr double minimumControlPeriodSeconds = 1.0;
-constexpr double maximumControlPeriodSeconds = 60.0;
 // The longest ramp a schedule may ask for; beyond it the entry is taken for
 // a typing slip (at the 1 s period the stairs would fill 20 MB as a list).
 constexpr double maximumRampDays = 30.0;
@@ -177,7 +171,8 @@ QString firingData::controlRefusal()
         return zonesText;
     // Written so that a period that is not a number is refused too.
     const double period = settings()->getPeriod();
-    if (!(period >= minimumControlPeriodSeconds && period <= maximumControlPeriodSeconds))
+    if (!(period >= ConfigConstants::minimumControlPeriodSeconds
+          && period <= ConfigConstants::maximumControlPeriodSeconds))
         return periodText;
     // The thermocouple type page sets all three types at once.
     for (int thermocouple = 1; thermocouple <= zoneCount; ++thermocouple) {

@@ -1,5 +1,6 @@
 #include "screens/settings/pidSettings.h"
 
+#include "constants/ConfigConstants.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -29,10 +30,6 @@ constexpr int bottomRowY = 130;
 constexpr int keypadTimeoutMs = 480000;
 constexpr int msgBoxTimeoutMs = 480000;
 
-// The firing engine refuses to start a firing with a control period outside
-// these bounds, so the page refuses it at entry.
-constexpr double minimumPeriodSeconds = 1.0;
-constexpr double maximumPeriodSeconds = 60.0;
 
 const QString periodRefusalText = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>")
     + QStringLiteral("<br>Please enter a valid Period in seconds<br>")
@@ -184,7 +181,9 @@ void pidSettings::derivative_editingFinished()
 void pidSettings::period_editingFinished()
 {
     const double seconds = closeEntry(periodLineEdit, &pidSettings::period_editingFinished);
-    if (seconds >= minimumPeriodSeconds && seconds <= maximumPeriodSeconds)
+    // The engine refuses to start a firing with any other period.
+    if (seconds >= ConfigConstants::minimumControlPeriodSeconds
+        && seconds <= ConfigConstants::maximumControlPeriodSeconds)
         emit setPeriod(seconds);
     else
         refusePeriod();
