@@ -147,11 +147,19 @@ void logsManager::finalizeFiringLog(const QJsonObject& data)
     closeFiringReport();
 }
 
+// A moved log is announced, so that no list keeps a name whose files are gone.
 void logsManager::renameFiringLog(const QString& newSchedule)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (currentFiringLog)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!currentFiringLog)
+            return;
+        const QString before = currentFiringLog->getCurrentFiringLogTitle();
         currentFiringLog->renameFiringLog(newSchedule);
+        if (currentFiringLog->getCurrentFiringLogTitle() == before)
+            return;
+    }
+    announceFiringLogs();
 }
 
 void logsManager::clearFiringLog(int index)

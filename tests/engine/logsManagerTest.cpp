@@ -295,6 +295,9 @@ TEST_F(LogsManagerTest, RenameMovesBothLogsAndAnnouncesTheNewTitle)
     QStringList announced;
     QObject::connect(logs.get(), &logsManager::firingScheduleLogTitleGenerated,
                      [&announced](const QString& newTitle) { announced << newTitle; });
+    QList<QStringList> lists;
+    QObject::connect(logs.get(), &logsManager::firingLogTitlesUpdated,
+                     [&lists](const QStringList& titles) { lists << titles; });
     logs->initializeFiringLog(firingDataObject(QStringLiteral("A")));
     const QString first = title();
     logs->updateFiringLog(firingDataObject(QStringLiteral("A")));
@@ -318,6 +321,10 @@ TEST_F(LogsManagerTest, RenameMovesBothLogsAndAnnouncesTheNewTitle)
     EXPECT_EQ(txtLines(first).first(), QStringLiteral("A"));
     EXPECT_EQ(pointsOnPage(first), 3);
     EXPECT_EQ(announced, (QStringList{second, first}));
+    // The stored list follows each move, so no page keeps a name whose files have gone.
+    EXPECT_EQ(lists, (QList<QStringList>{{first + QStringLiteral(".txt")},
+                                         {second + QStringLiteral(".txt")},
+                                         {first + QStringLiteral(".txt")}}));
 }
 
 struct RefusedRename {
