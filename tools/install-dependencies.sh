@@ -23,14 +23,16 @@ packages=(
   libssl-dev libwebsocketpp-dev libasio-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 openssl
+  # The mail client of the log-mailing script, on the board as in its tests.
+  curl
   # The run command's screen on machines without a display (Xvnc).
   tigervnc-standalone-server
 )
 if $tests; then
   # The sanitizer builds' runtimes.
   packages+=(libasan8 libubsan1 libtsan2)
-  # Node and npm for the socket.io test server; a node already on PATH (from
-  # anywhere) is used as it is.
+  # Node and npm for the socket.io and SMTPS test servers; a node already on
+  # PATH (from anywhere) is used as it is.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi
@@ -52,8 +54,11 @@ fi
 
 $tests || exit 0
 
-# The pinned socket.io server that the sio client tests talk to.
-peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/socketio-peer"
-if [[ ! -d "$peer_dir/node_modules" || "$peer_dir/package-lock.json" -nt "$peer_dir/node_modules" ]]; then
-  (cd "$peer_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The pinned test servers: socket.io for the sio client tests, SMTPS for the
+# log-mailing script's tests.
+for peer in socketio-peer smtp-peer; do
+  peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$peer"
+  if [[ ! -d "$peer_dir/node_modules" || "$peer_dir/package-lock.json" -nt "$peer_dir/node_modules" ]]; then
+    (cd "$peer_dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done

@@ -2,7 +2,8 @@
 # Mails the firing logs, chart pages, error log and general log, packed in
 # one tar archive, to the address given as the only argument. The mail
 # server and account are the installation's (configs/installation.json);
-# the message goes over TLS on port 465.
+# the message goes over TLS, verified against the system root's CA bundle,
+# to port 465 unless the server is given as "host:port".
 root="${CONTROLLER_SYSROOT:-}"
 data="$root/usr"
 installation="$data/configs/installation.json"
@@ -34,16 +35,18 @@ work="$data/$stamp"
 archive="$work.tar"
 message="$work.eml"
 trap 'rm -rf "$work" "$archive" "$message"' EXIT
+# A stopped run leaves nothing behind in the data root either.
+trap 'exit 1' HUP INT TERM
 
-mkdir -p "$work"
+mkdir -p "$work" || exit 1
 for name in firingLogs errorLog generalLog; do
-    [ -d "$data/$name" ] && cp -r "$data/$name" "$work/"
+    if [ -d "$data/$name" ]; then cp -r "$data/$name" "$work/" || exit 1; fi
 done
 # The chart pages without the chart script, which the recipient loads anew.
 if [ -d "$data/html" ]; then
-    mkdir -p "$work/html"
+    mkdir -p "$work/html" || exit 1
     for page in "$data/html"/*.html; do
-        [ -f "$page" ] && cp "$page" "$work/html/"
+        if [ -f "$page" ]; then cp "$page" "$work/html/" || exit 1; fi
     done
 fi
 tar -cf "$archive" -C "$data" "$stamp" || exit 1
@@ -66,7 +69,18 @@ boundary="logs-$stamp"
     printf -- '--%s--\r\n' "$boundary"
 } > "$message" || exit 1
 
-# The account goes to curl on its standard input, never on its command line.
-printf 'url = "smtps://%s:465"\nuser = "%s:%s"\n' "$server" "$user" "$password" |
-    curl --silent --show-error --ssl-reqd --config - \
+case "$server" in
+    *:*) url="smtps://$server" ;;
+    *) url="smtps://$server:465" ;;
+esac
+# Only the system root's CA certificates vouch for the server: the board's
+# own, and under a scratch root never this machine's.
+certs="$root/etc/ssl/certs"
+
+# The account goes to curl on its standard input, through the shell's
+# built-in printf, never on a command line. Both bounds keep an unreachable
+# or stalled server well inside the time the page gives the script.
+printf 'url = "%s"\nuser = "%s:%s"\n' "$url" "$user" "$password" |
+    curl --silent --show-error --ssl-reqd --cacert "$certs/ca-certificates.crt" --capath "$certs" \
+        --connect-timeout 20 --max-time 90 --config - \
         --mail-from "$user" --mail-rcpt "$address" --upload-file "$message"

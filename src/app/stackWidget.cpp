@@ -881,6 +881,7 @@ void stackWidget::connectLogRelays()
     connect(errorLogPage, &errorLog::clearErrorLog, host, &backend::clearErrorLog);
     connect(host, &backend::firingLogTitlesUpdated, firingLogPage, &firingLog::updateLogTitles);
     connect(firingLogPage, &firingLog::clearFiringLog, host, &backend::clearFiringLog);
+    connect(firingLogPage, &firingLog::deleteFiringLog, host, &backend::deleteFiringLog);
     connect(eventLogPage, &eventLog::clearAllLogs, host, &backend::clearAllLogs);
     connect(clearDiagnosticsPage, &clearDiagnostics::clearDiags, host, &backend::clearDiags);
 }

@@ -212,6 +212,7 @@ void backend::initializeLogs()
     connect(this, &backend::clearErrorLog, logs, &logsManager::clearErrorLog);
     connect(logs, &logsManager::firingLogTitlesUpdated, this, &backend::firingLogTitlesUpdated);
     connect(this, &backend::clearFiringLog, logs, &logsManager::clearFiringLog);
+    connect(this, &backend::deleteFiringLog, logs, &logsManager::deleteFiringLog);
     connect(this, &backend::clearAllLogs, logs, &logsManager::deleteAllLogs);
     qDebug() << "Logs Thread: " << logs->thread();
 }

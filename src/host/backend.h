@@ -177,6 +177,8 @@ signals:
     void clearErrorLog();
     void firingLogTitlesUpdated(QStringList titles);
     void clearFiringLog(int index);
+    // Erases the stored firing log of that title (file name without extension).
+    void deleteFiringLog(QString title);
     void clearAllLogs();
     void scheduleUpdated(QString title);
     void deleteSchedule(QString title);

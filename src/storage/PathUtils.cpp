@@ -56,3 +56,9 @@ bool PathUtils::isSafeTitle(const QString& title)
     }
     return true;
 }
+
+QString PathUtils::titleOfListedFile(const QString& fileName)
+{
+    const QString suffix = QStringLiteral(".txt");
+    return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+}

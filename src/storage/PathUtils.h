@@ -45,6 +45,11 @@ public:
     // and report failure when this is false.
     static bool isSafeTitle(const QString& title);
 
+    // The title of a schedule or firing-log file as listed in its folder:
+    // the name without the ".txt" the file layer adds, and only that, so a
+    // title may hold dots of its own ("Cone 6.5").
+    static QString titleOfListedFile(const QString& fileName);
+
     // Longest title, in UTF-8 bytes, that still leaves room for the longest
     // suffix (".html") within a file name's 255 bytes.
     static constexpr int maxTitleBytes = 200;

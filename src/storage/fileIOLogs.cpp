@@ -146,18 +146,20 @@ bool fileIO::deleteFiringLog(const QString& title) const
     return textRemoved && pageRemoved;
 }
 
+// A title may hold a dot ("Cone 6.5"): cut at the first one, it would name
+// another log, or none.
 bool fileIO::clearFiringLog(int index) const
 {
     const QStringList names = readFiringLogList();
     if (index == -1) {
         bool allRemoved = true;
         for (const QString& name : names)
-            allRemoved = deleteFiringLog(titleOfListedLog(name)) && allRemoved;
+            allRemoved = deleteFiringLog(PathUtils::titleOfListedFile(name)) && allRemoved;
         return allRemoved;
     }
     if (index < 0 || index >= names.size())
         return false;
-    return deleteFiringLog(titleOfListedLog(names.at(index)));
+    return deleteFiringLog(PathUtils::titleOfListedFile(names.at(index)));
 }
 
 bool fileIO::writeHtmlFiringLog(const QString& file, const QStringList& lines) const

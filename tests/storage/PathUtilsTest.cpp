@@ -165,4 +165,29 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
+struct ListedFileCase {
+    const char* name;
+    QString fileName;
+    QString title;
+};
+
+class TitleOfListedFile : public ::testing::TestWithParam<ListedFileCase> {};
+
+TEST_P(TitleOfListedFile, DropsOnlyTheTrailingTextSuffix)
+{
+    EXPECT_EQ(PathUtils::titleOfListedFile(GetParam().fileName), GetParam().title)
+        << GetParam().fileName.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleOfListedFile,
+    ::testing::Values(
+        ListedFileCase{"Plain", QStringLiteral("20221212_101500_Glaze.txt"), QStringLiteral("20221212_101500_Glaze")},
+        ListedFileCase{"DotInTitle", QStringLiteral("20221213_120000_Cone 6.5.txt"),
+                       QStringLiteral("20221213_120000_Cone 6.5")},
+        ListedFileCase{"SuffixInsideTitle", QStringLiteral("notes.txt.bak.txt"), QStringLiteral("notes.txt.bak")},
+        ListedFileCase{"OtherSuffixKept", QStringLiteral("Glaze.html"), QStringLiteral("Glaze.html")},
+        ListedFileCase{"NoSuffix", QStringLiteral("Glaze"), QStringLiteral("Glaze")}),
+    [](const ::testing::TestParamInfo<ListedFileCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

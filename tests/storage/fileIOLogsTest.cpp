@@ -366,6 +366,27 @@ TEST_F(FileIOLogsTest, ClearAllFiringLogsTellsWhetherEveryDeletionSucceeded)
     EXPECT_EQ(filesIn(QStringLiteral("/usr/html")), QStringList());
 }
 
+// Only the ".txt" comes off a listed name: cut at the title's own dot, the
+// erase would hit the log named by the part before it.
+TEST_F(FileIOLogsTest, ClearFiringLogErasesADottedTitleWhole)
+{
+    const QString dotted = QStringLiteral("20240101_000000_Cone 6.5");
+    const QString cutAtTheDot = QStringLiteral("20240101_000000_Cone 6");
+    makeFiringLog(dotted);
+    makeFiringLog(cutAtTheDot);
+    const fileIO io;
+    ASSERT_EQ(io.readFiringLogList().first(), dotted + QStringLiteral(".txt"));
+
+    EXPECT_TRUE(io.clearFiringLog(0));
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/firingLogs")), QStringList{cutAtTheDot + QStringLiteral(".txt")});
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/html")), QStringList{cutAtTheDot + QStringLiteral(".html")});
+
+    makeFiringLog(dotted);
+    EXPECT_TRUE(io.clearFiringLog(-1));
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/firingLogs")), QStringList());
+    EXPECT_EQ(filesIn(QStringLiteral("/usr/html")), QStringList());
+}
+
 // ---------------------------------------------------------------- chart pages
 
 TEST_F(FileIOLogsTest, HtmlFiringLogIsRewrittenWholeAndReadAsText)

@@ -9,6 +9,7 @@
 #include "screens/schedules/scheduleSummary.h"
 #include "screens/schedules/schedules.h"
 #include "screens/logs/errorLog.h"
+#include "screens/logs/firingLog.h"
 #include "screens/service/clearDiagnostics.h"
 #include "screens/service/diagnostics.h"
 #include "screens/settings/auxiliary.h"
@@ -193,4 +194,7 @@ void PanelSamples::showServicePages(stackWidget& window)
     window.errorLogPage->updateErrorLog(
         {QStringLiteral("[2026-September-28 23:59] Thermocouple 1 reading failed during ") + scheduleTitle(),
          QStringLiteral("[2026-December-28 12:48] Firing aborted: kiln temperature above the maximum")});
+    window.firingLogPage->updateLogTitles({QStringLiteral("20261201_090000_Bisque.txt"),
+                                           QStringLiteral("20261212_101500_") + scheduleTitle() + QStringLiteral(".txt"),
+                                           QStringLiteral("20261213_070000_Cone 6.5.txt")});
 }

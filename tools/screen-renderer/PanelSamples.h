@@ -41,6 +41,7 @@ public:
     // costs, lives and constants of the most digits the pages accept.
     static void showSettingPages(stackWidget& window);
     // The summaries and logs: every counter of a fully fitted kiln, at its
-    // widest, and two error-log lines.
+    // widest, two error-log lines and three firing logs, one of the widest
+    // title and one with a dot in it.
     static void showServicePages(stackWidget& window);
 };

@@ -1,19 +1,270 @@
 #include "screens/logs/eventLog.h"
 
-#include "screens/common/StandInForm.h"
+#include "screens/common/FormParts.h"
+#include "screens/common/ModalBox.h"
+#include "screens/common/PanelFont.h"
+#include "screens/common/PanelGeometry.h"
+#include "screens/common/keyboard.h"
+#include "storage/CommandRunner.h"
+#include "storage/LogExport.h"
 
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int msgBoxTimeoutMs = 480000;
+constexpr int keyboardTimeoutMs = 480000;
+const QSize imageButtonSize(90, 68);
+
+struct ImageButton
+{
+    const char* objectName;
+    QRect geometry;
+    const char* image;
+};
+
+const ImageButton imageButtons[] = {
+    {"firingLogPushButton", {141, 62, 90, 68}, ":/resources/varnel/firingLogButton.png"},
+    {"errorLogPushButton", {249, 62, 90, 68}, ":/resources/varnel/errorLogButton.png"},
+    {"offloadLogsPushButton", {141, 146, 90, 68}, ":/resources/varnel/offloadLogs.png"},
+    {"clearAllLogsPushButton", {249, 146, 90, 68}, ":/resources/varnel/clearAllLogsButton.png"},
+};
+
+const QString emailScript = QStringLiteral("/usr/scripts/emailLogs.sh");
+const QString keyboardTitle = QStringLiteral("Please Enter your Email Address");
+
+const QString clearText = QStringLiteral("<p align = 'center'><b>Confirm Clear All Logs</b></p>");
+const QString clearInformativeText =
+    QStringLiteral("<p align='center'>Are you sure you want to clear All Logs?<br><br>"
+                   "<b>Warning:</b> This action cannot be undone!</p>");
+const QString offloadText = QStringLiteral("<p align = 'center'><b>Confirm Offload Logs</b></p>");
+const QString offloadInformativeText = QStringLiteral("<p align='center'>Offload via Email or Flash Drive?</p>");
+const QString transferredText = QStringLiteral("<p align = 'center'><b>Transfer Complete</b></p>");
+const QString transferredInformativeText = QStringLiteral("<p align='center'>Logs have been transferred.</p>");
+const QString transferFailedText = QStringLiteral("<p align = 'center'><b>Transfer Failed</b></p>");
+const QString notAddressText = QStringLiteral("<p align = 'center'><b>Invalid Address</b></p>");
+const QString notAddressInformativeText =
+    QStringLiteral("<p align='center'>What was typed is not an e-mail address. Nothing was sent.</p>");
+const QString sentText = QStringLiteral("<p align = 'center'><b>Logs Sent</b></p>");
+const QString sentInformativeText = QStringLiteral("<p align='center'>The logs have been e-mailed to %1.</p>");
+const QString mailFailedText = QStringLiteral("<p align = 'center'><b>Email Failed</b></p>");
+const QString mailFailedInformativeText =
+    QStringLiteral("<p align='center'>The logs could not be e-mailed. Check the address and the network.</p>");
+
+QString centred(const QString& text)
+{
+    return QStringLiteral("<p align='center'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+}  // namespace
 
 eventLog::eventLog(QWidget* parent)
     : QWidget(parent)
 {
-    QPushButton* back = StandInForm::build(this, QStringLiteral("event log"), {
-                           QStringLiteral("firingLogPushButton"),
-                           QStringLiteral("errorLogPushButton"),
-                       });
-    connect(back, &QPushButton::clicked, this, &eventLog::returnToMenu);
+    buildForm();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void eventLog::buildForm()
+{
+    setObjectName(QStringLiteral("eventLog"));
+    resize(PanelGeometry::width, PanelGeometry::height);
+    for (const ImageButton& button : imageButtons)
+        FormParts::imageButton(QString::fromLatin1(button.objectName), button.geometry, imageButtonSize, this);
+    offloadButton = findChild<QPushButton*>(QStringLiteral("offloadLogsPushButton"));
+    FormParts::backButton(QStringLiteral("eventLogGoBackPushButton"), this);
+    FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(70, 232, 390, 40), PanelFont::asap(24, true),
+                         Qt::AlignRight | Qt::AlignVCenter, this)
+        ->setText(QStringLiteral("EVENT LOGS"));
 }
 
 void eventLog::initialize()
 {
+    msgBox = ModalBox::frameless(this, QMessageBox::NoButton);
+    addressField = new QLineEdit(this);
+    addressField->setObjectName(QStringLiteral("emailLineEdit"));
+    addressField->hide();
+    createTimers();
+    for (const ImageButton& button : imageButtons)
+        findChild<QPushButton*>(QString::fromLatin1(button.objectName))->setIcon(QIcon(QString::fromLatin1(button.image)));
+}
+
+void eventLog::createTimers()
+{
+    msgBoxTimer = new QTimer(this);
+    msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
+    connect(msgBoxTimer, &QTimer::timeout, this, &eventLog::msgBoxTimeout);
+    keyboardTimer = new QTimer(this);
+    keyboardTimer->setObjectName(QStringLiteral("keyboardTimer"));
+    connect(keyboardTimer, &QTimer::timeout, this, &eventLog::keyboardTimeout);
+}
+
+bool eventLog::isEmailAddress(const QString& address)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9._%+-]+@[A-Za-z0-9._%+-]+\\z"));
+    return pattern.match(address).hasMatch();
+}
+
+void eventLog::on_eventLogGoBackPushButton_clicked()
+{
+    emit returnToMenu();
+}
+
+// The logs go shortly after the box closes: the request crosses to the
+// host's thread.
+void eventLog::on_clearAllLogsPushButton_clicked()
+{
+    clearButtons();
+    msgBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    msgBox->setDefaultButton(QMessageBox::No);
+    msgBox->setText(clearText);
+    msgBox->setInformativeText(clearInformativeText);
+    if (runBox(msgBox) == QMessageBox::Yes)
+        emit clearAllLogs();
+}
+
+// Drive is the only button with the reject role, so a box left alone
+// closes as Drive.
+void eventLog::on_offloadLogsPushButton_clicked()
+{
+    clearButtons();
+    msgBox->addButton(tr("Drive"), QMessageBox::RejectRole);
+    QAbstractButton* email = msgBox->addButton(tr("Email"), QMessageBox::AcceptRole);
+    msgBox->setText(offloadText);
+    msgBox->setInformativeText(offloadInformativeText);
+    runBox(msgBox);
+    if (msgBox->clickedButton() == email)
+        run_keyboard_lineEdit(addressField);
+    else
+        offloadToDrive();
+}
+
+// Runs to its end on this thread, as the copy must before the stick may be
+// pulled out; the box tells the outcome afterwards.
+void eventLog::offloadToDrive()
+{
+    const QString failure = LogExport::toUsbStick();
+    clearButtons();
+    msgBox->setStandardButtons(QMessageBox::Ok);
+    msgBox->setDefaultButton(QMessageBox::Ok);
+    if (failure.isEmpty()) {
+        msgBox->setText(transferredText);
+        msgBox->setInformativeText(transferredInformativeText);
+    } else {
+        msgBox->setText(transferFailedText);
+        msgBox->setInformativeText(centred(failure));
+    }
+    runBox(msgBox);
+}
+
+void eventLog::run_keyboard_lineEdit(QLineEdit* target)
+{
+    emailKeyboard = new keyboard(true, keyboardTitle, this);
+    connect(emailKeyboard, &keyboard::editingFinished, this, &eventLog::email_editingFinished);
+    emailKeyboard->setLineEdit(target);
+    emailKeyboard->show();
+    keyboardTimer->start(keyboardTimeoutMs);
+}
+
+void eventLog::email_editingFinished()
+{
+    if (keyboard* finished = retireKeyboard())
+        finished->deleteLater();
+    const QString address = addressField->text();
+    if (isEmailAddress(address))
+        sendLogs(address);
+    else
+        report(notAddressText, notAddressInformativeText);
+}
+
+void eventLog::keyboardTimeout()
+{
+    if (keyboard* retired = retireKeyboard())
+        retired->deleteLater();
+    setFocus();
+}
+
+keyboard* eventLog::retireKeyboard()
+{
+    keyboardTimer->stop();
+    keyboard* retired = emailKeyboard;
+    emailKeyboard = nullptr;
+    if (retired) {
+        disconnect(retired, nullptr, this, nullptr);
+        retired->close();
+    }
+    return retired;
+}
+
+// The script waits on the mail server, so it runs on a thread of its own
+// and the screen stays live; the offload waits until it has ended. The
+// thread belongs to no page, so it may outlive this one.
+void eventLog::sendLogs(const QString& address)
+{
+    offloadButton->setEnabled(false);
+    auto result = std::make_shared<std::atomic<int>>(CommandRunner::timedOut);
+    QThread* mailer = QThread::create(
+        [address, result] { result->store(CommandRunner::run(emailScript, {address}, mailLimitMs)); });
+    connect(mailer, &QThread::finished, mailer, &QObject::deleteLater);
+    connect(mailer, &QThread::finished, this, [this, address, result] { mailFinished(address, result->load()); });
+    mailer->start();
+}
+
+void eventLog::mailFinished(const QString& address, int result)
+{
+    offloadButton->setEnabled(true);
+    if (result == 0)
+        report(sentText, sentInformativeText.arg(address.toHtmlEscaped()));
+    else
+        report(mailFailedText, mailFailedInformativeText);
+}
+
+// A box of its own: the mail's end may come while the shared box is open.
+void eventLog::report(const QString& text, const QString& informativeText)
+{
+    const std::unique_ptr<QMessageBox> box(ModalBox::frameless(this, QMessageBox::Ok, QMessageBox::Ok));
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    runBox(box.get());
+}
+
+// The box is shared by every dialog of the page: whatever it offered last
+// goes, custom buttons included.
+void eventLog::clearButtons()
+{
+    for (QAbstractButton* button : msgBox->buttons()) {
+        msgBox->removeButton(button);
+        delete button;
+    }
+}
+
+// A box may open over another (the mail's report over a question); the
+// time-out closes the topmost and then runs again for the one beneath.
+int eventLog::runBox(QMessageBox* box)
+{
+    const QPointer<QMessageBox> beneath = openBox;
+    openBox = box;
+    const int result = ModalBox::run(box, msgBoxTimer, msgBoxTimeoutMs);
+    openBox = beneath;
+    if (openBox)
+        msgBoxTimer->start(msgBoxTimeoutMs);
+    return result;
+}
+
+void eventLog::msgBoxTimeout()
+{
+    msgBoxTimer->stop();
+    if (openBox)
+        openBox->close();
 }

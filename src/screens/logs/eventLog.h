@@ -1,19 +1,70 @@
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
-// Stand-in for the event log page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+class QTimer;
+class keyboard;
+
+// The event-logs menu: the ways to the firing-log list and the error-log
+// view (the window reaches their buttons by name), the clear of every log
+// after a confirmation, and the logs' offload to a USB stick or by e-mail.
+// It keeps no data: the clear is a request to the host, the offloads run
+// the stick's commands and the installed mailing script.
 class eventLog : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit eventLog(QWidget* parent = nullptr);
+
+    // Once at start-up: the shared message box, the hidden address field,
+    // the time-outs and the edition's images.
     void initialize();
+
+    // The rule the mailing script applies to its address: letters, digits
+    // and ._%+- around exactly one @ that is at neither end.
+    static bool isEmailAddress(const QString& address);
+
+    // The script's whole run, mail server included, is cut off after this.
+    static constexpr int mailLimitMs = 120000;
+
+public slots:
+    void on_eventLogGoBackPushButton_clicked();
+    void on_clearAllLogsPushButton_clicked();
+    void on_offloadLogsPushButton_clicked();
+    void email_editingFinished();
+    // Nobody typed: the keyboard closes and nothing is mailed.
+    void keyboardTimeout();
+    // Nobody answered: the open box closes as if answered with its escape
+    // button (No, Drive, Ok).
+    void msgBoxTimeout();
 
 signals:
     void returnToMenu();
     void clearAllLogs();
+
+private:
+    void buildForm();
+    void createTimers();
+    void offloadToDrive();
+    void run_keyboard_lineEdit(QLineEdit* target);
+    keyboard* retireKeyboard();
+    void sendLogs(const QString& address);
+    void mailFinished(const QString& address, int result);
+    void report(const QString& text, const QString& informativeText);
+    void clearButtons();
+    int runBox(QMessageBox* box);
+
+    QPushButton* offloadButton = nullptr;
+    QMessageBox* msgBox = nullptr;
+    QLineEdit* addressField = nullptr;
+    QPointer<keyboard> emailKeyboard;
+    QTimer* msgBoxTimer = nullptr;
+    QTimer* keyboardTimer = nullptr;
+    QPointer<QMessageBox> openBox;
 };

@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
-// Stand-in for the schedule log page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+// The schedule log's page: no screen shows that log (the event-log menu's
+// export carries it), so the page has only its title and the way back.
 class scheduleLog : public QWidget
 {
     Q_OBJECT
@@ -12,6 +11,9 @@ class scheduleLog : public QWidget
 public:
     explicit scheduleLog(QWidget* parent = nullptr);
     void initialize();
+
+public slots:
+    void on_scheduleLogGoBackPushButton_clicked();
 
 signals:
     void returnToEventLogs();

@@ -2,15 +2,17 @@
 
 #include <QWidget>
 
-// Stand-in for the advanced network page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+// The advanced network page: so far only its title and the way back to the
+// network page.
 class advancedNetwork : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit advancedNetwork(QWidget* parent = nullptr);
+
+public slots:
+    void on_advancedNetworkGoBackPushButton_clicked();
 
 signals:
     void returnToNetworkSettings();

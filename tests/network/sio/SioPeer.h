@@ -1,23 +1,10 @@
 #pragma once
 
+#include "TestCertificates.h"
+
 #include <sys/types.h>
 
 #include <string>
-
-// Test certificates made with openssl in a scratch folder, and the system
-// root whose CA bundle trusts only the first test CA.
-struct TestCertificates
-{
-    std::string dir;
-    std::string sysroot;
-    std::string goodCert, goodKey;          // CA 1, localhost
-    std::string otherCaCert, otherCaKey;    // CA 2, localhost
-    std::string otherHostCert, otherHostKey; // CA 1, another host
-
-    // Returns false when openssl fails.
-    bool make();
-    void remove() const;
-};
 
 // The node socket.io server script, run as a child process.
 class SioPeer
