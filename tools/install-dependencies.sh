@@ -55,8 +55,8 @@ fi
 $tests || exit 0
 
 # The pinned test servers: socket.io for the sio client tests, SMTPS for the
-# log-mailing script's tests.
-for peer in socketio-peer smtp-peer; do
+# log-mailing script's tests, the cloud stand-in for the cloud link's tests.
+for peer in socketio-peer smtp-peer cloud-peer; do
   peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$peer"
   if [[ ! -d "$peer_dir/node_modules" || "$peer_dir/package-lock.json" -nt "$peer_dir/node_modules" ]]; then
     (cd "$peer_dir" && npm ci --no-audit --no-fund --loglevel=error)

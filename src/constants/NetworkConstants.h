@@ -22,6 +22,18 @@ const QString deviceDiagnosticsDataEndpoint = QStringLiteral("/devices/diagnosti
 const QString deviceLogsDataEndpoint = QStringLiteral("/devices/logs/data");
 const QString devicePushNotificationEndpoint = QStringLiteral("/devices/pushNotification");
 
+// Members of the schedule JSON the cloud sends and receives (dataMgr).
+const QString scheduleTitleKey = QStringLiteral("scheduleTitle");
+const QString stepsKey = QStringLiteral("steps");
+const QString stepNumberKey = QStringLiteral("stepNumber");
+const QString rampRateKey = QStringLiteral("rampRate");
+const QString setpointKey = QStringLiteral("setpoint");
+const QString holdTimeKey = QStringLiteral("holdTime");
+const QString setpointAlertEnableKey = QStringLiteral("setpointAlertEnable");
+const QString holdTimeAlertEnableKey = QStringLiteral("holdTimeAlertEnable");
+const QString aux1EnableKey = QStringLiteral("aux1Enable");
+const QString aux2EnableKey = QStringLiteral("aux2Enable");
+
 // Status of a remote command's reply, as HTTP status numbers.
 enum TStatusCode {
     statusOk = 200,

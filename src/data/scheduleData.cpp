@@ -35,14 +35,17 @@ constexpr double highestRampRate = 4500;
 constexpr double lowestSetpoint = 69;
 constexpr double highestSetpoint = 5792;
 
-// The hold entry's form: minutes, or hours and minutes as H.MM.
-const QRegularExpression holdTimeForm(QStringLiteral("^([0-9]{1,3}(\\.[0-9]{1,2})?|\\.[0-9]{1,2})$"));
+// The hold entry's form: minutes, or hours and minutes as H.MM. Anchored at
+// the very end: "$" would also match before a final line break.
+const QRegularExpression holdTimeForm(QStringLiteral("\\A([0-9]{1,3}(\\.[0-9]{1,2})?|\\.[0-9]{1,2})\\z"));
 
+// toDouble skips white space around the number, line breaks included; a
+// stored value holds none.
 bool isNumberWithin(const QString& text, double lowest, double highest)
 {
     bool isNumber = false;
     const double value = text.toDouble(&isNumber);
-    return isNumber && value >= lowest && value <= highest;  // false for NaN and infinities
+    return isNumber && text == text.trimmed() && value >= lowest && value <= highest;  // false for NaN and infinities
 }
 
 QString storedRampRate(const QString& rampRate, bool celsius)
@@ -112,18 +115,31 @@ bool scheduleData::validateSchedule(const QStringList& candidate)
 
 bool scheduleData::isRampRateValid(int step) const
 {
-    const QString text = getRampRate(step);
-    return text == ConfigConstants::unlimitedText || isNumberWithin(text, lowestRampRate, highestRampRate);
+    return isRampRateText(getRampRate(step));
 }
 
 bool scheduleData::isSetpointValid(int step) const
 {
-    return isNumberWithin(getSetpoint(step), lowestSetpoint, highestSetpoint);
+    return isSetpointText(getSetpoint(step));
 }
 
 bool scheduleData::isHoldTimeValid(int step) const
 {
-    const QString text = getHoldTime(step);
+    return isHoldTimeText(getHoldTime(step));
+}
+
+bool scheduleData::isRampRateText(const QString& text)
+{
+    return text == ConfigConstants::unlimitedText || isNumberWithin(text, lowestRampRate, highestRampRate);
+}
+
+bool scheduleData::isSetpointText(const QString& text)
+{
+    return isNumberWithin(text, lowestSetpoint, highestSetpoint);
+}
+
+bool scheduleData::isHoldTimeText(const QString& text)
+{
     return text == ConfigConstants::unlimitedText || holdTimeForm.match(text).hasMatch();
 }
 

@@ -42,6 +42,11 @@ public:
     bool isSetpointValid(int step) const;
     bool isHoldTimeValid(int step) const;
 
+    // The same checks on one stored text, for a record not yet written.
+    static bool isRampRateText(const QString& text);
+    static bool isSetpointText(const QString& text);
+    static bool isHoldTimeText(const QString& text);
+
     void updateSchedule(const QString& title);
 
     // Saves the edited record in its stored form, re-reads it from the file

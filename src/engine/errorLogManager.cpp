@@ -62,7 +62,7 @@ QStringList errorLogManager::getLines()
     return lines;
 }
 
-void errorLogManager::clearErrorLog()
+bool errorLogManager::clearErrorLog()
 {
     bool written = false;
     {
@@ -78,6 +78,7 @@ void errorLogManager::clearErrorLog()
     }
     emit fileWritten(written);
     announce();
+    return written;
 }
 
 QDateTime errorLogManager::now() const

@@ -33,7 +33,10 @@ public:
     QStringList getLines();
 
 public slots:
-    void clearErrorLog();
+    // Whether the file was cleared; the lines are re-read and announced
+    // either way. Any thread may call it: the remote clear runs on the
+    // socket.io thread.
+    bool clearErrorLog();
 
 signals:
     void errorLogUpdated(QStringList lines);

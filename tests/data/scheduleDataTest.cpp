@@ -175,6 +175,36 @@ TEST(ScheduleDataValidation, NeedsMoreThanThreeEntriesNoneEmpty)
     }
 }
 
+// A stored entry is checked whole: white space around a number, or a line
+// break after a hold time, is not an editor's value.
+TEST(ScheduleDataValidation, StoredStepTextsAreCheckedWhole)
+{
+    const struct {
+        const char* name;
+        bool (*check)(const QString&);
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"ramp", scheduleData::isRampRateText, "2500", true},
+        {"ramp saved from Celsius", scheduleData::isRampRateText, "0.9", true},
+        {"ramp as fast as possible", scheduleData::isRampRateText, "9999", true},
+        {"ramp zero", scheduleData::isRampRateText, "0", false},
+        {"ramp ending in a line feed", scheduleData::isRampRateText, "300\n", false},
+        {"ramp with a leading blank", scheduleData::isRampRateText, " 300", false},
+        {"setpoint", scheduleData::isSetpointText, "1500.5", true},
+        {"setpoint below the editors'", scheduleData::isSetpointText, "50", false},
+        {"setpoint ending in a carriage return", scheduleData::isSetpointText, "1000\r", false},
+        {"hold", scheduleData::isHoldTimeText, "1.30", true},
+        {"hold of minutes only", scheduleData::isHoldTimeText, ".5", true},
+        {"hold ending in a line feed", scheduleData::isHoldTimeText, "30\n", false},
+        {"hold of three decimals", scheduleData::isHoldTimeText, "1.345", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.check(QString::fromUtf8(c.text)), c.valid);
+    }
+}
+
 // ---------------------------------------------------------------- stored form
 
 // Title "AFAP" and hold time "AFAP": only ramp rates are replaced.

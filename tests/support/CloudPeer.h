@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// The cloud stand-in (tools/cloud-peer) run as a child process on 127.0.0.1:
+// its HTTPS REST interface and its socket.io command channel on one port.
+// A test drives it with control lines and reads back its record of every
+// request, connection, authentication and acknowledgement; binary parts of
+// acknowledgements are saved as files in the record's folder.
+class CloudPeer
+{
+public:
+    static constexpr int startMs = 10000;
+    static constexpr int replyMs = 10000;
+
+    struct Options
+    {
+        QString cert;
+        QString key;
+        QString apiKey;
+        QString token; // handed out by the token endpoint and expected back
+        int port = 0;  // 0: any free port
+        int pingIntervalMs = 25000;
+        int pingTimeoutMs = 20000;
+    };
+
+    // What the token endpoint answers a request with the right API key.
+    enum class TokenMode { good, emptyObject, notJson, unauthorized };
+
+    using Match = std::function<bool(const QJsonObject&)>;
+
+    ~CloudPeer();
+
+    // Starts the peer and waits until it listens; false on failure.
+    bool start(const Options& options);
+    // Orderly end: the peer leaves when its standard input closes.
+    void stop();
+
+    int port() const { return m_port; }
+    QString restBaseUrl() const; // https://localhost:<port>/api, as the installation gives it
+    QString socketUrl() const;   // wss://localhost:<port>
+    QString folder() const { return m_folder.path(); }
+
+    // Sends one control line (see tools/cloud-peer/server.js) and waits for
+    // the peer to have carried it out; its control record, empty if none came.
+    QJsonObject control(QJsonObject command);
+
+    // Each true when the peer carried the command out.
+    bool emitEvent(const QString& id, const QString& event, const QJsonArray& args, bool askAck = true);
+    bool closeConnection();
+    bool dropConnection();
+    bool setTokenMode(TokenMode mode);
+    bool setToken(const QString& token);
+    bool answerAuthentication(bool answer);
+
+    // Every whole record written so far, in order; only those of one kind.
+    QList<QJsonObject> records() const;
+    QList<QJsonObject> records(const QString& kind) const;
+    // The first record of the kind that matches, waiting for it; empty if
+    // none came in time.
+    QJsonObject waitForRecord(const QString& kind, const Match& match = {}, int limitMs = replyMs) const;
+    // The acknowledgement of the event emitted with this id.
+    QJsonObject waitForAck(const QString& id, int limitMs = replyMs) const;
+
+private:
+    QString recordPath() const;
+    QJsonObject findRecord(const QString& kind, const Match& match) const;
+
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+    int m_nextSeq = 0;
+};
