@@ -16,6 +16,8 @@
 #include "screens/common/keypad.h"
 #include "screens/firing/execute.h"
 #include "screens/home/home.h"
+#include "screens/logs/eventLog.h"
+#include "screens/logs/firingLog.h"
 #include "screens/schedules/ScheduleEditor.h"
 #include "screens/schedules/editSchedule.h"
 #include "screens/schedules/scheduleSelector.h"
@@ -53,6 +55,9 @@ constexpr int firingLimitMs = 120000;
 // A title with a point in it: the lists once cut titles at the first one.
 const QString title = QStringLiteral("Quick.Bisque");
 constexpr double setpointFahrenheit = 200.0;
+
+// Logs of earlier firings, each a text log and its chart page.
+const QStringList storedLogs = {QStringLiteral("20261201_090000_Cone 6.5"), QStringLiteral("20261212_101500_Glaze")};
 
 // Heats as fast as possible ("AFAP") to a low setpoint, with no hold: the
 // small kiln cools by some 60 °F during a one-minute delay.
@@ -102,6 +107,10 @@ protected:
                   resource(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         ASSERT_TRUE(fileIO().writeSchedule(quickSchedule()));
         ASSERT_TRUE(fileIO().writeSchedule(slowSchedule()));
+        for (const QString& log : storedLogs) {
+            writeFile(QStringLiteral("/usr/firingLogs/") + log + QStringLiteral(".txt"), "log");
+            writeFile(QStringLiteral("/usr/html/") + log + QStringLiteral(".html"), "page");
+        }
         simulator.start(root->path(), BoardSimulatorProcess::smallKilnOptions(
                                           setpointFahrenheit - startBelowSetpointFahrenheit, kilnSeed));
         ASSERT_NO_FATAL_FAILURE(startWindow());
@@ -303,6 +312,33 @@ TEST_F(WholeProgram, ASettingTypedOnItsPageReachesTheFileAndComesBackToThePage)
     EXPECT_TRUE(eventually([&] { return stored() == 5.0; }, 10000)) << stored();
     EXPECT_TRUE(eventually([&] { return current->text() == QStringLiteral("5.00"); }, 10000))
         << current->text().toStdString();
+}
+
+// The list the host sent at start-up, newest first; the log erased from it
+// goes with its chart page, and the host sends the list again without it.
+TEST_F(WholeProgram, AFiringLogErasedFromItsListGoesWithItsChartPage)
+{
+    window->showPage(stackWidget::eventLogIndex);
+    ASSERT_NO_FATAL_FAILURE(click(window->eventLogPage, QStringLiteral("firingLogPushButton")));
+    ASSERT_EQ(window->currentPage(), stackWidget::firingLogIndex);
+    auto* list = window->firingLogPage->findChild<QListWidget*>(QStringLiteral("firingLogSummary"));
+    ASSERT_NE(list, nullptr);
+    // Rows may carry invisible line-break points.
+    const auto rows = [list] {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text().remove(QChar(0x200B));
+        return texts;
+    };
+    ASSERT_EQ(rows(), (QStringList{storedLogs[1], storedLogs[0]}));
+
+    list->setCurrentRow(1);
+    ModalDriver::answerNextBox(QStringLiteral("Yes"));
+    ASSERT_NO_FATAL_FAILURE(click(window->firingLogPage, QStringLiteral("clearLogPushButton")));
+    EXPECT_TRUE(eventually([&] { return rows() == QStringList{storedLogs[1]}; }, 10000)) << rows().join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/firingLogs/") + storedLogs[0] + QStringLiteral(".txt"))));
+    EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/html/") + storedLogs[0] + QStringLiteral(".html"))));
+    EXPECT_TRUE(QFile::exists(rooted(QStringLiteral("/usr/html/") + storedLogs[1] + QStringLiteral(".html"))));
 }
 
 }  // namespace
