@@ -103,6 +103,11 @@ int CommandRunner::execute(const QString& program, const QStringList& arguments)
     return waitForEnd(pid);
 }
 
+bool CommandRunner::succeeds(const QString& program, const QStringList& arguments)
+{
+    return execute(program, arguments) == 0;
+}
+
 int CommandRunner::run(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -14,6 +14,9 @@ public:
     // code, -1 when it crashed and -2 when it could not be started.
     static int execute(const QString& program, const QStringList& arguments = {});
 
+    // Runs the command as execute does; true when it ended with exit code 0.
+    static bool succeeds(const QString& program, const QStringList& arguments = {});
+
     // Runs the command but waits at most timeoutMs for it to start and end.
     // Returns as execute does, or timedOut after killing a command that
     // overran.

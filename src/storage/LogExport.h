@@ -24,5 +24,4 @@ private:
     static QString copyOntoMountedStick();
     static QString prepareFolder();
     static QString copyLogFolder(const QString& name);
-    static bool succeeds(const QString& program, const QStringList& arguments);
 };

@@ -7,7 +7,6 @@
 #include "storage/UsbStick.h"
 #include "storage/fileIO.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -19,13 +18,9 @@ const QString controllerSchedules = QStringLiteral("/usr/schedules/");
 
 const QString invalidMarkerText =
     QStringLiteral("This controller has no valid USB stick marker, so no stick can be prepared. Nothing was copied.");
-const QString noStickText = QStringLiteral("No USB stick could be mounted. Insert a stick and try again.");
-const QString linkedTargetText = QStringLiteral("The stick's %1 is a symbolic link. Nothing was copied.");
 const QString markerFolderText = QStringLiteral("The folder softwareUpdate could not be made on the stick.");
 const QString markerText = QStringLiteral("The stick marker could not be written to the stick.");
 const QString copyText = QStringLiteral("The schedules could not be copied to the stick.");
-const QString syncText = QStringLiteral("The stick could not be flushed.");
-const QString unmountText = QStringLiteral("The stick could not be unmounted: do not remove it yet.");
 
 }  // namespace
 
@@ -34,12 +29,7 @@ QString ScheduleCopy::toUsbStick()
     const QString marker = InstallationSettings::load().usbStickMarker;
     if (!isValidMarker(marker))
         return invalidMarkerText;
-    if (!UsbStick::mount())
-        return noStickText;
-    const QString failure = copyOntoMountedStick(marker);
-    if (!UsbStick::unmount())
-        return failure.isEmpty() ? unmountText : failure + QLatin1Char(' ') + unmountText;
-    return failure;
+    return UsbStick::withMountedStick([&marker] { return copyOntoMountedStick(marker); });
 }
 
 bool ScheduleCopy::isValidMarker(const QString& marker)
@@ -50,34 +40,27 @@ bool ScheduleCopy::isValidMarker(const QString& marker)
 
 QString ScheduleCopy::copyOntoMountedStick(const QString& marker)
 {
-    const QString linked = linkedTarget();
+    const QString linked = UsbStick::linkRefusal(writtenEntries());
     if (!linked.isEmpty())
-        return linkedTargetText.arg(linked);
-    if (!succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(markerFolder)}))
+        return linked;
+    if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(markerFolder)}))
         return markerFolderText;
     if (!writeMarker(marker))
         return markerText;
-    if (!succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(schedulesFolder)})
-        || !succeeds(QStringLiteral("cp"), {QStringLiteral("-R"), controllerSchedules, UsbStick::mountPoint + QLatin1Char('/')}))
+    if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(schedulesFolder)})
+        || !CommandRunner::succeeds(QStringLiteral("cp"), {QStringLiteral("-R"), controllerSchedules,
+                                                           UsbStick::mountPoint + QLatin1Char('/')}))
         return copyText;
-    if (!succeeds(QStringLiteral("sync"), {}))
-        return syncText;
     return QString();
 }
 
-// A stick is anyone's: a link among the entries the copy writes could point
-// the writes back onto the board. Returns the first such entry, relative to
-// the stick's top; empty when there is none.
-QString ScheduleCopy::linkedTarget()
+// The entries of the stick the copy writes, relative to its top.
+QStringList ScheduleCopy::writtenEntries()
 {
-    QStringList targets{markerFolder, markerFile, schedulesFolder};
+    QStringList entries{markerFolder, markerFile, schedulesFolder};
     for (const QString& name : fileIO().readScheduleTitles())
-        targets << schedulesFolder + QLatin1Char('/') + name;
-    for (const QString& target : targets) {
-        if (QFileInfo(SystemRoot::map(UsbStick::path(target))).isSymLink())
-            return target;
-    }
-    return QString();
+        entries << schedulesFolder + QLatin1Char('/') + name;
+    return entries;
 }
 
 // A FAT stick refuses a mode change that drops the execute bits it gives
@@ -87,9 +70,4 @@ bool ScheduleCopy::writeMarker(const QString& marker)
     const QString folder = SystemRoot::map(UsbStick::path(markerFolder));
     const int mode = AtomicFile::modeOf(folder, 0755) & 0777;
     return AtomicFile::write(SystemRoot::map(UsbStick::path(markerFile)), marker.toLatin1() + '\n', mode);
-}
-
-bool ScheduleCopy::succeeds(const QString& program, const QStringList& arguments)
-{
-    return CommandRunner::execute(program, arguments) == 0;
 }

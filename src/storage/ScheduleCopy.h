@@ -20,7 +20,6 @@ public:
 
 private:
     static QString copyOntoMountedStick(const QString& marker);
-    static QString linkedTarget();
+    static QStringList writtenEntries();
     static bool writeMarker(const QString& marker);
-    static bool succeeds(const QString& program, const QStringList& arguments);
 };

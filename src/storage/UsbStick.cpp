@@ -4,7 +4,7 @@
 #include "storage/SystemRoot.h"
 
 #include <QFile>
-#include <QStringList>
+#include <QFileInfo>
 
 const QString UsbStick::device = QStringLiteral("/dev/sda1");
 const QString UsbStick::mountPoint = QStringLiteral("/media/sda1");
@@ -13,6 +13,11 @@ namespace {
 
 const QString mountTable = QStringLiteral("/proc/mounts");
 const QStringList requiredOptions{QStringLiteral("nosuid"), QStringLiteral("nodev"), QStringLiteral("noexec")};
+
+const QString noStickText = QStringLiteral("No USB stick could be mounted. Insert a stick and try again.");
+const QString linkedText = QStringLiteral("The stick's %1 is a symbolic link. Nothing was copied.");
+const QString syncText = QStringLiteral("The stick could not be flushed.");
+const QString unmountText = QStringLiteral("The stick could not be unmounted: do not remove it yet.");
 
 }  // namespace
 
@@ -24,7 +29,7 @@ QString UsbStick::path(const QString& relative)
 bool UsbStick::mount()
 {
     const QStringList arguments{QStringLiteral("-o"), requiredOptions.join(QLatin1Char(',')), device, mountPoint};
-    if (CommandRunner::execute(QStringLiteral("mount"), arguments) != 0)
+    if (!CommandRunner::succeeds(QStringLiteral("mount"), arguments))
         return false;
     if (isMountedSafely())
         return true;
@@ -35,7 +40,7 @@ bool UsbStick::mount()
 
 bool UsbStick::unmount()
 {
-    return CommandRunner::execute(QStringLiteral("umount"), {mountPoint}) == 0;
+    return CommandRunner::succeeds(QStringLiteral("umount"), {mountPoint});
 }
 
 bool UsbStick::isMountedSafely()
@@ -46,6 +51,27 @@ bool UsbStick::isMountedSafely()
             return false;
     }
     return true;
+}
+
+QString UsbStick::withMountedStick(const std::function<QString()>& copy)
+{
+    if (!mount())
+        return noStickText;
+    QString failure = copy();
+    if (failure.isEmpty() && !CommandRunner::succeeds(QStringLiteral("sync")))
+        failure = syncText;
+    if (!unmount())
+        return failure.isEmpty() ? unmountText : failure + QLatin1Char(' ') + unmountText;
+    return failure;
+}
+
+QString UsbStick::linkRefusal(const QStringList& entries)
+{
+    for (const QString& entry : entries) {
+        if (QFileInfo(SystemRoot::map(path(entry))).isSymLink())
+            return linkedText.arg(entry);
+    }
+    return QString();
 }
 
 // Each line of the table: device, mount point, type, options, two numbers.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The board's USB stick: /dev/sda1 on /media/sda1. A stick is untrusted, so
 // it is mounted only with nosuid, nodev and noexec, and counted as mounted
@@ -26,6 +29,18 @@ public:
     // The mount table (/proc/mounts) lists the mount point, its topmost
     // mount with nosuid, nodev and noexec in effect.
     static bool isMountedSafely();
+
+    // Mounts the stick, runs the copy onto it and, when the copy succeeded,
+    // flushes the stick; once mounted, the stick is unmounted again whatever
+    // happened. The copy returns an empty text when it succeeded, else what
+    // failed in words for the user; so does this, for every step.
+    static QString withMountedStick(const std::function<QString()>& copy);
+
+    // A stick is anyone's: a link among the entries a copy writes could
+    // point the writes back onto the board. The refusal naming the first of
+    // these entries (relative to the stick's top) that is a symbolic link;
+    // empty when none is.
+    static QString linkRefusal(const QStringList& entries);
 
 private:
     // The options of the topmost mount on the mount point; empty when the

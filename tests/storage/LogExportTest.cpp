@@ -4,53 +4,27 @@
 
 #include "storage/LogExport.h"
 
-#include "SysrootFixture.h"
+#include "UsbStickFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <map>
 #include <string>
 
 namespace {
 
-const QString stickDevice = QStringLiteral("/dev/sda1");
-const QString mountPoint = QStringLiteral("/media/sda1");
 const QString onStickLogs = QStringLiteral("/dev/sda1/_Logs");
 
-class LogExportTest : public SysrootFixture
+// A board with a stick inserted.
+class LogExportTest : public UsbStickFixture
 {
 protected:
     void SetUp() override
     {
-        SysrootFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(rooted(mountPoint)));
-        ASSERT_TRUE(QDir().mkpath(rooted(stickDevice)));
-    }
-
-    // The entries below a board folder, relative to it, with their content
-    // (folders end in "/"), readable in a failure message.
-    using Tree = std::map<std::string, std::string>;
-    Tree tree(const QString& boardFolder) const
-    {
-        Tree entries;
-        const QString prefix = QDir(root->path()).relativeFilePath(rooted(boardFolder)) + QLatin1Char('/');
-        const QMap<QString, QByteArray> all = snapshot();
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            if (it.key().startsWith(prefix) && it.key() != prefix)
-                entries.emplace(it.key().mid(prefix.size()).toStdString(), it.value().toStdString());
-        }
-        return entries;
-    }
-
-    void expectUnmounted() const
-    {
-        const QFileInfo point(rooted(mountPoint));
-        EXPECT_TRUE(point.isDir() && !point.isSymLink());
-        EXPECT_FALSE(readFile(QStringLiteral("/proc/mounts")).contains("/media/sda1"));
+        UsbStickFixture::SetUp();
+        insertStick();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
@@ -104,4 +105,20 @@ void ModalDriver::fireTimeout(QObject* owner, const QString& timerName)
         return;
     }
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+void ModalDriver::captureNextBox(QObject* page, const QString& timerName, const QString& answer, SeenBox& seen)
+{
+    onNextBox([page, timerName, answer, &seen](QMessageBox* box) {
+        seen.text = box->text();
+        seen.informativeText = box->informativeText();
+        seen.buttons = buttonTexts(box);
+        seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        const auto* timer = page->findChild<QTimer*>(timerName);
+        seen.timeoutMs = timer && timer->isActive() ? timer->interval() : 0;
+        if (answer.isEmpty())
+            fireTimeout(page, timerName);
+        else
+            press(box, answer);
+    });
 }

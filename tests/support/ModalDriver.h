@@ -45,4 +45,20 @@ public:
 
     // Emits timeout() of the owner's child timer with this object name.
     static void fireTimeout(QObject* owner, const QString& timerName);
+
+    // What a box showed while it was up, and the interval of the page's
+    // time-out timer then (0 when it was not running).
+    struct SeenBox
+    {
+        QString text;
+        QString informativeText;
+        QStringList buttons;
+        bool noIsDefault = false;
+        int timeoutMs = 0;
+    };
+
+    // Records the next box into seen, which must outlive it, and answers
+    // it: presses the button with this text, or for an empty answer fires
+    // the page's time-out timer of this name.
+    static void captureNextBox(QObject* page, const QString& timerName, const QString& answer, SeenBox& seen);
 };

@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -98,12 +97,10 @@ TEST(ErrorLogFormTest, ShowsItsTitleAndTakesNoFocusOrSelection)
     EXPECT_EQ(back.count(), 1);
 }
 
-enum class Answer { yes, no, timeOut };
-
 struct ClearCase
 {
     const char* name;
-    Answer answer;
+    QString answer;  // empty: the box's time-out
     bool clears;
 };
 
@@ -142,34 +139,20 @@ TEST_P(ErrorLogClearTest, OnlyYesClearsLeavingOneStampedLogClearedLine)
 {
     const ClearCase& clearCase = GetParam();
     QSignalSpy clearRequests(&page, &errorLog::clearErrorLog);
-    QString text, informativeText;
-    QStringList buttons;
-    bool noIsDefault = false;
-    int timeoutMs = 0;
-    ModalDriver::onNextBox([&](QMessageBox* box) {
-        text = box->text();
-        informativeText = box->informativeText();
-        buttons = ModalDriver::buttonTexts(box);
-        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-        const auto* timer = page.findChild<QTimer*>(timerName);
-        timeoutMs = timer->isActive() ? timer->interval() : 0;
-        if (clearCase.answer == Answer::timeOut)
-            ModalDriver::fireTimeout(&page, timerName);
-        else
-            ModalDriver::press(box, clearCase.answer == Answer::yes ? QStringLiteral("Yes") : QStringLiteral("No"));
-    });
+    ModalDriver::SeenBox box;
+    ModalDriver::captureNextBox(&page, timerName, clearCase.answer, box);
 
     const QDateTime before = QDateTime::currentDateTime();
     page.findChild<QPushButton*>(QStringLiteral("clearLogPushButton"))->click();
     const QDateTime after = QDateTime::currentDateTime();
 
-    EXPECT_EQ(text, QStringLiteral("<p align='center'><b>Confirm Clear Error Log</b></p>"));
-    EXPECT_EQ(informativeText, QStringLiteral("<p align='center'>Are you sure you want to clear the Error Log?"
-                                              "<br><br><b>Warning:</b> This action cannot be undone!</p>"));
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Yes")) && buttons.contains(QStringLiteral("No")));
-    EXPECT_EQ(buttons.size(), 2);
-    EXPECT_TRUE(noIsDefault);
-    EXPECT_EQ(timeoutMs, 480000);
+    EXPECT_EQ(box.text, QStringLiteral("<p align='center'><b>Confirm Clear Error Log</b></p>"));
+    EXPECT_EQ(box.informativeText, QStringLiteral("<p align='center'>Are you sure you want to clear the Error Log?"
+                                                  "<br><br><b>Warning:</b> This action cannot be undone!</p>"));
+    EXPECT_TRUE(box.buttons.contains(QStringLiteral("Yes")) && box.buttons.contains(QStringLiteral("No")));
+    EXPECT_EQ(box.buttons.size(), 2);
+    EXPECT_TRUE(box.noIsDefault);
+    EXPECT_EQ(box.timeoutMs, 480000);
     EXPECT_FALSE(page.findChild<QTimer*>(timerName)->isActive());
     EXPECT_EQ(clearRequests.count(), clearCase.clears ? 1 : 0);
 
@@ -186,8 +169,9 @@ TEST_P(ErrorLogClearTest, OnlyYesClearsLeavingOneStampedLogClearedLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ErrorLogClearTest,
-                         ::testing::Values(ClearCase{"yes", Answer::yes, true}, ClearCase{"no", Answer::no, false},
-                                           ClearCase{"timeOut", Answer::timeOut, false}),
+                         ::testing::Values(ClearCase{"yes", QStringLiteral("Yes"), true},
+                                           ClearCase{"no", QStringLiteral("No"), false},
+                                           ClearCase{"timeOut", QString(), false}),
                          [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "Eventually.h"
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
-#include "SysrootFixture.h"
+#include "UsbStickFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -41,8 +40,6 @@ namespace {
 
 const QString msgBoxTimerName = QStringLiteral("msgBoxTimer");
 const QString keyboardTimerName = QStringLiteral("keyboardTimer");
-const QString stickDevice = QStringLiteral("/dev/sda1");
-const QString mountPoint = QStringLiteral("/media/sda1");
 const QString scriptPath = QStringLiteral("/usr/scripts/emailLogs.sh");
 const QString scriptRuns = QStringLiteral("/var/log/mail-runs.log");
 const QString outside = QStringLiteral("/usr/elsewhere");
@@ -57,8 +54,6 @@ const QString emailFailed = QStringLiteral("<p align = 'center'><b>Email Failed<
 const QString emailFailedText =
     QStringLiteral("<p align='center'>The logs could not be e-mailed. Check the address and the network.</p>");
 
-using Tree = std::map<std::string, std::string>;
-
 // What a box showed while it was up, and the time-out it ran under.
 struct ShownBox
 {
@@ -72,19 +67,18 @@ struct ShownBox
 // The page on show as the window shows it, in a scratch root that holds a
 // file in each log folder and a folder outside the logs that nothing may
 // touch.
-class EventLogTest : public SysrootFixture
+class EventLogTest : public UsbStickFixture
 {
 protected:
     void SetUp() override
     {
-        SysrootFixture::SetUp();
+        UsbStickFixture::SetUp();
         writeFile(QStringLiteral("/usr/scheduleLog/scheduleLog.txt"), "Bisque started\n");
         writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), "[2026-March-02 14:03] Thermocouple 1 open\n");
         writeFile(QStringLiteral("/usr/firingLogs/Bisque.txt"), "Bisque\n0,70\n");
         writeFile(QStringLiteral("/usr/generalLog/generalLog.txt"), "Started\n");
         writeFile(QStringLiteral("/usr/html/Bisque.html"), "<html></html>\n");
         writeFile(outside + QStringLiteral("/keep.txt"), "not a log\n");
-        ASSERT_TRUE(QDir().mkpath(rooted(mountPoint)));
         page = std::make_unique<eventLog>();
         page->initialize();
         page->show();
@@ -169,32 +163,6 @@ protected:
         QFile::setPermissions(rooted(scriptPath), QFile::ReadOwner | QFile::ExeOwner);
     }
 
-    // Entries below the board folder, relative to it, with their content.
-    Tree tree(const QString& boardFolder) const
-    {
-        Tree entries;
-        const QString prefix = QDir(root->path()).relativeFilePath(rooted(boardFolder)) + QLatin1Char('/');
-        const QMap<QString, QByteArray> all = snapshot();
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            if (it.key().startsWith(prefix) && it.key() != prefix)
-                entries.emplace(it.key().mid(prefix.size()).toStdString(), it.value().toStdString());
-        }
-        return entries;
-    }
-
-    // Everything under the root but the stick itself and the stand-ins'
-    // own records (their logs under var/ and the mount table they keep).
-    Tree boardFiles() const
-    {
-        Tree files = tree(QString());
-        for (auto it = files.begin(); it != files.end();) {
-            const bool standIn = it->first.rfind("dev/sda1/", 0) == 0 || it->first.rfind("var/", 0) == 0
-                || it->first.rfind("proc/", 0) == 0;
-            it = standIn ? files.erase(it) : std::next(it);
-        }
-        return files;
-    }
-
     // The five log folders as the board holds them.
     Tree boardLogs() const
     {
@@ -205,14 +173,6 @@ protected:
                 logs.emplace(name.toStdString() + '/' + entry.first, entry.second);
         }
         return logs;
-    }
-
-    void expectUnmounted() const
-    {
-        const QFileInfo point(rooted(mountPoint));
-        EXPECT_TRUE(point.isDir() && !point.isSymLink());
-        EXPECT_TRUE(QDir(rooted(mountPoint)).isEmpty());
-        EXPECT_FALSE(readFile(QStringLiteral("/proc/mounts")).contains("/media/sda1"));
     }
 
     std::unique_ptr<eventLog> page;
@@ -326,7 +286,7 @@ protected:
     {
         if (stick == Stick::None)
             return;
-        ASSERT_TRUE(QDir().mkpath(rooted(stickDevice)));
+        insertStick();
         if (stick == Stick::LogsLinkedOff) {
             ASSERT_TRUE(QFile::link(rooted(outside), rooted(stickDevice + QStringLiteral("/_Logs"))));
         }
@@ -378,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EventLogTest, ASecondDriveOffloadCopiesIntoTheSameFolderAgain)
 {
-    ASSERT_TRUE(QDir().mkpath(rooted(stickDevice)));
+    insertStick();
     ASSERT_EQ(offloadToDrive().text, transferComplete);
     writeFile(QStringLiteral("/usr/firingLogs/Glaze.txt"), "Glaze\n0,70\n");
 
@@ -392,7 +352,7 @@ TEST_F(EventLogTest, ASecondDriveOffloadCopiesIntoTheSameFolderAgain)
 // The box's escape button is Drive: a box left alone offloads to the stick.
 TEST_F(EventLogTest, AnOffloadBoxLeftAloneOffloadsToTheDrive)
 {
-    ASSERT_TRUE(QDir().mkpath(rooted(stickDevice)));
+    insertStick();
 
     const ShownBox report = offloadToDrive(QString());
 

@@ -209,14 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                                              QStringLiteral("show chart")}}),
     [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
-enum class Answer { yes, no, timeOut };
-
 struct ClearCase
 {
     const char* name;
     QStringList names;
     int row;
-    Answer answer;
+    QString answer;  // empty: the box's time-out
     QString text;
     QString informativeText;
     QStringList requests;
@@ -237,31 +235,17 @@ TEST_P(FiringLogClear, AsksAboutTheSelectedLogOrAllAndErasesOnlyOnYes)
     const ClearCase& clearCase = GetParam();
     page.updateLogTitles(clearCase.names);
     listOf(page)->setCurrentRow(clearCase.row);
-    QString text, informativeText;
-    QStringList buttons;
-    bool noIsDefault = false;
-    int timeoutMs = 0;
-    ModalDriver::onNextBox([&](QMessageBox* box) {
-        text = box->text();
-        informativeText = box->informativeText();
-        buttons = ModalDriver::buttonTexts(box);
-        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-        const auto* timer = page.findChild<QTimer*>(timerName);
-        timeoutMs = timer->isActive() ? timer->interval() : 0;
-        if (clearCase.answer == Answer::timeOut)
-            ModalDriver::fireTimeout(&page, timerName);
-        else
-            ModalDriver::press(box, clearCase.answer == Answer::yes ? QStringLiteral("Yes") : QStringLiteral("No"));
-    });
+    ModalDriver::SeenBox box;
+    ModalDriver::captureNextBox(&page, timerName, clearCase.answer, box);
 
     click(page, QStringLiteral("clearLogPushButton"));
 
-    EXPECT_EQ(text, clearCase.text);
-    EXPECT_EQ(informativeText, clearCase.informativeText);
-    EXPECT_EQ(buttons.size(), 2);
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Yes")) && buttons.contains(QStringLiteral("No")));
-    EXPECT_TRUE(noIsDefault);
-    EXPECT_EQ(timeoutMs, 480000);
+    EXPECT_EQ(box.text, clearCase.text);
+    EXPECT_EQ(box.informativeText, clearCase.informativeText);
+    EXPECT_EQ(box.buttons.size(), 2);
+    EXPECT_TRUE(box.buttons.contains(QStringLiteral("Yes")) && box.buttons.contains(QStringLiteral("No")));
+    EXPECT_TRUE(box.noIsDefault);
+    EXPECT_EQ(box.timeoutMs, 480000);
     EXPECT_FALSE(page.findChild<QTimer*>(timerName)->isActive());
     EXPECT_EQ(requests, clearCase.requests);
 }
@@ -271,18 +255,18 @@ const QStringList threeLogs{txt(bisque), txt(glaze), txt(dotted)};
 INSTANTIATE_TEST_SUITE_P(
     Answers, FiringLogClear,
     ::testing::Values(
-        ClearCase{"allYes", threeLogs, -1, Answer::yes, clearAllText, clearAllInformativeText,
+        ClearCase{"allYes", threeLogs, -1, QStringLiteral("Yes"), clearAllText, clearAllInformativeText,
                   {QStringLiteral("clear -1")}},
-        ClearCase{"allNo", threeLogs, -1, Answer::no, clearAllText, clearAllInformativeText, {}},
-        ClearCase{"allTimeOut", threeLogs, -1, Answer::timeOut, clearAllText, clearAllInformativeText, {}},
-        ClearCase{"emptyListAsksAboutAll", {}, -1, Answer::yes, clearAllText, clearAllInformativeText,
+        ClearCase{"allNo", threeLogs, -1, QStringLiteral("No"), clearAllText, clearAllInformativeText, {}},
+        ClearCase{"allTimeOut", threeLogs, -1, QString(), clearAllText, clearAllInformativeText, {}},
+        ClearCase{"emptyListAsksAboutAll", {}, -1, QStringLiteral("Yes"), clearAllText, clearAllInformativeText,
                   {QStringLiteral("clear -1")}},
-        ClearCase{"oneYes", threeLogs, 1, Answer::yes, clearOneText, clearOneInformativeText,
+        ClearCase{"oneYes", threeLogs, 1, QStringLiteral("Yes"), clearOneText, clearOneInformativeText,
                   {QStringLiteral("delete ") + glaze}},
-        ClearCase{"dottedYes", threeLogs, 0, Answer::yes, clearOneText, clearOneInformativeText,
+        ClearCase{"dottedYes", threeLogs, 0, QStringLiteral("Yes"), clearOneText, clearOneInformativeText,
                   {QStringLiteral("delete ") + dotted}},
-        ClearCase{"oneNo", threeLogs, 1, Answer::no, clearOneText, clearOneInformativeText, {}},
-        ClearCase{"oneTimeOut", threeLogs, 1, Answer::timeOut, clearOneText, clearOneInformativeText, {}}),
+        ClearCase{"oneNo", threeLogs, 1, QStringLiteral("No"), clearOneText, clearOneInformativeText, {}},
+        ClearCase{"oneTimeOut", threeLogs, 1, QString(), clearOneText, clearOneInformativeText, {}}),
     [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
 
 // The page wired to a log manager on a scratch board as the host relays it:

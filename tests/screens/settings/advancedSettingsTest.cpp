@@ -6,7 +6,7 @@
 
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
-#include "SysrootFixture.h"
+#include "UsbStickFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 // Readable texts in failure messages.
@@ -32,8 +31,6 @@ static void PrintTo(const QString& text, std::ostream* os)
 namespace {
 
 const QString timerName = QStringLiteral("msgBoxTimer");
-const QString stickDevice = QStringLiteral("/dev/sda1");
-const QString mountPoint = QStringLiteral("/media/sda1");
 const QString validMarker = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QStringList actionButtons{QStringLiteral("maxTempPushButton"),
                                 QStringLiteral("tcTypePushButton"),
@@ -58,17 +55,16 @@ struct ShownBox
 
 // The page on show as the window shows it, in a scratch root that holds two
 // schedules, a favourite and an installation with a valid stick marker.
-class AdvancedSettingsTest : public SysrootFixture
+class AdvancedSettingsTest : public UsbStickFixture
 {
 protected:
     void SetUp() override
     {
-        SysrootFixture::SetUp();
+        UsbStickFixture::SetUp();
         setMarker(validMarker);
         writeFile(QStringLiteral("/usr/schedules/Bisque.txt"), "Bisque\n0\n");
         writeFile(QStringLiteral("/usr/schedules/Glaze fire.txt"), "Glaze fire\n0\n");
         writeFile(QStringLiteral("/usr/favorites.txt"), "Glaze fire\n");
-        ASSERT_TRUE(QDir().mkpath(rooted(mountPoint)));
         page = std::make_unique<advancedSettings>();
         page->initialize();
         page->show();
@@ -80,8 +76,6 @@ protected:
         writeFile(QStringLiteral("/usr/configs/installation.json"),
                   "{\n    \"usbStickMarker\": \"" + marker.toUtf8() + "\"\n}");
     }
-
-    void insertStick() const { ASSERT_TRUE(QDir().mkpath(rooted(stickDevice))); }
 
     QByteArray onStick(const QString& relative) const { return readFile(stickDevice + '/' + relative); }
 
@@ -126,31 +120,6 @@ protected:
         answerNextBox(Answer::Ok, seen);
         QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
         return seen;
-    }
-
-    // Everything under the root but the stick itself and the stand-ins'
-    // own records (their logs under var/ and the mount table they keep).
-    // Each as its path and content, readable in a failure message.
-    std::map<std::string, std::string> boardFiles() const
-    {
-        std::map<std::string, std::string> files;
-        const QMap<QString, QByteArray> entries = snapshot();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            const bool standIn = it.key().startsWith(QLatin1String("dev/sda1/"))
-                || it.key().startsWith(QLatin1String("var/")) || it.key().startsWith(QLatin1String("proc/"));
-            if (!standIn)
-                files.emplace(it.key().toStdString(), it.value().toStdString());
-        }
-        return files;
-    }
-
-    // The mount point is back to an empty folder of the board.
-    void expectUnmounted() const
-    {
-        const QFileInfo point(rooted(mountPoint));
-        EXPECT_TRUE(point.isDir() && !point.isSymLink());
-        EXPECT_TRUE(QDir(rooted(mountPoint)).isEmpty());
-        EXPECT_FALSE(readFile(QStringLiteral("/proc/mounts")).contains("/media/sda1"));
     }
 
     std::unique_ptr<advancedSettings> page;
@@ -217,7 +186,7 @@ TEST_F(AdvancedSettingsTest, BackReturnsToTheSettingsMenu)
 TEST_F(AdvancedSettingsTest, WithAStickTheStickHoldsTheSchedulesAndTheMarker)
 {
     insertStick();
-    const std::map<std::string, std::string> before = boardFiles();
+    const Tree before = boardFiles();
 
     const ShownBox box = copy();
 
@@ -268,7 +237,7 @@ TEST_P(CopyFailures, ABoxSaysWhatFailedAndNothingIsWrittenOutsideTheStick)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(rooted(stickDevice + '/' + c.linkOnStick)).absolutePath()));
         ASSERT_TRUE(QFile::link(rooted(QStringLiteral("/usr/elsewhere")), rooted(stickDevice + '/' + c.linkOnStick)));
     }
-    const std::map<std::string, std::string> before = boardFiles();
+    const Tree before = boardFiles();
     const QStringList stickBefore = snapshot().keys().filter(QStringLiteral("dev/sda1/"));
 
     const ShownBox box = copy();
