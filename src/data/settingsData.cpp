@@ -59,6 +59,26 @@ void settingsData::writeSettings(const QJsonObject& settings)
     emit settingsUpdated();
 }
 
+bool settingsData::mergeSettings(const QJsonObject& members, QString* unknownKey)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto member = members.begin(); member != members.end(); ++member) {
+            if (!section.contains(member.key())) {
+                if (unknownKey)
+                    *unknownKey = member.key();
+                return false;
+            }
+        }
+        for (auto member = members.begin(); member != members.end(); ++member)
+            section[member.key()] = member.value();
+        if (SectionValue::wholeNumber(section.value(ConfigConstants::fireModeKey)) == ConfigConstants::saltBathMode)
+            section[ConfigConstants::zonesKey] = 3;
+    }
+    emit settingsUpdated();
+    return true;
+}
+
 QJsonValue settingsData::lookup(const QString& key)
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -23,6 +23,14 @@ public:
     QJsonObject getSettings();
     void writeSettings(const QJsonObject& settings);
 
+    // Stores every member of members under its key in one step, so that a
+    // change made meanwhile on another thread is neither lost nor half
+    // overwritten. All or nothing: false, storing nothing, when the section
+    // lacks one of the keys, which then goes to unknownKey (the first in key
+    // order). Salt bath keeps its three zones, as setFireMode does. Emits
+    // settingsUpdated() once after a merge.
+    bool mergeSettings(const QJsonObject& members, QString* unknownKey = nullptr);
+
     SETTINGS_FIELDS(SECTION_DECLARE_GETTER)
 
     // The cost page's power value is zone 1's power.

@@ -87,3 +87,19 @@ TEST_F(SectionsConcurrencyTest, GettersSettersCopiesAndRewritesFromManyThreads)
     EXPECT_EQ(reloaded.settings->getMaxTemp(), 1000 + rounds - 1);
     EXPECT_EQ(reloaded.diagnostics->getRelay6Actuations(), rounds);
 }
+
+// A page's setter on one thread and remote merges on another: neither loses
+// the other's last value, as a copy, change and whole replacement would.
+TEST(SettingsMergeConcurrency, PageChangesMadeMeanwhileAreKept)
+{
+    settingsData s(QJsonObject{{"maxTemp", 1700}, {"tc1Life", 0}});
+    std::thread page([&] {
+        for (int i = 1; i <= rounds; ++i)
+            s.setTc1Life(i);
+    });
+    for (int i = 1; i <= rounds; ++i)
+        s.mergeSettings({{"maxTemp", 1000 + i}});
+    page.join();
+    EXPECT_EQ(s.getTc1Life(), rounds);
+    EXPECT_EQ(s.getMaxTemp(), 1000 + rounds);
+}

@@ -503,4 +503,38 @@ TEST(SettingsWhole, CopiesAreIndependentOfTheSection)
     EXPECT_EQ(before.value("maxTemp"), QJsonValue(1700));
 }
 
+TEST(SettingsMerge, StoresTheNamedKeysAndKeepsTheOthers)
+{
+    settingsData s(QJsonObject{{"maxTemp", 1700}, {"period", 5.0}, {"zones", 1}, {"fireMode", 0}});
+    QSignalSpy spy(&s, &settingsData::settingsUpdated);
+
+    EXPECT_TRUE(s.mergeSettings({{"maxTemp", 1900}, {"period", 6.0}}));
+
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(s.getSettings(), (QJsonObject{{"maxTemp", 1900}, {"period", 6.0}, {"zones", 1}, {"fireMode", 0}}));
+}
+
+TEST(SettingsMerge, KeyTheSectionLacksStoresNothing)
+{
+    const QJsonObject section{{"maxTemp", 1700}, {"period", 5.0}};
+    settingsData s(section);
+    QSignalSpy spy(&s, &settingsData::settingsUpdated);
+    QString unknown;
+
+    EXPECT_FALSE(s.mergeSettings({{"maxTemp", 1900}, {"maxTemps", 2000}, {"zz", 1}}, &unknown));
+
+    EXPECT_EQ(unknown, QStringLiteral("maxTemps"));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(s.getSettings(), section);
+}
+
+TEST(SettingsMerge, SaltBathKeepsThreeZones)
+{
+    settingsData s(QJsonObject{{"zones", 1}, {"fireMode", 0}});
+    EXPECT_TRUE(s.mergeSettings({{"fireMode", 4}, {"zones", 2}}));
+    EXPECT_EQ(s.getZones(), 3);
+    EXPECT_TRUE(s.mergeSettings({{"fireMode", 1}, {"zones", 2}}));
+    EXPECT_EQ(s.getZones(), 2);
+}
+
 }  // namespace

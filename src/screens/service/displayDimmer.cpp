@@ -1,6 +1,7 @@
 #include "screens/service/displayDimmer.h"
 
 #include "constants/ConfigConstants.h"
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -13,8 +14,8 @@ namespace {
 const QString revisionEDisplay = QStringLiteral("4720916-1 Rev E");
 // On the dimmer's pulse-width scale, the same as the stored brightness.
 constexpr int revisionEMinimum = 2750000;
-constexpr int otherMinimum = 5000;
-constexpr int sliderMaximum = 6850000;
+constexpr int otherMinimum = SettingLimits::lowestBrightness;
+constexpr int sliderMaximum = SettingLimits::highestBrightness;
 // A touch drag moves the slider a step of about one pixel on this scale.
 constexpr int sliderPageStep = 100000;
 

@@ -1,5 +1,6 @@
 #include "screens/settings/cost.h"
 
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -28,7 +29,8 @@ const QString powerTitle = QStringLiteral("Please enter Kiln Power<br>in Watts")
 const QString powerDetails = QStringLiteral(
     "<p align='left'>Power can be entered in the following format:<ul><li>XXXX</li></ul>"
     "Acceptable inputs are values from 100 - 100,000<br><br>Enter 0 or leave blank to disable cost</p>");
-const QString powerPattern = QStringLiteral("^$|^([0]{1,5}|[1-9]{1}\\d{2,4}|[1]{1}[0]{2,5}|Disabled)$");
+// Whole watts without leading zeros; the range is SettingLimits'.
+const QString powerPattern = QStringLiteral("^$|^([0]{1,5}|[1-9]\\d{0,5}|Disabled)$");
 const QString powerZeroPattern = QStringLiteral("^$|^([0]{1,5}|Disabled)$");
 const QString powerRefusal = refusalTitle + QStringLiteral("<br>Please enter a valid Power Rating in Watts<br>") +
                              QStringLiteral("<br>Example: 10KW = 10000 Watts<br><br>Acceptable Input: 100-100000</p>");
@@ -99,6 +101,10 @@ void cost::addPower()
     number.keypadDetails = powerDetails;
     number.mainPattern = powerPattern;
     number.zeroPattern = powerZeroPattern;
+    number.withinRange = [](const QString& text) {
+        const int watts = text.toInt();
+        return watts >= SettingLimits::lowestPower && watts <= SettingLimits::highestPower;
+    };
     number.refusalText = powerRefusal;
     number.entrySlot = [this] { newCostPower_editingFinished(); };
     number.send = [this](const QString& text) { emit setCostPower(text.toDouble()); };

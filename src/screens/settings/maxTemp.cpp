@@ -1,6 +1,7 @@
 #include "screens/settings/maxTemp.h"
 
 #include "constants/ConfigConstants.h"
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -11,9 +12,6 @@
 #include <QLineEdit>
 
 namespace {
-
-constexpr int lowestFahrenheit = 200;
-constexpr int highestFahrenheit = 3200;
 
 const QString keypadTitle = QStringLiteral("Please enter Maximum<br>Temperature");
 const QString keypadDetails = QStringLiteral(
@@ -130,7 +128,7 @@ bool maxTemp::withinRange(const QString& text) const
     if (!celsius())
         return true;
     const int fahrenheit = toFahrenheit(text);
-    return fahrenheit >= lowestFahrenheit && fahrenheit <= highestFahrenheit;
+    return fahrenheit >= SettingLimits::lowestMaxTemp && fahrenheit <= SettingLimits::highestMaxTemp;
 }
 
 void maxTemp::send(const QString& text)

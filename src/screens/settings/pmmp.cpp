@@ -1,5 +1,6 @@
 #include "screens/settings/pmmp.h"
 
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -18,8 +19,8 @@ const QString relayKeypadTitle = QStringLiteral("Please enter Relay Life in actu
 const QString relayKeypadDetails = QStringLiteral(
     "<p align='left'>Relay Life can be entered in the following format:<ul><li>XXXX</li></ul>"
     "Acceptable inputs are values from 50,000 to 10,000,000<br><br>Enter 0 or leave blank to disable</p>");
-const QString relayPattern = QStringLiteral(
-    "^^$|^([0]{1,5}||[5-9]{1}\\d{4}|[1-9]{1}\\d{5}|[1-9]{1}\\d{6}|10000000|Disabled)$");
+// Whole numbers without leading zeros; the ranges are SettingLimits'.
+const QString relayPattern = QStringLiteral("^$|^([0]{1,5}|[1-9]\\d{0,7}|Disabled)$");
 const QString relayRefusal = QStringLiteral("<br>Please enter a valid Relay Life Setting<br>") +
                              QStringLiteral("<br>Example: 1M Acutations = 1000000 <br><br>"
                                             "Acceptable Input: 50000-10000000</p>");
@@ -28,9 +29,8 @@ const QString elementKeypadTitle = QStringLiteral("Please enter Element Life in 
 const QString elementKeypadDetails = QStringLiteral(
     "<p align='left'>Element Life can be entered in the following format:<ul><li>XXXX</li></ul>"
     "Acceptable inputs are values from 40 - 7,500<br><br>Enter 0 or leave blank to disable</p>");
-// 40 to 7500 without leading zeros; at most four zeros, as the box says.
-const QString elementPattern =
-    QStringLiteral("^$|^([0]{1,4}|[4-9]\\d|[1-9]\\d{2}|[1-6]\\d{3}|7[0-4]\\d{2}|7500|Disabled)$");
+// At most four zeros, as the box says.
+const QString elementPattern = QStringLiteral("^$|^([0]{1,4}|[1-9]\\d{0,3}|Disabled)$");
 const QString elementRefusal = QStringLiteral("<br>Please enter a valid Element Life Setting<br>") +
                                QStringLiteral("<br>Example: 365 Days @ 24 Hours = 8760<br><br>"
                                               "Acceptable Input: 0,40-7500</p>");
@@ -39,9 +39,7 @@ const QString tcKeypadTitle = QStringLiteral("Please enter Thermocouple Life");
 const QString tcKeypadDetails = QStringLiteral(
     "<p align='left'>Thermocouple Life can be entered in the following format:<ul><li>XXXX</li></ul>"
     "Acceptable inputs are values from 10 - 7,500<br><br>Enter 0 or leave blank to disable</p>");
-// 10 to 7500 without leading zeros; at most four zeros.
-const QString tcPattern =
-    QStringLiteral("^$|^([0]{1,4}|[1-9]\\d|[1-9]\\d{2}|[1-6]\\d{3}|7[0-4]\\d{2}|7500|Disabled)$");
+const QString tcPattern = elementPattern;
 const QString tcRefusal = QStringLiteral("<br>Please enter a valid Thermocouple Life Setting<br>") +
                           QStringLiteral("<br>Example: 365 Days @ 24 Hours = 8760<br><br>"
                                          "Acceptable Input: 0,10-7500</p>");
@@ -60,12 +58,15 @@ pmmp::pmmp(QWidget* parent)
     : KeypadValuePage(parent)
 {
     buildForm();
-    addLife(relayLife, relayKeypadTitle, relayKeypadDetails, relayPattern, relayRefusal,
+    addLife(relayLife, relayKeypadTitle, relayKeypadDetails, relayPattern, SettingLimits::lowestRelayLife,
+            SettingLimits::highestRelayLife, relayRefusal,
             [this] { newRelayLifeSettingLineEdit_editingFinished(); }, [this](int life) { emit setRelayLife(life); });
-    addLife(elementLife, elementKeypadTitle, elementKeypadDetails, elementPattern, elementRefusal,
+    addLife(elementLife, elementKeypadTitle, elementKeypadDetails, elementPattern, SettingLimits::lowestElementLife,
+            SettingLimits::highestLife, elementRefusal,
             [this] { newElementLifeSettingLineEdit_editingFinished(); },
             [this](int life) { emit setElementLife(life); });
-    addLife(tcLife, tcKeypadTitle, tcKeypadDetails, tcPattern, tcRefusal,
+    addLife(tcLife, tcKeypadTitle, tcKeypadDetails, tcPattern, SettingLimits::lowestTcLife, SettingLimits::highestLife,
+            tcRefusal,
             [this] { newTcLifeSettingLineEdit_editingFinished(); }, [this](int life) { emit setTcLife(life); });
     QMetaObject::connectSlotsByName(this);
 }
@@ -114,7 +115,8 @@ pmmp::LifeFields pmmp::addLifeTab(const QString& tabName, const QString& title, 
 }
 
 void pmmp::addLife(const LifeFields& fields, const QString& keypadTitle, const QString& keypadDetails,
-                   const QString& mainPattern, const QString& refusalLines, std::function<void()> entrySlot,
+                   const QString& mainPattern, int lowest, int highest, const QString& refusalLines,
+                   std::function<void()> entrySlot,
                    std::function<void(int)> send)
 {
     Number number;
@@ -123,6 +125,10 @@ void pmmp::addLife(const LifeFields& fields, const QString& keypadTitle, const Q
     number.keypadTitle = keypadTitle;
     number.keypadDetails = keypadDetails;
     number.mainPattern = mainPattern;
+    number.withinRange = [lowest, highest](const QString& text) {
+        const int life = text.toInt();
+        return life >= lowest && life <= highest;
+    };
     number.zeroPattern = zeroPattern;
     number.refusalText = refusalTitle + refusalLines;
     number.entrySlot = std::move(entrySlot);

@@ -44,7 +44,8 @@ private:
     void buildForm();
     LifeFields addLifeTab(const QString& tabName, const QString& title, int firstLabel, const QString& fieldName);
     void addLife(const LifeFields& fields, const QString& keypadTitle, const QString& keypadDetails,
-                 const QString& mainPattern, const QString& refusalLines, std::function<void()> entrySlot,
+                 const QString& mainPattern, int lowest, int highest, const QString& refusalLines,
+                 std::function<void()> entrySlot,
                  std::function<void(int)> send);
     static QString shown(int life);
 

@@ -1,5 +1,6 @@
 #include "screens/settings/thermocouple.h"
 
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -7,15 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstdlib>
+
 namespace {
 
 const QString keypadTitle = QStringLiteral("Please enter Thermocouple Offset");
 const QString keypadDetails = QStringLiteral(
     "<p align='left'>Thermocouple Offset can be entered in the following formats:<ul><li>-XX</li><li>XX</li></ul>"
     "Acceptable inputs are values from -50 to 50<br><br>Enter 0 or leave blank to disable offset</p>");
-// Whole degrees from -50 to 50 without leading zeros, or the texts of "off".
-const QString offsetPattern = QStringLiteral(
-    "^$|^([0]{1,5}|[1-9]{1}|-[1-9]{1}|-[1-4]\\d{0,1}|[1-4]\\d{0,1}|-50|50|Disabled)$");
+// Whole degrees without leading zeros, or the texts of "off"; the range is
+// SettingLimits'.
+const QString offsetPattern = QStringLiteral("^$|^([0]{1,5}|-?[1-9]\\d?|Disabled)$");
 const QString zeroPattern = QStringLiteral("^$|^([0]{1,5}|Disabled)$");
 const QString refusalText = QStringLiteral("<p align='center'><b>INVALID INPUT</b>") +
                             QStringLiteral("<br>Please enter a valid thermocouple offset<br>") +
@@ -36,6 +39,7 @@ thermocouple::thermocouple(QWidget* parent)
     number.zeroPattern = zeroPattern;
     number.refusalText = refusalText;
     number.minusKey = true;
+    number.withinRange = [](const QString& text) { return std::abs(text.toInt()) <= SettingLimits::highestTcOffset; };
     number.entrySlot = [this] { offset_editingFinished(); };
     number.send = [this](const QString& text) { emit setTcOffset(text.toDouble()); };
     addNumber(number);
