@@ -473,16 +473,7 @@ TEST_F(TovikClientTest, ScheduleDeleteCarriesUidAndTitleAsQueryItems)
 
 TEST_F(TovikClientTest, PeerThatTheCaBundleDoesNotVouchForIsRefused)
 {
-    const struct
-    {
-        const char* name;
-        std::string cert;
-        std::string key;
-    } cases[] = {
-        {"certificate of another CA", certs.otherCaCert, certs.otherCaKey},
-        {"certificate of the CA for another host", certs.otherHostCert, certs.otherHostKey},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : certs.untrusted()) {
         SCOPED_TRACE(c.name);
         CloudPeer other;
         ASSERT_TRUE(other.start(peerOptions(c.cert, c.key)));

@@ -390,16 +390,7 @@ TEST_F(SioClient, LocalCloseEndsTheSession)
 
 TEST_F(SioClient, RefusesUntrustedCertificates)
 {
-    const struct
-    {
-        const char* name;
-        std::string cert;
-        std::string key;
-    } cases[] = {
-        {"certificate of another CA", certs.otherCaCert, certs.otherCaKey},
-        {"certificate for another host", certs.otherHostCert, certs.otherHostKey},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : certs.untrusted()) {
         SioPeer refused;
         ASSERT_TRUE(refused.start(peerOptions(c.cert, c.key))) << c.name;
         Journal seen;
