@@ -11,6 +11,7 @@
 #include "engine/mct.h"
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
+#include "network/KilnService.h"
 #include "storage/diskMgr.h"
 #include "storage/fileIO.h"
 
@@ -275,13 +276,27 @@ void backend::initializeOutputCtlr()
 //   firingLogListUpdated() to their cloud posts;
 // - network manager: qualityLinkUpdated, ipUpdated -> updateIP,
 //   softwareUpdateAvailable;
-// - remote command service: firingManagerChanged -> setFiringManager
-//   (direct); its skipStep, abortFiring, firingScheduleUpdated to the host
-//   signals; its startFiring -> startRemoteFiring (direct); its
-//   settingsUpdated and configurationUpdated -> initializeGuiData; its
-//   errorLogUpdated and firingLogsUpdated to the log manager.
+// - remote command service: connectRemoteCommands().
 void backend::initializeNetworkLink()
 {
+}
+
+// The service's commands arrive on the channel's thread. The firing manager
+// and the remote start are direct, so the service knows the firing the
+// moment a start returns and before a manager is released; everything else
+// is queued to the thread that owns its receiver.
+void backend::connectRemoteCommands(KilnService* service)
+{
+    connect(this, &backend::firingManagerChanged, service, &KilnService::setFiringManager, Qt::DirectConnection);
+    connect(service, &KilnService::skipStep, this, &backend::skipStep);
+    connect(service, &KilnService::abortFiring, this, &backend::abortFiring);
+    connect(service, &KilnService::firingScheduleUpdated, this, &backend::firingScheduleUpdated);
+    connect(service, &KilnService::startFiring, this, &backend::startRemoteFiring, Qt::DirectConnection);
+    connect(service, &KilnService::settingsUpdated, this, &backend::initializeGuiData);
+    connect(service, &KilnService::configurationUpdated, this, &backend::initializeGuiData);
+    connect(service, &KilnService::errorLogUpdated, logs, &logsManager::errorLogUpdatedFromNetwork);
+    connect(service, &KilnService::firingLogsUpdated, logs, &logsManager::firingLogsUpdatedFromNetwork);
+    service->setFiringManager(firingManager);
 }
 
 void backend::initializeTiming()

@@ -17,6 +17,7 @@ class diskMgr;
 class firingMgr;
 class firingWatchdog;
 class inputCtlr;
+class KilnService;
 class logsManager;
 class mct;
 class outputCtlr;
@@ -50,6 +51,12 @@ public:
     outputCtlr* getOutputController() const;
     // The readings taken so far; from any thread, after initializeBackend().
     int inputReadCount() const;
+
+    // Has the remote command service act on the firings, the settings and
+    // the logs, and hands it the firing that runs now, if any. On the
+    // backend thread, after initializeBackend(). The host calls the service
+    // directly from its own thread, so the service must outlive the host.
+    void connectRemoteCommands(KilnService* service);
 
 public slots:
     void initializeBackend();

@@ -493,13 +493,13 @@ void KilnService::skipScheduleStep(const QByteArray& body, QByteArray& reply, TS
     QByteArray success;
     if (parseBody(body, request, outcome) && hasMembers(request, {uidKey, stepKey}, missingUidOrStep, outcome)
         && checkBodyUid(request, outcome) && readFiring(firing, outcome) && checkStep(request, firing, outcome)) {
+        // Answered from the copy checked above: a skip of the last step ends
+        // the firing on its own thread, which blanks its data before the
+        // host takes the manager back.
         emit skipStep();
-        if (firingDataCopy(firing)) {
-            outcome.status = statusOk;
-            success = replyOf({{scheduleTitleKey, firing.value(ConfigConstants::scheduleTitleKey)},
-                               {stepKey, firing.value(ConfigConstants::currentStepKey)}});
-        } else
-            outcome.fail(statusBadGateway, notFiring);
+        outcome.status = statusOk;
+        success = replyOf({{scheduleTitleKey, firing.value(ConfigConstants::scheduleTitleKey)},
+                           {stepKey, firing.value(ConfigConstants::currentStepKey)}});
     }
     answer(outcome, success, reply, status);
 }
@@ -531,8 +531,11 @@ void KilnService::abortScheduleFiring(const QByteArray& body, QByteArray& reply,
         if (firing.value(ConfigConstants::scheduleTitleKey).toString() != title)
             outcome.fail(statusBadRequest, scheduleNameMismatch);
         else {
+            // The firing as it ran: once aborted, its data is blanked on
+            // its own thread before the host takes the manager back.
             emit abortFiring();
-            success = firingReply(outcome);
+            outcome.status = statusOk;
+            success = replyOf(firing);
         }
     }
     answer(outcome, success, reply, status);

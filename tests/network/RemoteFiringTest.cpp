@@ -1,0 +1,337 @@
+// The cloud's firing commands end to end: the cloud stand-in sends them over
+// the command channel to the remote command service, which the engine host
+// has connected to itself; the host runs on its backend thread over the
+// board simulator program with a small kiln that heats in seconds.
+
+#include "BoardSimulatorProcess.h"
+#include "CloudPeer.h"
+#include "Eventually.h"
+#include "ShippedConfiguration.h"
+#include "SysrootFixture.h"
+#include "TestCertificates.h"
+
+#include "BoardTree.h"
+#include "constants/ConfigConstants.h"
+#include "data/configMgr.h"
+#include "engine/logsManager.h"
+#include "host/backend.h"
+#include "network/KilnService.h"
+#include "network/SocketIOClient.h"
+#include "network/dataMgr.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using namespace ConfigConstants;
+
+constexpr int waitMs = 15000;
+constexpr int ad7799BoardWithFeedback = 3;
+const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+constexpr int safetyRelay = 6;
+const QString uid = QStringLiteral("KILN-0001");
+const QString token = QStringLiteral("peer-token-1");
+const QString caBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+
+// Step 1 heats at full power towards a target the test never lets it
+// reach; step 2 climbs slowly until the abort.
+const QString twoStep = QStringLiteral("Two Step");
+const QByteArray twoStepFile = "Two Step\n0\n9999\n1000\n0\nNo\nNo\nNo\nNo\n60\n1200\n0\nNo\nNo\nNo\nNo\n";
+const QString slow = QStringLiteral("Slow");
+const QByteArray slowFile = "Slow\n0\n60\n1000\n0\nNo\nNo\nNo\nNo\n";
+
+// About 10 °F a second, no dead time.
+const QStringList kilnOptions = {
+    QStringLiteral("--power"), QStringLiteral("600"),
+    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+    QStringLiteral("--dead-time"), QStringLiteral("0"),
+    QStringLiteral("--noise"), QStringLiteral("0"),
+    QStringLiteral("--seed"), QStringLiteral("1"),
+};
+
+QByteArray readExternal(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject request(const QJsonObject& members)
+{
+    QJsonObject out{{QStringLiteral("uid"), uid}};
+    for (auto it = members.begin(); it != members.end(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+QJsonObject titled(const QString& title)
+{
+    return request({{QStringLiteral("scheduleTitle"), title}});
+}
+
+QJsonObject refusal(const QString& text)
+{
+    return {{QStringLiteral("error"), text}, {QStringLiteral("errorCode"), 400}, {QStringLiteral("uid"), uid}};
+}
+
+std::string compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+} // namespace
+
+class RemoteFiring : public SysrootFixture
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
+    static void TearDownTestSuite() { certs.remove(); }
+
+    void SetUp() override
+    {
+        took.start();
+        SysrootFixture::SetUp();
+        writeConfiguration();
+        writeFile(QStringLiteral("/usr/html/jsChart.html"),
+                  readExternal(QStringLiteral(":/resources/updateFiles/jsChart.html")));
+        writeFile(QStringLiteral("/usr/schedules/Two Step.txt"), twoStepFile);
+        writeFile(QStringLiteral("/usr/schedules/Slow.txt"), slowFile);
+        writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), "12/01/2026 09:00:00 TC1 open\n");
+        writeFile(caBundle, readExternal(QString::fromStdString(certs.sysroot) + caBundle));
+        ASSERT_NO_FATAL_FAILURE(startPeer());
+
+        // The cloud side's own data objects, as the cloud client holds them;
+        // made before the host's threads write anything.
+        config = std::make_unique<configMgr>();
+        logs = std::make_unique<logsManager>();
+        data.setLogs(logs.get());
+        service = std::make_unique<KilnService>(&data, config.get());
+
+        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
+        simulator.start(root->path(),
+                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
+                            + kilnOptions);
+    }
+
+    void TearDown() override
+    {
+        channel.reset();
+        if (host) {
+            bool hostGone = false;
+            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
+            host->deleteLater();
+            EXPECT_TRUE(eventually([&] { return hostGone; }, waitMs));
+            backendThread.quit();
+            backendThread.wait();
+        }
+        service.reset();
+        simulator.stop();
+        peer.stop();
+        SysrootFixture::TearDown();
+        std::cout << "set-up, test and tear-down took " << took.elapsed() << " ms\n";
+    }
+
+    void writeConfiguration() const
+    {
+        const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
+                                   {fireModeKey, int(ceramicMode)}};
+        writeFile(ShippedConfiguration::boardPath(),
+                  ShippedConfiguration::with(settings, {{mbConfigKey, ad7799BoardText}, {controllerUidKey, uid}}));
+    }
+
+    void startPeer()
+    {
+        CloudPeer::Options options;
+        options.cert = QString::fromStdString(certs.goodCert);
+        options.key = QString::fromStdString(certs.goodKey);
+        options.token = token;
+        ASSERT_TRUE(peer.start(options));
+        writeFile(QStringLiteral("/usr/configs/installation.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("cloudSocketUrl"), peer.socketUrl()}}).toJson());
+        QFile::setPermissions(rooted(QStringLiteral("/usr/configs/installation.json")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The host on its thread, initialised, with a first reading taken so a
+    // firing starts from real temperatures.
+    void startHost()
+    {
+        host = new backend();
+        host->moveToThread(&backendThread);
+        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
+        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
+        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+        QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& firing) {
+            ++firingUpdates;
+            lastFiringData = firing;
+        });
+        QObject::connect(host, &backend::remoteFiringStarted, &here,
+                         [this](const QString& title) { remoteStarts << title; });
+        backendThread.start();
+        ASSERT_TRUE(eventually([&] { return initialized; }, BoardSimulatorProcess::startMs));
+        ASSERT_TRUE(eventually([&] { return readings > 0; }, BoardSimulatorProcess::startMs));
+    }
+
+    void connectServiceAndOpenChannel()
+    {
+        QMetaObject::invokeMethod(host, [this] { host->connectRemoteCommands(service.get()); },
+                                  Qt::BlockingQueuedConnection);
+        bool established = false;
+        channel = std::make_unique<SocketIOClient>(service.get());
+        QObject::connect(channel.get(), &SocketIOClient::connectionEstablished, &here,
+                         [&established] { established = true; });
+        channel->setUid(uid);
+        channel->setAuthToken(token);
+        channel->connect();
+        ASSERT_TRUE(eventually([&] { return established; }, waitMs));
+    }
+
+    void startLocalFiring(const QString& title)
+    {
+        QMetaObject::invokeMethod(host, [this, title] { host->executeFiring(title, 0); },
+                                  Qt::BlockingQueuedConnection);
+    }
+
+    // The first argument of the command's acknowledgement.
+    QJsonObject command(const QString& event, const QJsonObject& argument)
+    {
+        const QString id = QStringLiteral("command-%1").arg(++commands);
+        EXPECT_TRUE(peer.emitEvent(id, event, {argument})) << event.toStdString();
+        return peer.waitForAck(id, waitMs).value(QStringLiteral("args")).toArray().at(0).toObject();
+    }
+
+    QByteArray relay(int number) const { return readExternal(tree->relayValue(number)).trimmed(); }
+
+    bool allRelaysOff() const
+    {
+        for (int number = 1; number <= BoardTree::relayCount; ++number) {
+            if (relay(number) != "0")
+                return false;
+        }
+        return true;
+    }
+
+    int safetyClosingsRecorded() const
+    {
+        const QJsonObject file = QJsonDocument::fromJson(readFile(ShippedConfiguration::boardPath())).object();
+        return file.value(diagnosticsKey).toObject().value(QStringLiteral("relay6Actuations")).toInt();
+    }
+
+    bool firingAt(const QString& title, int step) const
+    {
+        return lastFiringData.value(scheduleTitleKey).toString() == title
+            && lastFiringData.value(isDelayStartCompleteKey).toBool()
+            && lastFiringData.value(currentStepKey).toInt() == step;
+    }
+
+    static TestCertificates certs;
+    QElapsedTimer took;
+    CloudPeer peer;
+    std::unique_ptr<BoardTree> tree;
+    BoardSimulatorProcess simulator;
+    std::unique_ptr<configMgr> config;
+    std::unique_ptr<logsManager> logs;
+    dataMgr data;
+    std::unique_ptr<KilnService> service;
+    std::unique_ptr<SocketIOClient> channel;
+    QThread backendThread;
+    backend* host = nullptr;
+    QObject here; // the test thread's end of the host's and the channel's signals
+    int commands = 0;
+
+    bool initialized = false;
+    int readings = 0;
+    int completions = 0;
+    int firingUpdates = 0;
+    QJsonObject lastFiringData;
+    QStringList remoteStarts;
+};
+
+TestCertificates RemoteFiring::certs;
+
+// One firing from the cloud's start to its abort.
+TEST_F(RemoteFiring, StartSkipAndAbortFromTheCloudActOnTheFiringAndASecondStartIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    const QJsonObject started = command(QStringLiteral("post.schedules.firing"), titled(twoStep));
+    EXPECT_EQ(started.value(QStringLiteral("uid")).toString(), uid) << compact(started);
+    EXPECT_EQ(started.value(scheduleTitleKey).toString(), twoStep) << compact(started);
+    EXPECT_EQ(started.value(totalStepsKey).toInt(), 2) << compact(started);
+    EXPECT_TRUE(eventually([&] { return remoteStarts == QStringList{twoStep}; }, waitMs));
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == "1" && relay(1) == "1"; }, waitMs))
+        << "the safety relay and zone 1 switch on";
+    ASSERT_TRUE(eventually([&] { return firingAt(twoStep, 1); }, waitMs)) << compact(lastFiringData);
+
+    EXPECT_EQ(command(QStringLiteral("post.schedules.firing"), titled(slow)),
+              refusal(QStringLiteral("Kiln is already in firing mode")));
+    EXPECT_EQ(remoteStarts, QStringList{twoStep}) << "the host is not asked twice";
+
+    const QJsonObject skipped = command(QStringLiteral("post.schedules.skipStep"),
+                                        request({{QStringLiteral("step"), 1}}));
+    EXPECT_EQ(skipped.value(QStringLiteral("scheduleTitle")).toString(), twoStep) << compact(skipped);
+    EXPECT_EQ(skipped.value(QStringLiteral("step")).toInt(), 1) << "the step skipped";
+    EXPECT_EQ(skipped.value(QStringLiteral("uid")).toString(), uid) << compact(skipped);
+    ASSERT_TRUE(eventually([&] { return firingAt(twoStep, 2); }, waitMs)) << compact(lastFiringData);
+
+    const QJsonObject aborted = command(QStringLiteral("post.schedules.abort"), titled(twoStep));
+    EXPECT_EQ(aborted.value(scheduleTitleKey).toString(), twoStep) << compact(aborted);
+    EXPECT_EQ(aborted.value(currentStepKey).toInt(), 2) << "the firing as it ran";
+    EXPECT_EQ(aborted.value(QStringLiteral("uid")).toString(), uid) << compact(aborted);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, waitMs));
+    EXPECT_TRUE(eventually([&] { return allRelaysOff(); }, waitMs));
+
+    // The host has taken the ended firing back from the service.
+    EXPECT_EQ(command(QStringLiteral("post.schedules.skipStep"), request({{QStringLiteral("step"), 2}})),
+              refusal(QStringLiteral("Kiln is not in firing mode")));
+    EXPECT_EQ(completions, 1);
+}
+
+// Without the hand-over the service would take the kiln for idle, ask the
+// host to start and answer its refusal as a failure (502).
+TEST_F(RemoteFiring, FiringRunningWhenTheServiceIsConnectedIsHandedToItAndStateChangesReachTheHost)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    const int closingsBefore = safetyClosingsRecorded();
+    startLocalFiring(slow);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == "1"; }, waitMs));
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    EXPECT_EQ(command(QStringLiteral("post.schedules.firing"), titled(twoStep)),
+              refusal(QStringLiteral("Kiln is already in firing mode")));
+    const QJsonObject aborted = command(QStringLiteral("post.schedules.abort"), titled(slow));
+    EXPECT_EQ(aborted.value(scheduleTitleKey).toString(), slow) << compact(aborted);
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, waitMs));
+    EXPECT_TRUE(eventually([&] { return allRelaysOff(); }, waitMs));
+    EXPECT_TRUE(remoteStarts.isEmpty());
+    // The service's configuration manager rewrites the same file below.
+    ASSERT_TRUE(eventually([&] { return safetyClosingsRecorded() == closingsBefore + 1; }, waitMs))
+        << "the host has recorded the firing";
+
+    // A remote settings change has the host push every value again; a
+    // remote error-log clear has the host's log manager read the log anew.
+    int maxTempPushes = 0;
+    QStringList errorLines{QStringLiteral("not sent")};
+    QObject::connect(host, &backend::maxTempUpdated, &here, [&maxTempPushes] { ++maxTempPushes; });
+    QObject::connect(host, qOverload<QStringList>(&backend::errorLogUpdated), &here,
+                     [&errorLines](const QStringList& lines) { errorLines = lines; });
+    const QJsonObject settings = command(QStringLiteral("put.settings"), request({{maxTempKey, 2000}}));
+    EXPECT_EQ(settings.value(maxTempKey).toInt(), 2000) << compact(settings);
+    EXPECT_TRUE(eventually([&] { return maxTempPushes > 0; }, waitMs));
+    ASSERT_TRUE(errorLines.join(QLatin1Char('|')).contains(QStringLiteral("TC1 open")));
+    const QJsonObject cleared = command(QStringLiteral("delete.errorLogs"), request({}));
+    ASSERT_TRUE(cleared.value(QStringLiteral("errorLogs")).isArray()) << compact(cleared);
+    const QStringList clearedLines = cleared.value(QStringLiteral("errorLogs")).toVariant().toStringList();
+    EXPECT_TRUE(eventually([&] { return errorLines == clearedLines; }, waitMs))
+        << errorLines.join(QLatin1Char('|')).toStdString();
+}
