@@ -54,10 +54,8 @@ bool syncFolder(const QString& folder)
     return (::close(fd) == 0) && synced;
 }
 
-}  // namespace
-
-bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
-                       Durability durability)
+bool replace(const QString& path, const QByteArray& content, int mode, AtomicFile::Durability durability,
+             const std::function<bool(const QString&)>& accept)
 {
     const QString folder = QFileInfo(path).absolutePath();
     QByteArray tempName = temporaryPath(path);
@@ -67,16 +65,32 @@ bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
         return false;
     }
     bool ok = writeAll(fd, content) && ::fchmod(fd, mode_t(mode)) == 0;
-    if (ok && durability == Durable)
+    if (ok && durability == AtomicFile::Durable)
         ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok && accept)
+        ok = accept(QFile::decodeName(tempName));
     if (ok)
         ok = ::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
         ::unlink(tempName.constData());
         return false;
     }
-    return durability == CacheOnly || syncFolder(folder);
+    return durability == AtomicFile::CacheOnly || syncFolder(folder);
+}
+
+}  // namespace
+
+bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
+                       Durability durability)
+{
+    return replace(path, content, mode, durability, nullptr);
+}
+
+bool AtomicFile::writeChecked(const QString& path, const QByteArray& content, int mode,
+                              const std::function<bool(const QString&)>& accept)
+{
+    return replace(path, content, mode, Durable, accept);
 }
 
 // A new file is made whole by a rewrite, so that a cut never leaves it empty.

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Changes a file so that a crash or power cut at any instant leaves either
 // the old content or the new one, never a mix. A rewrite puts the new bytes
 // in a hidden temporary file in the same folder, which is flushed to disk
@@ -21,6 +23,13 @@ public:
     // the rename: the new content may then not outlast a power cut.
     static bool write(const QString& path, const QByteArray& content,
                       int mode = 0644, Durability durability = Durable);
+
+    // A durable write whose flushed temporary file replaces the target only
+    // when accept(temporary file's path) answers true, so that a copy can be
+    // checked on disk before it takes the place of a file that must stay
+    // whole until then. A refused copy is removed and the call fails.
+    static bool writeChecked(const QString& path, const QByteArray& content, int mode,
+                             const std::function<bool(const QString&)>& accept);
 
     // The mode applies only to a file the append creates. Appends to one
     // file must come from one thread at a time.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QObject;
 
 // Runs external commands: program plus argument list, never a shell string
 // unless running a script is the job. Absolute paths in the program and its
@@ -23,6 +28,31 @@ public:
     static int run(const QString& program, const QStringList& arguments, int timeoutMs);
 
     static constexpr int timedOut = -3;
+
+    // How a captured command ended (as run returns) and what it printed on
+    // its standard output; its standard error goes where this process's goes.
+    struct Output
+    {
+        int result = -2;
+        QByteArray standardOutput;
+    };
+
+    // Output beyond this many bytes is read and dropped, so a command that
+    // prints without end cannot exhaust the memory.
+    static constexpr int outputLimit = 1 << 20;
+
+    // Runs the command as run does and captures its standard output. A
+    // command that overran gives what it printed before it was killed. A
+    // negative timeoutMs waits without a limit.
+    static Output capture(const QString& program, const QStringList& arguments, int timeoutMs);
+
+    // Runs capture on a thread of its own and returns at once. When the
+    // command has ended, finished gets its output on the thread of context,
+    // which must run an event loop; if context is gone by then, nothing is
+    // called. The command is never killed for the caller's sake: only its
+    // time limit ends it.
+    static void start(const QString& program, const QStringList& arguments, int timeoutMs, QObject* context,
+                      std::function<void(const Output&)> finished);
 
     static QStringList mappedArguments(const QStringList& arguments);
 };

@@ -26,7 +26,8 @@ const QStringList rewrittenDataFolders{QString(),
                                        QStringLiteral("settings"),
                                        QStringLiteral("network"),
                                        QStringLiteral("calibration"),
-                                       QStringLiteral("diagnostics")};
+                                       QStringLiteral("diagnostics"),
+                                       QStringLiteral("swUpdate")};
 const QStringList rewrittenSystemFolders{QStringLiteral("/etc"), QStringLiteral("/opt/controller")};
 
 constexpr int newFileMode = 0644;

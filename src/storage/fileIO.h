@@ -104,10 +104,14 @@ public:
     double readQualityLink() const;
     QString readConnectedBssid() const;
     QStringList readNetworkList() const;
+    // The output of a Wi-Fi scan, which readNetworkList reads back.
+    bool writeNetworkList(const QByteArray& scan) const;
     bool writeNetworkConfig(const QString& ssid, const QString& passphrase, const QString& cipher) const;
     bool writeNetworkConfig(const QString& ssid, const QString& key, int keyIndex) const;
     bool writeNetworkConfig(const QString& ssid) const;
     QStringList readSoftwareTitles() const;
+    // Whether a name is an update file's: the pattern readSoftwareTitles() lists.
+    static bool isSoftwareTitle(const QString& name);
     QString readHashFile() const;
     QByteArray readUpdateFile(const QString& name) const;
     QByteArray readSoftwareUpdate(const QString& file) const;

@@ -5,6 +5,8 @@
 #include "storage/SystemRoot.h"
 #include "storage/utilities.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <openssl/evp.h>
@@ -45,7 +47,7 @@ QString ratioQuality(const QString& level)
         return {};
     if (denominator == 0)
         return QStringLiteral("0");
-    return QString::number(numerator / denominator);
+    return QString::number(double(numerator) / denominator);
 }
 
 QString dbmQuality(const QString& level)
@@ -193,6 +195,15 @@ QString fileIO::readConnectedBssid() const
     return readFileAsString(QStringLiteral("network/bssid.txt")).section(QLatin1Char('\n'), 0, 0);
 }
 
+// A list lost to a power cut is only scanned again, so the file is flushed
+// on its own, without the system-wide "sync".
+bool fileIO::writeNetworkList(const QByteArray& scan) const
+{
+    const QString path = absolutePath(QStringLiteral("network/scanList.txt"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return AtomicFile::write(path, scan);
+}
+
 QStringList fileIO::readNetworkList() const
 {
     QStringList entries;
@@ -253,6 +264,11 @@ QStringList fileIO::readSoftwareTitles() const
             titles << name;
     }
     return titles;
+}
+
+bool fileIO::isSoftwareTitle(const QString& name)
+{
+    return isUpdateTitle(name);
 }
 
 QString fileIO::readHashFile() const

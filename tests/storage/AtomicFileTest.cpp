@@ -146,6 +146,32 @@ TEST_F(AtomicFileTest, WritesAFileWhoseNameIsAsLongAsAllowed)
     EXPECT_EQ(entries(), QStringList{name});
 }
 
+// The check sees the whole flushed copy under its temporary name beside the
+// target; only its yes lets the copy take the target's place.
+TEST_F(AtomicFileTest, CheckedWriteReplacesTheTargetOnlyWhenTheCopyIsAccepted)
+{
+    ASSERT_TRUE(dir.isValid());
+    plant("program", "old program");
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        QString checked;
+        QByteArray seen;
+        const bool written = AtomicFile::writeChecked(path("program"), "new program", 0755, [&](const QString& copy) {
+            checked = copy;
+            QFile file(copy);
+            seen = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return accepted;
+        });
+        EXPECT_EQ(written, accepted);
+        EXPECT_EQ(QFileInfo(checked).absolutePath(), QFileInfo(path("program")).absolutePath());
+        EXPECT_TRUE(AtomicFile::isUnfinished(QFileInfo(checked).fileName()));
+        EXPECT_EQ(seen, QByteArray("new program"));
+        EXPECT_EQ(content("program"), accepted ? QByteArray("new program") : QByteArray("old program"));
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("program")});
+    }
+    EXPECT_EQ(mode("program"), 0755);
+}
+
 // ---------------------------------------------------------------- append
 
 TEST_F(AtomicFileTest, AppendAddsToTheSameFile)

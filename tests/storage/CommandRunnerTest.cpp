@@ -1,12 +1,18 @@
+#include "Eventually.h"
 #include "SysrootFixture.h"
 
 #include "storage/CommandRunner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QObject>
 #include <QPair>
+#include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +186,121 @@ TEST_F(CommandRunnerTest, CommandsStartedFromManyThreadsAtOnceAllEnd)
     for (std::thread& runner : runners)
         runner.join();
     EXPECT_EQ(ended, 100);
+}
+
+// ---------------------------------------------------------------- captured output
+
+struct CaptureCase {
+    const char* name;
+    QByteArray body;  // empty: no such program
+    int timeoutMs;
+    int expected;
+    QByteArray output;
+};
+
+class CommandRunnerCapture : public CommandRunnerTest, public ::testing::WithParamInterface<CaptureCase>
+{
+protected:
+    // The same command started in the background: what its callback got.
+    CommandRunner::Output startAndWait(const QString& program) const
+    {
+        QObject context;
+        std::optional<CommandRunner::Output> received;
+        const QThread* calledOn = nullptr;
+        CommandRunner::start(program, {}, GetParam().timeoutMs, &context,
+                             [&received, &calledOn](const CommandRunner::Output& output) {
+                                 received = output;
+                                 calledOn = QThread::currentThread();
+                             });
+        EXPECT_TRUE(eventually([&received] { return received.has_value(); }, 20000));
+        EXPECT_EQ(calledOn, QThread::currentThread());
+        return received.value_or(CommandRunner::Output{});
+    }
+};
+
+// The run in the background reports just what the blocking capture returns.
+TEST_P(CommandRunnerCapture, BothWaysGiveTheOutputAndHowTheCommandEnded)
+{
+    const QString program = QStringLiteral("/bin/command");
+    if (!GetParam().body.isEmpty())
+        script(program, GetParam().body);
+
+    const CommandRunner::Output captured = CommandRunner::capture(program, {}, GetParam().timeoutMs);
+    EXPECT_EQ(captured.result, GetParam().expected);
+    EXPECT_EQ(captured.standardOutput, GetParam().output);
+
+    const CommandRunner::Output started = startAndWait(program);
+    EXPECT_EQ(started.result, GetParam().expected);
+    EXPECT_EQ(started.standardOutput, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandRunnerCapture,
+    ::testing::Values(
+        CaptureCase{"Lines", "printf 'Cell 01\\nCell 02\\n'", 5000, 0, "Cell 01\nCell 02\n"},
+        CaptureCase{"ExitCodeWithOutput", "printf 'half'; exit 3", 5000, 3, "half"},
+        CaptureCase{"StandardErrorLeftOut", "echo lost >&2; echo kept", 5000, 0, "kept\n"},
+        CaptureCase{"NoOutput", "exit 0", 5000, 0, ""},
+        CaptureCase{"OverrunKeepsWhatCameBefore", "printf 'early'; exec sleep 30", 300, CommandRunner::timedOut,
+                    "early"},
+        CaptureCase{"NoLimit", "printf 'slow'; sleep 0.2", -1, 0, "slow"},
+        CaptureCase{"Missing", {}, 5000, -2, ""}),
+    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+// A command that prints more than the limit is still read to its end (a
+// full pipe would otherwise stall it) and keeps only the limit.
+TEST_F(CommandRunnerTest, CaptureKeepsNoMoreThanTheLimit)
+{
+    script(QStringLiteral("/bin/flood"), "head -c 3000000 /dev/zero");
+    const CommandRunner::Output output = CommandRunner::capture(QStringLiteral("/bin/flood"), {}, 20000);
+    EXPECT_EQ(output.result, 0);
+    EXPECT_EQ(output.standardOutput.size(), CommandRunner::outputLimit);
+}
+
+// A daemon that inherited the output keeps it open after the command has
+// ended; the command's end is what counts.
+TEST_F(CommandRunnerTest, CaptureEndsWithTheCommandNotWithItsDaemon)
+{
+    script(QStringLiteral("/bin/detach"),
+           "sleep 30 & echo $! > \"$CONTROLLER_SYSROOT/daemon.pid\"; printf 'detached'; exit 0");
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const CommandRunner::Output output = CommandRunner::capture(QStringLiteral("/bin/detach"), {}, 20000);
+
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_EQ(output.result, 0);
+    EXPECT_EQ(output.standardOutput, QByteArray("detached"));
+    ::kill(readFile(QStringLiteral("/daemon.pid")).trimmed().toInt(), SIGKILL);
+}
+
+// The start returns at once; the callback comes when the command ends, and
+// not at all once its context is gone.
+TEST_F(CommandRunnerTest, StartReturnsAtOnceAndCallsOnlyALiveContext)
+{
+    const QString gate = rooted(QStringLiteral("/gate"));
+    writeFile(QStringLiteral("/gate"), "");
+    script(QStringLiteral("/bin/gated"),
+           "while [ -e \"" + gate.toUtf8() + "\" ]; do sleep 0.02; done; touch \"$CONTROLLER_SYSROOT/$1\"");
+    auto kept = std::make_unique<QObject>();
+    auto dropped = std::make_unique<QObject>();
+    auto keptCalls = std::make_shared<int>(0);
+    auto droppedCalls = std::make_shared<int>(0);
+
+    CommandRunner::start(QStringLiteral("/bin/gated"), {QStringLiteral("kept")}, 20000, kept.get(),
+                         [keptCalls](const CommandRunner::Output&) { ++*keptCalls; });
+    CommandRunner::start(QStringLiteral("/bin/gated"), {QStringLiteral("dropped")}, 20000, dropped.get(),
+                         [droppedCalls](const CommandRunner::Output&) { ++*droppedCalls; });
+    QTest::qWait(50);
+    EXPECT_EQ(*keptCalls, 0);
+    dropped.reset();
+    ASSERT_TRUE(QFile::remove(gate));
+
+    ASSERT_TRUE(eventually([&keptCalls] { return *keptCalls == 1; }, 20000));
+    ASSERT_TRUE(eventually([this] { return QFile::exists(rooted(QStringLiteral("/dropped"))); }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(*droppedCalls, 0);
+    EXPECT_EQ(*keptCalls, 1);
 }
 
 }  // namespace

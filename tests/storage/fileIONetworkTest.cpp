@@ -153,7 +153,7 @@ TEST_F(NetworkFilesTest, ScanListGivesFiveTextsPerVisibleNetwork)
         QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("CCMP"),
         QStringLiteral("OldRouter"),     QStringLiteral("on"),  QStringLiteral("0.25"),
         QStringLiteral("66:77:88:99:AA:BB"), QStringLiteral("WEP"),
-        QStringLiteral("Cellar Cell 2"), QStringLiteral("off"), QStringLiteral("0"),
+        QStringLiteral("Cellar Cell 2"), QStringLiteral("off"), QStringLiteral("0.6"),
         QStringLiteral("C0:FF:EE:00:11:22"), QString(),
     };
     EXPECT_EQ(fileIO().readNetworkList(), expected);
@@ -177,8 +177,10 @@ TEST_F(NetworkFilesTest, ScanQualityFollowsTheSignalLevel)
         {"-49 dBm  ", "0.75"}, {"-50 dBm  ", "0.75"}, {"-51 dBm  ", "0.5"},
         {"-60 dBm  ", "0.5"},  {"-61 dBm  ", "0.25"}, {"-65 dBm  ", "0.25"},
         {"-70 dBm  ", "0.25"}, {"-71 dBm  ", "0"},    {"-95 dBm  ", "0"},
-        // Ratios give the integer quotient; a zero denominator gives no signal.
-        {"70/100  ", "0"},     {"100/100  ", "1"},    {"70/0  ", "0"},
+        // Ratios give their fraction, not its integer part; a zero
+        // denominator gives no signal.
+        {"70/100  ", "0.7"},   {"100/100  ", "1"},    {"35/70  ", "0.5"},
+        {"1/3  ", "0.333333"}, {"0/100  ", "0"},      {"70/0  ", "0"},
         // A level that cannot be read gives no quality rather than a strong one.
         {"", ""},              {"?? dBm  ", ""},      {"70/abc  ", ""},
     };

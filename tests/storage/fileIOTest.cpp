@@ -203,6 +203,7 @@ TEST_F(FileIOTest, RemoveUnfinishedWritesClearsEveryRewrittenFolder)
         QStringLiteral("/usr/html/.20240305_140700_Glaze.html.unfinished-qwerty"),
         QStringLiteral("/usr/errorLog/.errorLog.txt.unfinished-123456"),
         QStringLiteral("/usr/settings/.lastDate.txt.unfinished-abcdef"),
+        QStringLiteral("/usr/swUpdate/.20230115_Tovik_controller_R72.unfinished-a1b2c3"),
         QStringLiteral("/usr/configs/.tovik.tovikconfig.unfinished-ABCDEF"),
         QStringLiteral("/etc/.wpa_supplicant.conf.unfinished-a1b2c3"),
         QStringLiteral("/opt/controller/.controller.sh.unfinished-a1b2c3"),

@@ -23,6 +23,23 @@ QString tokenModeName(CloudPeer::TokenMode mode)
     return {};
 }
 
+QString downloadModeName(CloudPeer::DownloadMode mode)
+{
+    switch (mode) {
+    case CloudPeer::DownloadMode::good:
+        return QStringLiteral("good");
+    case CloudPeer::DownloadMode::wrongDigest:
+        return QStringLiteral("wrongDigest");
+    case CloudPeer::DownloadMode::missingFile:
+        return QStringLiteral("missingFile");
+    case CloudPeer::DownloadMode::hostileNames:
+        return QStringLiteral("hostileNames");
+    case CloudPeer::DownloadMode::redirect:
+        return QStringLiteral("redirect");
+    }
+    return {};
+}
+
 bool carriedOut(const QJsonObject& controlRecord) { return controlRecord.value(QStringLiteral("ok")).toBool(); }
 
 } // namespace
@@ -42,7 +59,9 @@ bool CloudPeer::start(const Options& options)
             QStringLiteral("--record"), recordPath(), QStringLiteral("--api-key"), options.apiKey,
             QStringLiteral("--token"), options.token, QStringLiteral("--port"), QString::number(options.port),
             QStringLiteral("--ping-interval"), QString::number(options.pingIntervalMs),
-            QStringLiteral("--ping-timeout"), QString::number(options.pingTimeoutMs)});
+            QStringLiteral("--ping-timeout"), QString::number(options.pingTimeoutMs),
+            QStringLiteral("--update-dir"), options.updateDir, QStringLiteral("--update-user"), options.updateUser,
+            QStringLiteral("--update-password"), options.updatePassword});
     const QDeadlineTimer deadline(startMs);
     while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
         m_process.waitForReadyRead(int(deadline.remainingTime()));
@@ -74,6 +93,11 @@ QString CloudPeer::restBaseUrl() const
 QString CloudPeer::socketUrl() const
 {
     return QStringLiteral("wss://localhost:%1").arg(m_port);
+}
+
+QString CloudPeer::updateFolderUrl(const QString& host) const
+{
+    return QStringLiteral("https://%1:%2/softwareupdate/Varnel/").arg(host).arg(m_port);
 }
 
 QJsonObject CloudPeer::control(QJsonObject command)
@@ -116,6 +140,19 @@ bool CloudPeer::answerAuthentication(bool answer)
 {
     return carriedOut(
         control({{QStringLiteral("op"), QStringLiteral("answerAuthentication")}, {QStringLiteral("answer"), answer}}));
+}
+
+bool CloudPeer::setDownloadMode(DownloadMode mode, const QStringList& names, const QString& location)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("download")},
+        {QStringLiteral("mode"), downloadModeName(mode)}, {QStringLiteral("names"), QJsonArray::fromStringList(names)},
+        {QStringLiteral("location"), location}}));
+}
+
+bool CloudPeer::setDigestText(const QString& text)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("download")},
+        {QStringLiteral("mode"), downloadModeName(DownloadMode::good)}, {QStringLiteral("digest"), text}}));
 }
 
 QList<QJsonObject> CloudPeer::records() const

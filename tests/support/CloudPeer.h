@@ -5,6 +5,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -29,7 +30,15 @@ public:
         int port = 0;  // 0: any free port
         int pingIntervalMs = 25000;
         int pingTimeoutMs = 20000;
+        // The download server: the folder it lists and serves, and the
+        // account its Basic authentication accepts.
+        QString updateDir;
+        QString updateUser;
+        QString updatePassword;
     };
+
+    // How the download server answers (see tools/cloud-peer/server.js).
+    enum class DownloadMode { good, wrongDigest, missingFile, hostileNames, redirect };
 
     // What the token endpoint answers a request with the right API key.
     enum class TokenMode { good, emptyObject, notJson, unauthorized };
@@ -46,6 +55,7 @@ public:
     int port() const { return m_port; }
     QString restBaseUrl() const; // https://localhost:<port>/api, as the installation gives it
     QString socketUrl() const;   // wss://localhost:<port>
+    QString updateFolderUrl(const QString& host = QStringLiteral("localhost")) const; // https://<host>:<port>/softwareupdate/Varnel/
     QString folder() const { return m_folder.path(); }
 
     // Sends one control line (see tools/cloud-peer/server.js) and waits for
@@ -59,6 +69,11 @@ public:
     bool setTokenMode(TokenMode mode);
     bool setToken(const QString& token);
     bool answerAuthentication(bool answer);
+    // names: the files answered 404, or the names listed instead of the
+    // folder's; location: the folder a redirect points to.
+    bool setDownloadMode(DownloadMode mode, const QStringList& names = {}, const QString& location = {});
+    // Good downloads, with "md5" answering this text.
+    bool setDigestText(const QString& text);
 
     // Every whole record written so far, in order; only those of one kind.
     QList<QJsonObject> records() const;

@@ -15,7 +15,8 @@
 //
 //   node server.js --cert <pem> --key <pem> --record <file> --api-key <key>
 //                  [--token <token>] [--port <n>] [--ping-interval <ms>]
-//                  [--ping-timeout <ms>]
+//                  [--ping-timeout <ms>] [--update-dir <folder>] [--update-user <name>]
+//                  [--update-password <password>]
 //
 // Control lines (an optional "seq" is echoed in the control record):
 //   {"op": "emit", "id": "a", "event": "get.firingLogs", "args": [{...}], "ack": true}
@@ -26,6 +27,22 @@
 //   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized"}
 //   {"op": "token", "token": "..."}   the token handed out and expected
 //   {"op": "answerAuthentication", "answer": false}   leaves "authentication" unanswered
+//   {"op": "download", "mode": "good" | "wrongDigest" | "missingFile" | "hostileNames" | "redirect",
+//    "names": [...], "location": "https://host:port/softwareupdate/Varnel/", "digest": "..."}
+//       how the download server answers from now on (see below)
+//
+// The download server lives under "/softwareupdate/Varnel/" and asks for
+// Basic authentication with --update-user and --update-password. It offers
+// an HTML listing of the files of --update-dir (sorted by name) and "md5",
+// every one of those files, and "md5": the hexadecimal MD5 digest of the
+// last file of the listing. Each request is recorded as {"kind": "download",
+// "name", "credentials" (an Authorization header came), "authorized",
+// "status"}. Modes: "wrongDigest" gives the digest of other bytes;
+// "missingFile" answers 404 for the listed "names"; "hostileNames" lists
+// "names" instead of the folder's files and serves the last file's bytes for
+// any of them; "redirect" answers every file but "md5" with 302 to
+// "location" followed by the file's name. A "digest" text is answered for
+// "md5" as it is.
 'use strict';
 
 const crypto = require('crypto');
@@ -54,6 +71,8 @@ const DATA_ENDPOINTS = new Set([
 ]);
 const RECORDED_HEADERS = ['authorization', 'x-api-key', 'content-type'];
 const TOKEN_MODES = ['good', 'emptyObject', 'notJson', 'unauthorized'];
+const UPDATE_PATH = '/softwareupdate/Varnel/';
+const DOWNLOAD_MODES = ['good', 'wrongDigest', 'missingFile', 'hostileNames', 'redirect'];
 const MAX_PAYLOAD_BYTES = 64 * 1024 * 1024; // room for a log archive in one acknowledgement
 
 const recordPath = option('record');
@@ -61,6 +80,10 @@ const apiKey = option('api-key', '');
 let token = option('token', 'cloud-peer-token');
 let tokenMode = 'good';
 let answerAuthentication = true;
+const updateDir = option('update-dir', '');
+const updateCredentials = 'Basic ' + Buffer.from(`${option('update-user', '')}:${option('update-password', '')}`)
+  .toString('base64');
+let download = { mode: 'good', names: [], location: '', digest: '' };
 
 // Appended whole and flushed per entry, so a reader never waits on a buffer.
 function record(entry) {
@@ -119,11 +142,72 @@ function authorized(req, endpoint) {
   return req.headers.authorization === `Bearer ${token}`;
 }
 
+// ---- download server
+
+function updateFiles() {
+  if (updateDir === '') return [];
+  return fs.readdirSync(updateDir).filter((name) => fs.statSync(path.join(updateDir, name)).isFile()).sort();
+}
+
+function lastUpdateBytes() {
+  const files = updateFiles();
+  return files.length === 0 ? Buffer.alloc(0) : fs.readFileSync(path.join(updateDir, files[files.length - 1]));
+}
+
+function listingPage() {
+  const names = download.mode === 'hostileNames' ? download.names : updateFiles();
+  const links = [...names, 'md5'].map((name) => `<a href="${name}">${name}</a>`).join('\n');
+  return `<html><head><title>Index of ${UPDATE_PATH}</title></head><body>\n${links}\n</body></html>\n`;
+}
+
+function digestText() {
+  if (download.digest !== '') return download.digest;
+  const bytes = download.mode === 'wrongDigest' ? Buffer.concat([lastUpdateBytes(), Buffer.from('x')]) : lastUpdateBytes();
+  return crypto.createHash('md5').update(bytes).digest('hex') + '\n';
+}
+
+function fileReply(name) {
+  if (download.mode === 'missingFile' && download.names.includes(name)) return { status: 404, body: 'not found' };
+  if (name === 'md5') return { status: 200, body: digestText() };
+  if (download.mode === 'redirect') return { status: 302, body: '', location: download.location + name };
+  if (download.mode === 'hostileNames') return { status: 200, body: lastUpdateBytes() };
+  if (!updateFiles().includes(name)) return { status: 404, body: 'not found' };
+  return { status: 200, body: fs.readFileSync(path.join(updateDir, name)) };
+}
+
+function downloadReply(req, name) {
+  if (req.headers.authorization !== updateCredentials) return { status: 401, body: 'authentication required' };
+  if (req.method !== 'GET') return { status: 405, body: 'method not allowed' };
+  if (name === '') return { status: 200, body: listingPage(), type: 'text/html' };
+  return fileReply(name);
+}
+
+function handleDownload(req, res, pathname) {
+  let name = pathname.slice(UPDATE_PATH.length);
+  try {
+    name = decodeURIComponent(name);
+  } catch (e) {
+    // recorded as it came
+  }
+  const reply = downloadReply(req, name);
+  record({ kind: 'download', method: req.method, url: req.url, name, credentials: 'authorization' in req.headers,
+    authorized: req.headers.authorization === updateCredentials, status: reply.status });
+  const headers = { 'Content-Type': reply.type || 'application/octet-stream' };
+  if (reply.status === 401) headers['WWW-Authenticate'] = 'Basic realm="software update"';
+  if (reply.location) headers.Location = reply.location;
+  res.writeHead(reply.status, headers);
+  res.end(reply.body);
+}
+
 function handleRequest(req, res) {
   const chunks = [];
   req.on('data', (chunk) => chunks.push(chunk));
   req.on('end', () => {
     const url = new URL(req.url, 'https://localhost');
+    if (url.pathname.startsWith(UPDATE_PATH)) {
+      handleDownload(req, res, url.pathname);
+      return;
+    }
     const endpoint = url.pathname.startsWith(BASE_PATH + '/') ? url.pathname.slice(BASE_PATH.length) : url.pathname;
     const reply = restReply(req, endpoint);
     // Recorded before the reply, so a client that has its reply finds its request here.
@@ -214,6 +298,11 @@ function perform(command) {
       return { ok: true };
     case 'token':
       token = String(command.token);
+      return { ok: true };
+    case 'download':
+      if (!DOWNLOAD_MODES.includes(command.mode)) return { ok: false, error: 'unknown download mode' };
+      download = { mode: command.mode, names: Array.isArray(command.names) ? command.names.map(String) : [],
+        location: String(command.location || ''), digest: String(command.digest || '') };
       return { ok: true };
     case 'answerAuthentication':
       answerAuthentication = command.answer !== false;

@@ -12,6 +12,8 @@
 #include "screens/logs/firingLog.h"
 #include "screens/service/clearDiagnostics.h"
 #include "screens/service/diagnostics.h"
+#include "screens/service/network.h"
+#include "screens/service/swUpdate.h"
 #include "screens/settings/auxiliary.h"
 #include "screens/settings/currentSettings.h"
 #include "screens/settings/cost.h"
@@ -23,7 +25,11 @@
 #include "screens/settings/tcType.h"
 #include "screens/settings/thermocouple.h"
 #include "screens/settings/zoneControl.h"
+#include "storage/AtomicFile.h"
+#include "storage/SystemRoot.h"
 #include "storage/fileIO.h"
+
+#include <QDir>
 
 namespace {
 
@@ -197,4 +203,13 @@ void PanelSamples::showServicePages(stackWidget& window)
     window.firingLogPage->updateLogTitles({QStringLiteral("20261201_090000_Bisque.txt"),
                                            QStringLiteral("20261212_101500_") + scheduleTitle() + QStringLiteral(".txt"),
                                            QStringLiteral("20261213_070000_Cone 6.5.txt")});
+    QJsonObject identity = config();
+    identity.insert(ConfigConstants::controllerUidKey, QStringLiteral("3f2a9c1e-7b44-4d0e-9a61-5c8e2b7d0f13"));
+    window.networkPage->updateUID(identity);
+    window.networkPage->updateIP(QStringLiteral("192.168.100.123"));
+    const QString updates = SystemRoot::map(QStringLiteral("/usr/swUpdate/"));
+    QDir().mkpath(updates);
+    for (const QString& update : {QStringLiteral("20261201_Tovik_controller_R72"), QStringLiteral("20261212_Tovik_controller_R73")})
+        AtomicFile::write(updates + update, QByteArray("update"));
+    window.swUpdatePage->getSoftwareList();
 }

@@ -40,8 +40,9 @@ public:
     // The settings pages with the widest stored values the host pushes:
     // costs, lives and constants of the most digits the pages accept.
     static void showSettingPages(stackWidget& window);
-    // The summaries and logs: every counter of a fully fitted kiln, at its
-    // widest, two error-log lines and three firing logs, one of the widest
-    // title and one with a dot in it.
+    // The summaries, logs and service pages: every counter of a fully fitted
+    // kiln, at its widest, two error-log lines, three firing logs (one of the
+    // widest title, one with a dot in it), the network page's address and
+    // UID, and two downloaded updates.
     static void showServicePages(stackWidget& window);
 };

@@ -1,25 +1,121 @@
 #pragma once
 
+#include <QIcon>
 #include <QJsonObject>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-// Stand-in for the network page until the page itself is built: the
-// buttons, operations and signals that the top-level window wires, with
-// nothing behind them yet.
+#include <optional>
+
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class keyboard;
+
+// The network page: the board's address and the controller UID, the Wi-Fi
+// networks of the last scan, the join of a listed or hidden Wi-Fi network
+// (WPA, WEP or open) and the restart of the wired network. A join changes
+// nothing on the board until every entry is made: the file layer then
+// checks and writes the Wi-Fi configuration, and only a written file is
+// followed by the interface commands. Scans and commands run in the
+// background, so the screen stays live while an interface comes up.
 class network : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit network(QWidget* parent = nullptr);
+
+    // Once at start-up: the boxes, the time-out, the icons and images.
     void initialize();
 
+    // True from a scan's start until its list is shown or given up.
+    bool isScanning() const { return scanning; }
+
 public slots:
+    // Starts a scan unless one is running; a scan that fails keeps the list.
     void scanNetworks();
     void updateUID(const QJsonObject& configuration);
     void updateIP(const QString& address);
 
+    void on_networkGoBackPushButton_clicked();
+    void on_connectPushButton_clicked();
+    void on_tabWidget_currentChanged(int index);
+    // Nobody answered: the open box or keyboard closes and the join is
+    // given up, with nothing changed.
+    void keyboardTimeout();
+
 signals:
     void returnToSettings();
+
+private:
+    enum class Security { Open, Wpa, Wep };
+    enum class Entry { Name, Key };
+
+    // What a join needs, gathered before anything changes.
+    struct JoinRequest
+    {
+        Security security = Security::Open;
+        QString ssid;
+        QString key;
+        QString cipher;
+        int keyIndex = 0;
+        QList<Entry> entriesLeft;
+    };
+
+    struct Command
+    {
+        QString program;
+        QStringList arguments;
+    };
+
+    void buildForm();
+    void buildStatusTab(QWidget* tab);
+    void buildWirelessTab(QWidget* tab);
+
+    int selectedRow() const;
+    void clearSelection();
+    void beginWirelessJoin(int row);
+    JoinRequest hiddenNetworkRequest();
+    JoinRequest listedNetworkRequest(int row) const;
+    void askNextEntry();
+    void run_keyboard_lineEdit(const QString& title);
+    void entry_editingFinished();
+    keyboard* retireKeyboard();
+    Security askSecurity();
+    std::optional<int> obtainKeyId();
+    QString ask(const QString& text, const QStringList& choices);
+    void finishJoin();
+    bool writeWpaSupplicant(const JoinRequest& request) const;
+    void reportNotJoined();
+
+    void runCommands(const QList<Command>& commands);
+    void runNextCommand();
+    void scanFinished(int result, const QByteArray& scan);
+    void updateNetworkList();
+    void addNetworkRow(const QStringList& entry, const QString& connectedBssid, int row);
+    QIcon signalIcon(const QString& quality) const;
+
+    QTabWidget* tabWidget = nullptr;
+    QTableWidget* networkList = nullptr;
+    QLineEdit* ipLineEdit = nullptr;
+    QLineEdit* uidLineEdit = nullptr;
+    QPushButton* connectPushButton = nullptr;
+
+    QPointer<QMessageBox> openBox;
+    QTimer* entryTimer = nullptr;
+    QLineEdit* entryLineEdit = nullptr;
+    QPointer<keyboard> entryKeyboard;
+    QIcon lockIcon;
+    QList<QIcon> signalIcons;
+
+    std::optional<JoinRequest> pendingJoin;
+    QList<Command> commandsLeft;
+    bool scanning = false;
 };
