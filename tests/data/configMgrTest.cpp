@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -37,27 +39,18 @@ QByteArray markedConfig(int maxTemp)
     return QJsonDocument(file).toJson();
 }
 
-QStringList capturedWarnings;
-
-void captureMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg)
-        capturedWarnings << text;
-}
-
 class ConfigMgrTest : public SysrootFixture
 {
 protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        capturedWarnings.clear();
-        previousHandler = qInstallMessageHandler(captureMessages);
+        messages = std::make_unique<MessageCapture>();
     }
 
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
+        messages.reset();
         SysrootFixture::TearDown();
     }
 
@@ -65,14 +58,14 @@ protected:
 
     bool warned(const QString& text) const
     {
-        for (const QString& warning : capturedWarnings) {
+        for (const QString& warning : messages->lines(QtWarningMsg)) {
             if (warning.contains(text))
                 return true;
         }
         return false;
     }
 
-    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<MessageCapture> messages;
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "SysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -110,14 +111,6 @@ SafetySnapshot snapshotOf(const Zone1& zone)
 QByteArray configText()
 {
     return ShippedConfiguration::with({{zonesKey, 1}, {maxTempKey, 2300}, {tempFormatKey, 0}});
-}
-
-QStringList debugLines;
-
-void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg)
-        debugLines << text;
 }
 
 class ErrorMgrTest : public SysrootFixture
@@ -674,20 +667,18 @@ TEST_F(ErrorMgrTest, MissingCollaboratorsAreReportedAndSkipped)
 {
     errorMgr unlogged(config.get());
     record(unlogged);
-    debugLines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    const MessageCapture capture;
 
     unlogged.setRampDirection(heatingRate);
     const bool goOn = unlogged.validateFiring(snapshotOf({2301, 1000, 2300, 2300, heatingRate}));
     unlogged.setError(QStringLiteral("Invalid Number of Zones"));
     const bool setpointsPassed = unlogged.validateSetpoints(nullptr);
 
-    qInstallMessageHandler(previous);
     EXPECT_FALSE(goOn);
     EXPECT_FALSE(setpointsPassed);
     EXPECT_EQ(events, (QStringList{QStringLiteral("error: ") + maxTempMessage, QStringLiteral("push: ") + maxTempMessage,
                                    QStringLiteral("error: Invalid Number of Zones"), QStringLiteral("push: Invalid Number of Zones")}));
-    EXPECT_EQ(debugLines, (QStringList{QStringLiteral("errorLogManager is nullptr in maxTempExceeded"),
+    EXPECT_EQ(capture.lines(QtDebugMsg), (QStringList{QStringLiteral("errorLogManager is nullptr in maxTempExceeded"),
                                        QStringLiteral("errorLogManager is nullptr in setError"),
                                        QStringLiteral("schedule is nullptr in validateSetpoints")}));
 }

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "SysrootFixture.h"
 
 #include "hardware/gpioControl.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,18 +24,6 @@ const QString b19Value = QStringLiteral("/sys/class/gpio/pioB19/value");
 const QString b19Direction = QStringLiteral("/sys/class/gpio/pioB19/direction");
 const QString contactLine = QStringLiteral(":\n\nPlease contact Kelvra Industries.");
 
-// Qt's complaints about timers touched from a foreign thread, from any thread.
-std::mutex warningsMutex;
-QStringList warnings;
-
-void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtWarningMsg)
-        return;
-    std::lock_guard<std::mutex> lock(warningsMutex);
-    warnings << text;
-}
-
 class GpioControlTest : public SysrootFixture
 {
 protected:
@@ -43,13 +33,12 @@ protected:
         writeFile(exportPath, "");
         writeFile(b19Direction, "in");
         writeFile(b19Value, "0");
-        warnings.clear();
-        previousHandler = qInstallMessageHandler(recordWarning);
+        messages = std::make_unique<MessageCapture>();
     }
 
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
+        messages.reset();
         SysrootFixture::TearDown();
     }
 
@@ -62,7 +51,7 @@ protected:
         ASSERT_EQ(readFile(b19Value), QByteArray("0")) << "the machine starts in off";
     }
 
-    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<MessageCapture> messages;
 };
 
 // "1" for each turnOn(), "0" for each turnOff(), in order.
@@ -305,6 +294,7 @@ TEST_F(GpioControlTest, BurstsPlannedFromAnotherThreadTickInThePinsThread)
         EXPECT_GE(switches[slot].second, due - earlyToleranceMs);
         EXPECT_LE(switches[slot].second, due + lateToleranceMs);
     }
-    std::lock_guard<std::mutex> warningsLock(warningsMutex);
+    // Qt complains when a timer is touched from a foreign thread.
+    const QStringList warnings = messages->lines(QtWarningMsg);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "SysrootFixture.h"
 
 #include "data/configMgr.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -35,17 +35,6 @@ QString relayFolder(int relay)
 QString relayValue(int relay)
 {
     return relayFolder(relay) + QStringLiteral("value");
-}
-
-std::mutex warningsMutex;
-QStringList warnings;
-
-void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtWarningMsg)
-        return;
-    std::lock_guard<std::mutex> lock(warningsMutex);
-    warnings << text;
 }
 
 // Spins the event loop of the controller's thread for a while.
@@ -100,15 +89,14 @@ protected:
             for (const char* file : {"period", "duty_cycle", "enable"})
                 writeFile(folder + QLatin1String(file), "untouched");
         }
-        warnings.clear();
-        previousHandler = qInstallMessageHandler(recordWarning);
+        messages = std::make_unique<MessageCapture>();
     }
 
     void TearDown() override
     {
         controller.reset();
         config.reset();
-        qInstallMessageHandler(previousHandler);
+        messages.reset();
         SysrootFixture::TearDown();
     }
 
@@ -159,13 +147,13 @@ protected:
 
     void expectNoTimerWarnings() const
     {
-        std::lock_guard<std::mutex> lock(warningsMutex);
+        const QStringList warnings = messages->lines(QtWarningMsg);
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     }
 
     std::unique_ptr<configMgr> config;
     std::unique_ptr<outputCtlr> controller;
-    QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<MessageCapture> messages;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "CloudPeer.h"
 #include "Eventually.h"
+#include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "TestCertificates.h"
@@ -114,32 +115,6 @@ private:
     QElapsedTimer clock;
     mutable std::mutex mutex;
     std::vector<std::pair<QString, qint64>> entries;
-};
-
-// Every Qt debug and warning line while it lives, from any thread.
-class DebugCapture
-{
-public:
-    DebugCapture() { previous = qInstallMessageHandler(&DebugCapture::handle); }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    static QString text()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return lines.join(QLatin1Char('\n'));
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines << message;
-        }
-        previous(type, context, message);
-    }
-    static inline QtMessageHandler previous = nullptr;
-    static inline std::mutex mutex;
-    static inline QStringList lines;
 };
 
 } // namespace
@@ -357,7 +332,7 @@ TEST_F(SocketIOClientTest, CommandsBeforeAuthenticationSuccessAreRefusedWithoutR
 
 TEST_F(SocketIOClientTest, EveryOpeningAuthenticatesWithTheTokenAndUidLastSetAfterTheSameGrowingDelays)
 {
-    const DebugCapture debug;
+    const MessageCapture debug;
     open();
     ASSERT_TRUE(established(1));
     EXPECT_EQ(lastAuthentication(), QJsonObject({{QStringLiteral("token"), kToken}, {QStringLiteral("uid"), kUid}}));
@@ -395,8 +370,8 @@ TEST_F(SocketIOClientTest, EveryOpeningAuthenticatesWithTheTokenAndUidLastSetAft
     EXPECT_LT(gap, 3375);
     EXPECT_TRUE(established(3));
     EXPECT_EQ(heard.count(QStringLiteral("closed")), 5);
-    EXPECT_TRUE(DebugCapture::text().contains(QStringLiteral("SIO Connect")));
-    EXPECT_FALSE(DebugCapture::text().contains(QStringLiteral("peer-token"))) << DebugCapture::text().toStdString();
+    EXPECT_TRUE(debug.contains(QStringLiteral("SIO Connect")));
+    EXPECT_FALSE(debug.contains(QStringLiteral("peer-token"))) << debug.text().toStdString();
 }
 
 TEST_F(SocketIOClientTest, DroppedConnectionAuthenticatesAgainAfterTheFirstDelay)

@@ -1,5 +1,6 @@
 #include "CloudPeer.h"
 #include "Eventually.h"
+#include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "TestCertificates.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -31,48 +31,6 @@ const QString kApiKey = QStringLiteral("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
 const QString kToken = QStringLiteral("tok-7Hq2xZ91");
 const QString kUid = QStringLiteral("KILN-0042");
 const QString kCaBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
-
-// Every message of the Qt streams, from any thread, while a test runs.
-class CapturedMessages
-{
-public:
-    static void install()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.clear();
-        }
-        previous = qInstallMessageHandler(&CapturedMessages::handle);
-    }
-    static void uninstall() { qInstallMessageHandler(previous); }
-    static QStringList all()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return lines;
-    }
-    static bool contains(const QString& text)
-    {
-        for (const QString& line : all()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines << text;
-        }
-        previous(type, context, text);
-    }
-
-    static inline std::mutex mutex;
-    static inline QStringList lines;
-    static inline QtMessageHandler previous = nullptr;
-};
 
 QString text(const QJsonObject& record, const char* key)
 {
@@ -135,7 +93,7 @@ protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        CapturedMessages::install();
+        messages = std::make_unique<MessageCapture>();
         QFile bundle(QString::fromStdString(certs.sysroot) + kCaBundle);
         ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
         writeFile(kCaBundle, bundle.readAll());
@@ -155,8 +113,8 @@ protected:
         client.reset();
         // Whatever a test did, no secret reached the debug stream.
         for (const QString& secret : {kApiKey, kToken, QStringLiteral("Bearer")})
-            EXPECT_FALSE(CapturedMessages::contains(secret)) << secret.toStdString();
-        CapturedMessages::uninstall();
+            EXPECT_FALSE(messages->contains(secret)) << secret.toStdString();
+        messages.reset();
         SysrootFixture::TearDown();
     }
 
@@ -238,6 +196,7 @@ protected:
     std::unique_ptr<logsManager> logs;
     std::unique_ptr<TovikClient> client;
     std::unique_ptr<QSignalSpy> tokens;
+    std::unique_ptr<MessageCapture> messages;
 };
 
 TestCertificates TovikClientTest::certs;
@@ -277,8 +236,8 @@ TEST_F(TovikClientTest, TokenRepliesEndInTheirResult)
         if (c.loggedBody) {
             // The debug stream quotes the body and escapes its quotes.
             const QString quoted = QString::fromUtf8(c.loggedBody).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-            EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("Error body : ")));
-            EXPECT_TRUE(CapturedMessages::contains(quoted));
+            EXPECT_TRUE(messages->contains(QStringLiteral("Error body : ")));
+            EXPECT_TRUE(messages->contains(quoted));
         }
 
         // The token request carries the API key and no Authorization.
@@ -373,7 +332,7 @@ TEST_F(TovikClientTest, ChangesArePostedOnceAfterTheFirstToken)
     client->requestAuthToken();
     config->settings->setMaxTemp(2003);
     ASSERT_TRUE(eventually([&] { return tokens->count() == 3; }, kWaitMs));
-    EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("TovikClient::postSettings(): skip send settings as not authorized yet")));
+    EXPECT_TRUE(messages->contains(QStringLiteral("TovikClient::postSettings(): skip send settings as not authorized yet")));
 
     QList<int> maxTemps;
     QList<bool> dualModes;
@@ -482,7 +441,7 @@ TEST_F(TovikClientTest, PeerThatTheCaBundleDoesNotVouchForIsRefused)
         takeToken();
         EXPECT_FALSE(tokens->last().at(0).toBool());
         EXPECT_FALSE(tokens->last().at(1).toString().isEmpty());
-        EXPECT_TRUE(CapturedMessages::contains(QStringLiteral("TovikClient::sslErrors: ")));
+        EXPECT_TRUE(messages->contains(QStringLiteral("TovikClient::sslErrors: ")));
         client->postUpdatedKilnTemp({70, 70, 70});
         ASSERT_TRUE(eventually([&] { return network()->findChildren<QNetworkReply*>().isEmpty(); }, kWaitMs));
         EXPECT_TRUE(other.records(QStringLiteral("request")).isEmpty());
@@ -534,7 +493,7 @@ TEST_F(TovikClientTest, SilentCloudHoldsOneRequestAndABoundedQueue)
     ASSERT_TRUE(eventually([&] { return silent.hasPendingConnections(); }, kWaitMs));
     const QString dropped = QStringLiteral("requests are waiting for the cloud; newer ones are dropped");
     int reports = 0;
-    for (const QString& line : CapturedMessages::all())
+    for (const QString& line : messages->lines())
         reports += line.contains(dropped) ? 1 : 0;
     EXPECT_EQ(reports, 1);
 }

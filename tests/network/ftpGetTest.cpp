@@ -1,5 +1,6 @@
 #include "CloudPeer.h"
 #include "Eventually.h"
+#include "MessageCapture.h"
 #include "SysrootFixture.h"
 #include "TestCertificates.h"
 
@@ -20,7 +21,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -30,44 +30,6 @@ const QString kPassword = QStringLiteral("pw-Zq81xV");
 const QString kUpdateName = QStringLiteral("20230115_Tovik_controller_R72");
 const QString kCaBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 const QString kUpdateFolder = QStringLiteral("/usr/swUpdate");
-
-// Every message of the Qt streams, from any thread, while a test runs.
-class CapturedMessages
-{
-public:
-    static void install()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines.clear();
-        }
-        previous = qInstallMessageHandler(&CapturedMessages::handle);
-    }
-    static void uninstall() { qInstallMessageHandler(previous); }
-    static bool contains(const QString& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const QString& line : lines) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            lines << text;
-        }
-        previous(type, context, text);
-    }
-
-    static inline std::mutex mutex;
-    static inline QStringList lines;
-    static inline QtMessageHandler previous = nullptr;
-};
 
 // The downloader on a "Network Thread" of its own, made and deleted there.
 // Calls run on that thread and are waited for through a handshake that
@@ -158,7 +120,7 @@ protected:
     void SetUp() override
     {
         SysrootFixture::SetUp();
-        CapturedMessages::install();
+        messages = std::make_unique<MessageCapture>();
         QFile bundle(QString::fromStdString(certs.sysroot) + kCaBundle);
         ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
         writeFile(kCaBundle, bundle.readAll());
@@ -173,8 +135,8 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_FALSE(CapturedMessages::contains(kPassword));
-        CapturedMessages::uninstall();
+        EXPECT_FALSE(messages->contains(kPassword));
+        messages.reset();
         SysrootFixture::TearDown();
     }
 
@@ -201,6 +163,7 @@ protected:
     const QByteArray bytes = updateBytes();
     QTemporaryDir served;
     CloudPeer peer;
+    std::unique_ptr<MessageCapture> messages;
 };
 
 TestCertificates ftpGetTest::certs;

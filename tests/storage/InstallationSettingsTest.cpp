@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "SysrootFixture.h"
 
 #include "storage/InstallationSettings.h"
@@ -7,8 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <string>
 #include <sys/stat.h>
@@ -57,39 +56,6 @@ QString secretOf(const char* key)
 {
     return QStringLiteral("S3cr3t-") + QLatin1String(key) + QStringLiteral("-9f1c");
 }
-
-// Collects every message of the debug stream while it lives.
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        QMutexLocker lock(&mutex);
-        captured.clear();
-        previous = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-
-    static QString text()
-    {
-        QMutexLocker lock(&mutex);
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker lock(&mutex);
-        captured += message + QLatin1Char('\n');
-    }
-
-    QtMessageHandler previous;
-    static QMutex mutex;
-    static QString captured;
-};
-
-QMutex MessageCapture::mutex;
-QString MessageCapture::captured;
 
 class InstallationSettingsTest : public SysrootFixture
 {
@@ -213,7 +179,7 @@ TEST_P(InstallationSettingsBroken, GivesDefaultsKeepsTheFileAndWarns)
 
     MessageCapture capture;
     const InstallationSettings settings = InstallationSettings::load();
-    EXPECT_TRUE(MessageCapture::text().contains(QStringLiteral("damaged"))) << "a damaged file must not pass silently";
+    EXPECT_TRUE(capture.contains(QStringLiteral("damaged"))) << "a damaged file must not pass silently";
 
     for (const Member& member : members())
         EXPECT_EQ(settings.*member.second, defaultOf(member.first)) << member.first;
@@ -252,7 +218,7 @@ TEST_P(InstallationSettingsMode, LooserThanPrivateIsSetTo0600AtLoad)
 
     EXPECT_EQ(fileMode(), GetParam().after);
     EXPECT_EQ(settings.cloudApiKey, secretOf("cloudApiKey"));
-    const QString printed = MessageCapture::text();
+    const QString printed = capture.text();
     const bool changed = GetParam().before != GetParam().after;
     EXPECT_EQ(printed.contains(QStringLiteral("set to 600")), changed) << printed.toStdString();
     if (changed) {
@@ -300,7 +266,7 @@ TEST_F(InstallationSettingsTest, NeverPrintsAValue)
     InstallationSettings::load();
 
     qWarning("capture works");
-    const QString printed = MessageCapture::text();
+    const QString printed = capture.text();
     ASSERT_TRUE(printed.contains(QStringLiteral("capture works")));
     for (const QString& secret : {QStringLiteral("76093"), QStringLiteral("96042870")})
         EXPECT_FALSE(printed.contains(secret)) << printed.toStdString();

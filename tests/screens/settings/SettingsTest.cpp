@@ -4,6 +4,7 @@
 #include "screens/settings/Settings.h"
 
 #include "Eventually.h"
+#include "MessageCapture.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
 
@@ -266,15 +267,11 @@ class AccessCodeTest : public SettingsTest, public ::testing::WithParamInterface
 // text is kept nowhere; no code reaches the debug stream.
 TEST_P(AccessCodeTest, OpensOnlyTheLevelOfAStoredCode)
 {
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
+    const MessageCapture messages;
     start(GetParam().installation);
     QSignalSpy opened(page.get(), &Settings::gotoAdvancedSettings);
 
     enterCode(QString::fromLatin1(GetParam().typed));
-    qInstallMessageHandler(previous);
 
     QList<bool> levels;
     for (const QList<QVariant>& emission : opened)
@@ -283,7 +280,7 @@ TEST_P(AccessCodeTest, OpensOnlyTheLevelOfAStoredCode)
     EXPECT_TRUE(driver->shownKeypads().isEmpty());
     EXPECT_FALSE(keypadTimer()->isActive());
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("accessCodeField"))->text(), QString());
-    for (const QString& message : messages) {
+    for (const QString& message : messages.lines()) {
         for (const char* code : {"76093", "96042870", "11111", "22222222", "55555"})
             EXPECT_FALSE(message.contains(QLatin1String(code))) << message.toStdString();
     }
