@@ -27,6 +27,7 @@ const QByteArray apiKeyHeader = QByteArrayLiteral("x-api-key");
 const QByteArray bearer = QByteArrayLiteral("Bearer ");
 const QByteArray postVerb = QByteArrayLiteral("POST");
 const QByteArray deleteVerb = QByteArrayLiteral("DELETE");
+constexpr int httpUnauthorized = 401;
 
 // The installation's address, when it is one the link may use: https with
 // a host, so that the token and the API key only ever travel under TLS.
@@ -356,6 +357,9 @@ void TovikClient::sendNext()
     sending = true;
     const ReplySlot replySlot = outgoing.replySlot;
     connect(reply, &QNetworkReply::finished, this, [this, reply, replySlot] {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == httpUnauthorized
+            && reply->request().rawHeader(NetworkConstants::authorizationKey) == authHeader)
+            emit authorizationRejected();
         (this->*replySlot)(reply);
         sending = false;
         sendNext();

@@ -106,6 +106,9 @@ public slots:
 signals:
     // Once per finished token request; the error text is empty on success.
     void authTokenUpdated(bool success, const QString& errorString);
+    // A data request was answered 401 under the token still held: it has
+    // expired or was withdrawn, and only a new one helps.
+    void authorizationRejected();
 
 private:
     TovikClient(const InstallationSettings& installation, QObject* parent);

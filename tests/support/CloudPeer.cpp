@@ -136,6 +136,12 @@ bool CloudPeer::setToken(const QString& token)
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("token")}, {QStringLiteral("token"), token}}));
 }
 
+bool CloudPeer::requireToken(bool require)
+{
+    return carriedOut(
+        control({{QStringLiteral("op"), QStringLiteral("requireToken")}, {QStringLiteral("require"), require}}));
+}
+
 bool CloudPeer::answerAuthentication(bool answer)
 {
     return carriedOut(

@@ -69,6 +69,8 @@ public:
     bool setTokenMode(TokenMode mode);
     bool setToken(const QString& token);
     bool answerAuthentication(bool answer);
+    // Data requests without the current token answer 401 while required.
+    bool requireToken(bool require);
     // names: the files answered 404, or the names listed instead of the
     // folder's; location: the folder a redirect points to.
     bool setDownloadMode(DownloadMode mode, const QStringList& names = {}, const QString& location = {});

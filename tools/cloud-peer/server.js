@@ -27,6 +27,7 @@
 //   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized"}
 //   {"op": "token", "token": "..."}   the token handed out and expected
 //   {"op": "answerAuthentication", "answer": false}   leaves "authentication" unanswered
+//   {"op": "requireToken", "require": true}   data requests without "Bearer <token>" answer 401
 //   {"op": "download", "mode": "good" | "wrongDigest" | "missingFile" | "hostileNames" | "redirect",
 //    "names": [...], "location": "https://host:port/softwareupdate/Varnel/", "digest": "..."}
 //       how the download server answers from now on (see below)
@@ -80,6 +81,7 @@ const apiKey = option('api-key', '');
 let token = option('token', 'cloud-peer-token');
 let tokenMode = 'good';
 let answerAuthentication = true;
+let requireToken = false;
 const updateDir = option('update-dir', '');
 const updateCredentials = 'Basic ' + Buffer.from(`${option('update-user', '')}:${option('update-password', '')}`)
   .toString('base64');
@@ -132,7 +134,10 @@ function tokenReply(req) {
 
 function restReply(req, endpoint) {
   if (endpoint === TOKEN_ENDPOINT) return tokenReply(req);
-  if (DATA_ENDPOINTS.has(`${req.method} ${endpoint}`)) return { status: 200, body: '{}' };
+  if (DATA_ENDPOINTS.has(`${req.method} ${endpoint}`)) {
+    if (requireToken && !authorized(req, endpoint)) return { status: 401, body: '{"message":"token expired"}' };
+    return { status: 200, body: '{}' };
+  }
   return { status: 404, body: '{"message":"not found"}' };
 }
 
@@ -306,6 +311,9 @@ function perform(command) {
       return { ok: true };
     case 'answerAuthentication':
       answerAuthentication = command.answer !== false;
+      return { ok: true };
+    case 'requireToken':
+      requireToken = command.require === true;
       return { ok: true };
     default:
       return { ok: false, error: 'unknown op' };
