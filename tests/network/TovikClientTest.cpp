@@ -3,7 +3,7 @@
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
-#include "TestCertificates.h"
+#include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -30,7 +30,6 @@ constexpr int kWaitMs = 20000;
 const QString kApiKey = QStringLiteral("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
 const QString kToken = QStringLiteral("tok-7Hq2xZ91");
 const QString kUid = QStringLiteral("KILN-0042");
-const QString kCaBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 
 QString text(const QJsonObject& record, const char* key)
 {
@@ -84,19 +83,13 @@ private:
 
 }  // namespace
 
-class TovikClientTest : public SysrootFixture
+class TovikClientTest : public TlsSysrootFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
-    static void TearDownTestSuite() { certs.remove(); }
-
     void SetUp() override
     {
-        SysrootFixture::SetUp();
+        TlsSysrootFixture::SetUp();
         messages = std::make_unique<MessageCapture>();
-        QFile bundle(QString::fromStdString(certs.sysroot) + kCaBundle);
-        ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
-        writeFile(kCaBundle, bundle.readAll());
         writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::with({}, {{ConfigConstants::controllerUidKey, kUid}}));
         writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"),
                   fileContent({QStringLiteral("[2026-December-01 09:00] Thermocouple 1 failed")}));
@@ -190,7 +183,6 @@ protected:
         return out;
     }
 
-    static TestCertificates certs;
     CloudPeer peer;
     std::unique_ptr<configMgr> config;
     std::unique_ptr<logsManager> logs;
@@ -199,7 +191,6 @@ protected:
     std::unique_ptr<MessageCapture> messages;
 };
 
-TestCertificates TovikClientTest::certs;
 
 // ------------------------------------------------------------ access token
 

@@ -2,7 +2,7 @@
 #include "Eventually.h"
 #include "MessageCapture.h"
 #include "SysrootFixture.h"
-#include "TestCertificates.h"
+#include "TlsSysrootFixture.h"
 
 #include "network/ftpGet.h"
 
@@ -28,7 +28,6 @@ constexpr int kWaitMs = 30000;
 const QString kUser = QStringLiteral("kiln-updates");
 const QString kPassword = QStringLiteral("pw-Zq81xV");
 const QString kUpdateName = QStringLiteral("20230115_Tovik_controller_R72");
-const QString kCaBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 const QString kUpdateFolder = QStringLiteral("/usr/swUpdate");
 
 // The downloader on a "Network Thread" of its own, made and deleted there.
@@ -111,19 +110,13 @@ int credentialedRequests(const CloudPeer& peer)
 
 }  // namespace
 
-class ftpGetTest : public SysrootFixture
+class ftpGetTest : public TlsSysrootFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
-    static void TearDownTestSuite() { certs.remove(); }
-
     void SetUp() override
     {
-        SysrootFixture::SetUp();
+        TlsSysrootFixture::SetUp();
         messages = std::make_unique<MessageCapture>();
-        QFile bundle(QString::fromStdString(certs.sysroot) + kCaBundle);
-        ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
-        writeFile(kCaBundle, bundle.readAll());
         ASSERT_TRUE(served.isValid());
         QFile update(served.filePath(kUpdateName));
         ASSERT_TRUE(update.open(QIODevice::WriteOnly));
@@ -159,14 +152,12 @@ protected:
         writeFile(QStringLiteral("/usr/configs/installation.json"), QJsonDocument(installation).toJson());
     }
 
-    static TestCertificates certs;
     const QByteArray bytes = updateBytes();
     QTemporaryDir served;
     CloudPeer peer;
     std::unique_ptr<MessageCapture> messages;
 };
 
-TestCertificates ftpGetTest::certs;
 
 TEST_F(ftpGetTest, GoodUpdateLandsWholeAndIsAnnouncedOnce)
 {

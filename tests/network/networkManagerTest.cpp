@@ -3,7 +3,7 @@
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
-#include "TestCertificates.h"
+#include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -33,7 +33,6 @@ const QString kApiKey = QStringLiteral("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
 const QString kToken = QStringLiteral("tok-7Hq2xZ91");
 const QString kRenewedToken = QStringLiteral("tok-renewed-55");
 const QString kUid = QStringLiteral("KILN-0042");
-const QString kCaBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 const QString kTokenPath = QStringLiteral("/auth/accessToken");
 const QString kKilnDataPath = QStringLiteral("/devices/kilns/data");
 
@@ -53,19 +52,13 @@ QByteArray iwconfigOutput(const char* quality)
 
 }  // namespace
 
-class NetworkManagerTest : public SysrootFixture
+class NetworkManagerTest : public TlsSysrootFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
-    static void TearDownTestSuite() { certs.remove(); }
-
     void SetUp() override
     {
-        SysrootFixture::SetUp();
+        TlsSysrootFixture::SetUp();
         messages = std::make_unique<MessageCapture>();
-        QFile bundle(QString::fromStdString(certs.sysroot) + kCaBundle);
-        ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
-        writeFile(kCaBundle, bundle.readAll());
         writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::with({}, {{ConfigConstants::controllerUidKey, kUid}}));
         // Made at every start of the program, as the board has it.
         ASSERT_TRUE(QDir().mkpath(rooted(QStringLiteral("/usr/network"))));
@@ -188,7 +181,6 @@ protected:
         return r.value(QStringLiteral("authorized")).toBool();
     }
 
-    static TestCertificates certs;
     CloudPeer peer;
     std::unique_ptr<MessageCapture> messages;
     std::unique_ptr<configMgr> config;
@@ -203,7 +195,6 @@ protected:
     QObject anchor;
 };
 
-TestCertificates NetworkManagerTest::certs;
 
 // Six failed requests, a pause, then a good token: the channel
 // authenticates with it and the initial package goes out under it.
