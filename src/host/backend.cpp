@@ -12,6 +12,8 @@
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
 #include "network/KilnService.h"
+#include "network/SocketIOClient.h"
+#include "network/TovikClient.h"
 #include "storage/diskMgr.h"
 #include "storage/fileIO.h"
 
@@ -59,6 +61,7 @@ backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(
 // and drop hosts: the threads are stopped before their objects go.
 backend::~backend()
 {
+    stopNetworkLink();
     if (outputs)
         outputs->disableAll();
     if (executionThread) {
@@ -77,6 +80,29 @@ backend::~backend()
             thread->wait();
         }
     }
+}
+
+// The manager goes with its thread; then the channel, so that no command
+// reaches the service or the host any more; then the service.
+void backend::stopNetworkLink()
+{
+    if (!networkThread)
+        return;
+    networkThread->quit();
+    networkThread->wait();
+    delete channel;
+    delete service;
+}
+
+void backend::useNetworkLink(networkManager::OnlineCheck check, networkManager::Intervals intervals)
+{
+    onlineCheck = std::move(check);
+    networkIntervals = intervals;
+}
+
+networkManager* backend::getNetworkManager() const
+{
+    return network;
 }
 
 firingMgr* backend::getFiringManager() const
@@ -266,19 +292,49 @@ void backend::initializeOutputCtlr()
     qDebug() << "Outputs Thread: " << relayThread;
 }
 
-// The one place where the network manager (on a "Network Thread" of its
-// own), its cloud client and the remote command service with its socket.io
-// client plug in once they exist. They need nothing else of the host:
-// - cloud client: pushNotification(QString) -> pushNotification (queued),
-//   firingDataUpdate(QJsonObject) -> postFiringData (queued),
-//   kilnTempsUpdated, controllerStatusUpdated, deleteSchedule,
-//   scheduleUpdated, errorLogUpdated() and the log manager's
-//   firingLogListUpdated() to their cloud posts;
-// - network manager: qualityLinkUpdated, ipUpdated -> updateIP,
-//   softwareUpdateAvailable;
-// - remote command service: connectRemoteCommands().
+// The cloud link: the connectivity manager with its REST client on a
+// "Network Thread" of its own, so that no network wait holds up the
+// readings; the remote command service and its channel here, where the
+// channel's reconnection timer runs. Both clients work from the host's own
+// configuration and log managers. With the link off in the installation
+// file nothing leaves the board, and the address and link quality still
+// reach the pages.
 void backend::initializeNetworkLink()
 {
+    networkThread = new QThread(this);
+    networkThread->setObjectName(QStringLiteral("Network Thread"));
+    network = onlineCheck ? new networkManager(onlineCheck, networkIntervals) : new networkManager();
+    network->setConfig(config);
+    network->setLogs(logs);
+    connect(network, &networkManager::qualityLinkUpdated, this, &backend::qualityLinkUpdated);
+    connect(network, &networkManager::ipUpdated, this, &backend::updateIP);
+    connect(network, &networkManager::softwareUpdateAvailable, this, &backend::softwareUpdateAvailable);
+
+    TovikClient* cloud = network->client();
+    service = new KilnService(cloud->getDataManager(), cloud->getConfigManager());
+    connectRemoteCommands(service);
+    channel = network->initializeConnectionStatusClient(service);
+    connectCloudPosts(cloud);
+
+    connect(networkThread, &QThread::started, network, &networkManager::startClient);
+    connect(networkThread, &QThread::finished, network, &QObject::deleteLater);
+    network->moveToThread(networkThread);
+    networkThread->start(QThread::NormalPriority);
+    qDebug() << "Network Thread: " << networkThread;
+}
+
+// The firing's data and push texts reach the host's relays only while a
+// firing runs, so they follow each firing without connections of their own.
+void backend::connectCloudPosts(TovikClient* cloud)
+{
+    connect(this, &backend::kilnTempsUpdated, cloud, &TovikClient::postUpdatedKilnTemp);
+    connect(this, &backend::controllerStatusUpdated, cloud, &TovikClient::updateControllerStatus);
+    connect(this, &backend::deleteSchedule, cloud, &TovikClient::deleteSchedule);
+    connect(this, &backend::scheduleUpdated, cloud, &TovikClient::postSchedule);
+    connect(this, qOverload<>(&backend::errorLogUpdated), cloud, &TovikClient::postErrorLogs);
+    connect(logs, &logsManager::firingLogListUpdated, cloud, &TovikClient::postFiringLogs);
+    connect(this, &backend::firingDataUpdate, cloud, &TovikClient::postFiringData);
+    connect(this, &backend::pushNotification, cloud, &TovikClient::pushNotification);
 }
 
 // The service's commands arrive on the channel's thread. The firing manager

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
+#include "network/networkManager.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -22,6 +23,8 @@ class logsManager;
 class mct;
 class outputCtlr;
 class QThread;
+class SocketIOClient;
+class TovikClient;
 
 // The engine host: creates the engine objects on their threads, relays every
 // request of the pages to the data objects and every notification back,
@@ -32,8 +35,9 @@ class QThread;
 // there except startRemoteFiring(), which may be called from any thread and
 // waits until the firing is set up on the backend thread. The file writes
 // (logs, configuration) run on the "Logs Thread", the relays on the "Relay
-// Thread" and the firing watchdog on a thread of its own, so that no disk
-// can hold up the readings, the relay timing or the watchdog.
+// Thread", the firing watchdog on a thread of its own and the cloud link's
+// REST client on the "Network Thread", so that no disk or network can hold
+// up the readings, the relay timing or the watchdog.
 class backend : public QObject
 {
     Q_OBJECT
@@ -51,6 +55,12 @@ public:
     outputCtlr* getOutputController() const;
     // The readings taken so far; from any thread, after initializeBackend().
     int inputReadCount() const;
+
+    // Tests replace the board's online state and scale the cloud link's
+    // timers with these; before initializeBackend().
+    void useNetworkLink(networkManager::OnlineCheck check, networkManager::Intervals intervals);
+    // The connectivity manager, on the "Network Thread"; after initializeBackend().
+    networkManager* getNetworkManager() const;
 
     // Has the remote command service act on the firings, the settings and
     // the logs, and hands it the firing that runs now, if any. On the
@@ -206,6 +216,8 @@ private:
     void initializeInputCtlr();
     void initializeOutputCtlr();
     void initializeNetworkLink();
+    void connectCloudPosts(TovikClient* cloud);
+    void stopNetworkLink();
     void initializeTiming();
     void initializeWatchdog();
     void pushSettingValues();
@@ -233,6 +245,14 @@ private:
     logsManager* logs = nullptr;
     diagnosticsMonitor* monitor = nullptr;
     inputCtlr* inputs = nullptr;
+    QThread* networkThread = nullptr;
+    networkManager* network = nullptr;
+    networkManager::OnlineCheck onlineCheck;
+    networkManager::Intervals networkIntervals;
+    // Owned here, on the backend thread: the channel runs its reconnection
+    // timer on this thread and calls the service from its own.
+    KilnService* service = nullptr;
+    SocketIOClient* channel = nullptr;
     firingMgr* firingManager = nullptr;
     QThread* executionThread = nullptr;
 

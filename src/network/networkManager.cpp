@@ -84,12 +84,6 @@ networkManager::networkManager(OnlineCheck onlineCheck, Intervals intervals, QOb
     }
 }
 
-networkManager::~networkManager()
-{
-    if (statusClient)
-        statusClient->deleteLater();
-}
-
 void networkManager::setConfig(configMgr* configManager)
 {
     config = configManager;
@@ -102,12 +96,13 @@ void networkManager::setLogs(logsManager* logsManager)
     cloudClient->setLogs(logsManager);
 }
 
-void networkManager::initializeConnectionStatusClient(KilnService* service)
+SocketIOClient* networkManager::initializeConnectionStatusClient(KilnService* service)
 {
     statusClient = new SocketIOClient(service);
     connect(statusClient, &SocketIOClient::authenticationFailed, this, &networkManager::onStatusClientAuthenticationFailed);
     connect(statusClient, &SocketIOClient::connectionEstablished, this, &networkManager::onStatusClientConnected);
     connect(statusClient, &SocketIOClient::connectionClosed, this, &networkManager::onStatusClientDisconnected);
+    return statusClient;
 }
 
 // ------------------------------------------------------------ online state

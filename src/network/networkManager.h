@@ -54,13 +54,13 @@ public:
 
     explicit networkManager(QObject* parent = nullptr);
     networkManager(OnlineCheck onlineCheck, Intervals intervals, QObject* parent = nullptr);
-    ~networkManager() override;
 
     void setConfig(configMgr* config);
     void setLogs(logsManager* logs);
-    // Creates the command channel on the caller's thread, where it is
-    // deleted after the manager; the service is not owned.
-    void initializeConnectionStatusClient(KilnService* service);
+    // Creates the command channel on the caller's thread for the service,
+    // which is not owned. The caller owns the channel: it deletes it on its
+    // own thread once the manager is gone, and before the service.
+    SocketIOClient* initializeConnectionStatusClient(KilnService* service);
     TovikClient* client() const { return cloudClient; }
 
 public slots:
@@ -96,7 +96,7 @@ private:
     QNetworkConfigurationManager* configurations = nullptr;
     TovikClient* const cloudClient;
     int authAttempt = 0;
-    SocketIOClient* statusClient = nullptr;  // its creator's thread deletes it
+    SocketIOClient* statusClient = nullptr;  // owned by its creator
     configMgr* config = nullptr;
     logsManager* logs = nullptr;
     QTimer qualityTimer;

@@ -59,17 +59,6 @@ constexpr int quickFiringLimitMs = 90000;
 const QString quickFiring = QStringLiteral("Quick");
 const QString slowFiring = QStringLiteral("Slow");
 
-// A small kiln that heats by about 10 °F a second with no dead time: the
-// quick schedule's ramp to 200 °F takes seconds.
-const QStringList kilnOptions = {
-    QStringLiteral("--power"), QStringLiteral("600"),
-    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
-    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
-    QStringLiteral("--dead-time"), QStringLiteral("0"),
-    QStringLiteral("--noise"), QStringLiteral("0"),
-    QStringLiteral("--seed"), QStringLiteral("1"),
-};
-
 QByteArray resourceText(const QString& path)
 {
     QFile file(path);
@@ -153,7 +142,7 @@ protected:
     {
         simulator.start(root->path(),
                         QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
-                            + kilnOptions);
+                            + BoardSimulatorProcess::fastKilnOptions());
     }
 
     // The host on its thread, initialised, with a first reading taken so a

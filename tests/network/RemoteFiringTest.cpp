@@ -48,16 +48,6 @@ const QByteArray twoStepFile = "Two Step\n0\n9999\n1000\n0\nNo\nNo\nNo\nNo\n60\n
 const QString slow = QStringLiteral("Slow");
 const QByteArray slowFile = "Slow\n0\n60\n1000\n0\nNo\nNo\nNo\nNo\n";
 
-// About 10 °F a second, no dead time.
-const QStringList kilnOptions = {
-    QStringLiteral("--power"), QStringLiteral("600"),
-    QStringLiteral("--element-mass"), QStringLiteral("0.01"),
-    QStringLiteral("--load-mass"), QStringLiteral("0.1"),
-    QStringLiteral("--dead-time"), QStringLiteral("0"),
-    QStringLiteral("--noise"), QStringLiteral("0"),
-    QStringLiteral("--seed"), QStringLiteral("1"),
-};
-
 QByteArray readExternal(const QString& path)
 {
     QFile file(path);
@@ -118,7 +108,7 @@ protected:
         tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
         simulator.start(root->path(),
                         QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
-                            + kilnOptions);
+                            + BoardSimulatorProcess::fastKilnOptions());
     }
 
     void TearDown() override

@@ -9,11 +9,11 @@
 #include "data/configMgr.h"
 #include "engine/logsManager.h"
 #include "network/KilnService.h"
+#include "network/SocketIOClient.h"
 #include "network/TovikClient.h"
 #include "network/dataMgr.h"
 #include "network/networkManager.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -115,7 +115,7 @@ protected:
         manager = std::make_unique<networkManager>([this] { return online.load(); }, intervals);
         manager->setConfig(config.get());
         manager->setLogs(logs.get());
-        manager->initializeConnectionStatusClient(service.get());
+        channel.reset(manager->initializeConnectionStatusClient(service.get()));
         QObject::connect(manager.get(), &networkManager::ipUpdated, [this](const QString&) { ++addressesPublished; });
         QObject::connect(manager.get(), &networkManager::softwareUpdateAvailable, [this] { ++updatesAnnounced; });
     }
@@ -147,8 +147,7 @@ protected:
             thread.wait();
         }
         manager.reset();
-        // The channel is deleted on its creator's thread, this one.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        channel.reset();
     }
 
     int requestsOn(const QString& path) const
@@ -188,6 +187,7 @@ protected:
     std::unique_ptr<dataMgr> data;
     std::unique_ptr<KilnService> service;
     std::unique_ptr<networkManager> manager;
+    std::unique_ptr<SocketIOClient> channel;  // deleted here, after the manager
     std::atomic<bool> online{true};
     std::atomic<int> addressesPublished{0};
     std::atomic<int> updatesAnnounced{0};

@@ -54,3 +54,13 @@ QStringList BoardSimulatorProcess::smallKilnOptions(double startFahrenheit, int 
             QStringLiteral("--dead-time"), QStringLiteral("0"),
             QStringLiteral("--seed"), QString::number(seed)};
 }
+
+QStringList BoardSimulatorProcess::fastKilnOptions()
+{
+    return {QStringLiteral("--power"), QStringLiteral("600"),
+            QStringLiteral("--element-mass"), QStringLiteral("0.01"),
+            QStringLiteral("--load-mass"), QStringLiteral("0.1"),
+            QStringLiteral("--dead-time"), QStringLiteral("0"),
+            QStringLiteral("--noise"), QStringLiteral("0"),
+            QStringLiteral("--seed"), QStringLiteral("1")};
+}

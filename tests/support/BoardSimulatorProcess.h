@@ -37,6 +37,9 @@ public:
     // time, starting at the given temperature: a firing to a setpoint a few
     // tens of degrees above it takes seconds.
     static QStringList smallKilnOptions(double startFahrenheit, int seed);
+    // A small kiln at room temperature that heats by about 10 °F a second
+    // at full power, with no dead time and no noise.
+    static QStringList fastKilnOptions();
 
     QProcess process;
 };
