@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies from Debian's packages and, for the tests, the
-# pinned npm packages of the test peers. Safe to run again: when everything
-# is present it returns at once.
+# Installs the dependencies from Debian's packages and the pinned npm
+# packages of the test peers (for the run command, of the cloud stand-in
+# only). Safe to run again: when everything is present it returns at once.
 #
 #   tools/install-dependencies.sh          # build and run every test
-#   tools/install-dependencies.sh --run    # only build and run the controller
-#                                          # and the board simulator (no npm)
+#   tools/install-dependencies.sh --run    # only build and run the controller,
+#                                          # the board simulator and the cloud
+#                                          # stand-in
 set -euo pipefail
 
 tests=true
@@ -28,13 +29,13 @@ packages=(
   # The run command's screen on machines without a display (Xvnc).
   tigervnc-standalone-server
 )
+# Node and npm for the cloud stand-in and the socket.io and SMTPS test
+# servers; a node already on PATH (from anywhere) is used as it is.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 if $tests; then
   # The sanitizer builds' runtimes.
   packages+=(libasan8 libubsan1 libtsan2)
-  # Node and npm for the socket.io and SMTPS test servers; a node already on
-  # PATH (from anywhere) is used as it is.
-  command -v node >/dev/null || packages+=(nodejs)
-  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -52,11 +53,12 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-$tests || exit 0
-
 # The pinned test servers: socket.io for the sio client tests, SMTPS for the
-# log-mailing script's tests, the cloud stand-in for the cloud link's tests.
-for peer in socketio-peer smtp-peer cloud-peer; do
+# log-mailing script's tests, the cloud stand-in for the cloud link's tests
+# and the run command.
+peers=(cloud-peer)
+$tests && peers=(socketio-peer smtp-peer cloud-peer)
+for peer in "${peers[@]}"; do
   peer_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$peer"
   if [[ ! -d "$peer_dir/node_modules" || "$peer_dir/package-lock.json" -nt "$peer_dir/node_modules" ]]; then
     (cd "$peer_dir" && npm ci --no-audit --no-fund --loglevel=error)

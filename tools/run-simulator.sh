@@ -13,7 +13,9 @@
 # runs on (its configuration's mbConfig), so that it reads the converters
 # the simulated board has.
 # When the controller reboots the board (the stand-in recorded "reboot"),
-# the controller is started again, as the board would. Ctrl-C stops
+# the controller is started again, as the board would. The cloud stand-in
+# (tools/cloud-peer) plays the cloud on 127.0.0.1, so the controller goes
+# online; tools/cloud-command.sh sends it remote commands. Ctrl-C stops
 # everything this script started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +45,8 @@ if [[ ! $mb_config =~ ^[0-4]$ ]]; then
   exit 2
 fi
 
-# Only what the run needs: no tests, no benchmarks, no npm.
+# Only what the run needs: no tests, no benchmarks, of npm only the cloud
+# stand-in's packages.
 tools/install-dependencies.sh --run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build/release controller board-simulator
@@ -86,6 +89,102 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+# The cloud stand-in: its certificates, API key, token and update account
+# are made afresh for each run in a folder only this user can read, and are
+# never printed. The system root's CA bundle trusts its CA alone, so nothing
+# the controller sends leaves this machine.
+cloud="$top/build/cloud-stand-in"
+
+make_cloud_certificates() {
+  (
+    umask 077
+    cd "$cloud"
+    local ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -x509 "${ec[@]}" -keyout ca.key -out ca.pem -days 30 -subj "/CN=Cloud stand-in CA" \
+      -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+    openssl req "${ec[@]}" -keyout server.key -out server.csr -subj /CN=localhost
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+      >server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 30 \
+      -extfile server.ext
+  ) >"$cloud/openssl.log" 2>&1 || {
+    echo "openssl could not make the cloud stand-in's certificates; see $cloud/openssl.log" >&2
+    exit 1
+  }
+  chmod 0600 "$cloud"/*.key
+}
+
+# The bundle the controller's TLS clients read (CloudTls), replaced whole.
+trust_cloud_ca() {
+  local certs="$CONTROLLER_SYSROOT/etc/ssl/certs"
+  mkdir -p "$certs"
+  install -m 0644 "$cloud/ca.pem" "$certs/.ca-certificates.crt.new"
+  mv "$certs/.ca-certificates.crt.new" "$certs/ca-certificates.crt"
+}
+
+# Points the installation file at the stand-in; its other values (access
+# codes, mail account) are kept. Written to a private temporary file named
+# as the program's own unfinished writes, then renamed into place. The
+# secrets reach node through its environment, not its command line.
+write_installation() {
+  local port=$1 file="$CONTROLLER_SYSROOT/usr/configs/installation.json" temporary
+  mkdir -p "${file%/*}"
+  temporary=$(mktemp "${file%/*}/.installation.json.unfinished-XXXXXX")
+  CLOUD_PORT=$port CLOUD_API_KEY=$2 UPDATE_USER=$3 UPDATE_PASSWORD=$4 node -e '
+    const fs = require("fs");
+    const env = process.env;
+    let installation = {};
+    try {
+      const read = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
+      if (read !== null && typeof read === "object" && !Array.isArray(read)) installation = read;
+    } catch (e) {
+      // missing or damaged: the program fills in its defaults
+    }
+    Object.assign(installation, {
+      cloudRestBaseUrl: `https://localhost:${env.CLOUD_PORT}/api`,
+      cloudSocketUrl: `wss://localhost:${env.CLOUD_PORT}`,
+      cloudApiKey: env.CLOUD_API_KEY,
+      updateFolderUrl: `https://localhost:${env.CLOUD_PORT}/softwareupdate/Varnel/`,
+      updateUser: env.UPDATE_USER,
+      updatePassword: env.UPDATE_PASSWORD,
+    });
+    const sorted = Object.fromEntries(Object.keys(installation).sort().map((key) => [key, installation[key]]));
+    process.stdout.write(JSON.stringify(sorted, null, 4));
+  ' "$file" >"$temporary"
+  mv "$temporary" "$file"
+}
+
+# Control lines reach the stand-in through a FIFO that this script holds
+# open, so the stand-in does not end between commands; it has an empty
+# update folder, so the controller finds nothing to download.
+start_cloud_stand_in() {
+  rm -rf "$cloud"
+  mkdir -p -m 0700 "$cloud" "$cloud/updates"
+  make_cloud_certificates
+  trust_cloud_ca
+  local api_key token update_user=controller update_password port=
+  api_key=$(node -p 'require("crypto").randomUUID()')
+  token=$(openssl rand -hex 32)
+  update_password=$(openssl rand -hex 16)
+  mkfifo -m 0600 "$cloud/control"
+  exec {cloud_control}<>"$cloud/control"
+  node "$top/tools/cloud-peer/server.js" --cert "$cloud/server.pem" --key "$cloud/server.key" \
+    --record "$cloud/record.jsonl" --api-key "$api_key" --token "$token" --port 0 --update-dir "$cloud/updates" \
+    --update-user "$update_user" --update-password "$update_password" <"$cloud/control" >"$cloud/peer.log" 2>&1 &
+  started+=($!)
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^LISTENING \([0-9]\+\)$/\1/p' "$cloud/peer.log")
+    [[ -n $port ]] && break
+    kill -0 "${started[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $port ]] || { echo "The cloud stand-in did not start; see $cloud/peer.log" >&2; exit 1; }
+  write_installation "$port" "$api_key" "$update_user" "$update_password"
+  echo "The cloud stand-in answers on 127.0.0.1:$port and records to $cloud/record.jsonl;"
+  echo "tools/cloud-command.sh sends the controller remote commands (start \"Demo firing\", skip, abort, status)."
+}
+start_cloud_stand_in
 
 # The board first, so that the controller finds its files. The simulator
 # keeps this terminal's input for its commands.
