@@ -5,14 +5,13 @@
 // the cloud stand-in. Only the online state and the link's timers are the
 // test's.
 
-#include "BoardSimulatorProcess.h"
 #include "CloudPeer.h"
 #include "Eventually.h"
+#include "HostOnBoard.h"
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "TlsSysrootFixture.h"
 
-#include "BoardTree.h"
 #include "constants/ConfigConstants.h"
 #include "host/backend.h"
 #include "network/networkManager.h"
@@ -23,7 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <atomic>
 #include <iostream>
@@ -34,9 +32,7 @@ namespace {
 using namespace ConfigConstants;
 
 constexpr int waitMs = 20000;
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
-constexpr int safetyRelay = 6;
+constexpr int safetyRelay = HostOnBoard::safetyRelay;
 const QString uid = QStringLiteral("KILN-0077");
 const QString apiKey = QStringLiteral("5b0c1f9e-2d44-4c1a-9e61-77ab0c3d2e10");
 const QString firstToken = QStringLiteral("tok-first-31");
@@ -65,12 +61,6 @@ const QStringList initialPackagePaths = {
     QStringLiteral("/devices/logs/data"),
 };
 
-QByteArray readExternal(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::string compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
@@ -86,41 +76,22 @@ protected:
         took.start();
         TlsSysrootFixture::SetUp();
         messages = std::make_unique<MessageCapture>();
-        writeConfiguration();
+        writeFile(ShippedConfiguration::boardPath(), HostOnBoard::configuration(uid));
         writeFile(QStringLiteral("/usr/schedules/Hot.txt"), hotFile);
         ASSERT_TRUE(QDir().mkpath(rooted(QStringLiteral("/usr/network"))));
         ASSERT_NO_FATAL_FAILURE(startPeer());
-        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
-        simulator.start(root->path(),
-                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
-                            + BoardSimulatorProcess::fastKilnOptions());
+        board.startBoard(root->path());
     }
 
     void TearDown() override
     {
-        if (host) {
-            bool hostGone = false;
-            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-            host->deleteLater();
-            EXPECT_TRUE(eventually([&] { return hostGone; }, waitMs));
-            backendThread.quit();
-            backendThread.wait();
-        }
-        simulator.stop();
+        board.stop();
         peer.stop();
         for (const QString& secret : {apiKey, firstToken, renewedToken, updatePassword})
             EXPECT_FALSE(messages->contains(secret)) << "a secret reached the log";
         messages.reset();
         SysrootFixture::TearDown();
         std::cout << "set-up, test and tear-down took " << took.elapsed() << " ms\n";
-    }
-
-    void writeConfiguration() const
-    {
-        const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
-                                   {fireModeKey, int(ceramicMode)}};
-        writeFile(ShippedConfiguration::boardPath(),
-                  ShippedConfiguration::with(settings, {{mbConfigKey, ad7799BoardText}, {controllerUidKey, uid}}));
     }
 
     // The peer with one update on offer, refusing tokens until the test says.
@@ -148,33 +119,25 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // The host on its thread, initialised, with a first reading taken so a
-    // firing starts from real temperatures.
+    // The host with the test's online state and timers.
     void startHost()
     {
-        host = new backend();
-        host->useNetworkLink([this] { return online.load(); }, scaledIntervals);
-        host->moveToThread(&backendThread);
-        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
-        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
-        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
-        QObject::connect(host, &backend::remoteFiringStarted, &here,
-                         [this](const QString& title) { remoteStarts << title; });
-        QObject::connect(host, &backend::softwareUpdateAvailable, &here, [this] { ++updatesAnnounced; });
-        QObject::connect(host, &backend::updateIP, &here, [this](const QString& address) { addresses << address; });
-        QObject::connect(host, &backend::qualityLinkUpdated, &here, [this](int step) { qualitySteps << step; });
-        backendThread.start();
-        ASSERT_TRUE(eventually([&] { return initialized; }, BoardSimulatorProcess::startMs));
-        ASSERT_TRUE(eventually([&] { return readings > 0; }, BoardSimulatorProcess::startMs));
+        ASSERT_NO_FATAL_FAILURE(board.startHost([this](backend* started) {
+            host = started;
+            host->useNetworkLink([this] { return online.load(); }, scaledIntervals);
+            QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+            QObject::connect(host, &backend::remoteFiringStarted, &here,
+                             [this](const QString& title) { remoteStarts << title; });
+            QObject::connect(host, &backend::softwareUpdateAvailable, &here, [this] { ++updatesAnnounced; });
+            QObject::connect(host, &backend::updateIP, &here,
+                             [this](const QString& address) { addresses << address; });
+            QObject::connect(host, &backend::qualityLinkUpdated, &here, [this](int step) { qualitySteps << step; });
+        }));
     }
 
-    // The first argument of the command's acknowledgement.
     QJsonObject command(const QString& event, const QJsonObject& argument)
     {
-        const QString id = QStringLiteral("command-%1").arg(++commands);
-        EXPECT_TRUE(peer.emitEvent(id, event, {argument})) << event.toStdString();
-        return peer.waitForAck(id, waitMs).value(QStringLiteral("args")).toArray().at(0).toObject();
+        return peer.command(event, argument, waitMs);
     }
 
     // The link goes down and comes up again, as the board's network
@@ -238,30 +201,14 @@ protected:
             waitMs);
     }
 
-    QByteArray relay(int number) const { return readExternal(tree->relayValue(number)).trimmed(); }
-
-    bool allRelaysOff() const
-    {
-        for (int number = 1; number <= BoardTree::relayCount; ++number) {
-            if (relay(number) != "0")
-                return false;
-        }
-        return true;
-    }
-
     QElapsedTimer took;
     std::unique_ptr<MessageCapture> messages;
     CloudPeer peer;
-    std::unique_ptr<BoardTree> tree;
-    BoardSimulatorProcess simulator;
-    QThread backendThread;
+    HostOnBoard board;
     backend* host = nullptr;
     QObject here; // the test thread's end of the host's signals
     std::atomic<bool> online{true};
-    int commands = 0;
 
-    bool initialized = false;
-    int readings = 0;
     int completions = 0;
     int updatesAnnounced = 0;
     QStringList remoteStarts;
@@ -294,7 +241,7 @@ TEST_F(CloudLink, HostGoesOnlineAnswersARemoteStartAndRenewsItsTokenOnce)
     EXPECT_EQ(started.value(QStringLiteral("uid")).toString(), uid) << compact(started);
     EXPECT_EQ(started.value(scheduleTitleKey).toString(), hot) << compact(started);
     EXPECT_TRUE(eventually([&] { return remoteStarts == QStringList{hot}; }, waitMs));
-    EXPECT_TRUE(eventually([&] { return relay(safetyRelay) == "1" && relay(1) == "1"; }, waitMs))
+    EXPECT_TRUE(eventually([&] { return board.relay(safetyRelay) == "1" && board.relay(1) == "1"; }, waitMs))
         << "the safety relay and zone 1 switch on";
     EXPECT_FALSE(authorizedPost(kilnDataPath, QStringLiteral("\"%1\":\"Hot\"").arg(scheduleTitleKey)).isEmpty())
         << "the firing data is posted";
@@ -323,5 +270,5 @@ TEST_F(CloudLink, HostGoesOnlineAnswersARemoteStartAndRenewsItsTokenOnce)
                                         {{QStringLiteral("uid"), uid}, {QStringLiteral("scheduleTitle"), hot}});
     EXPECT_EQ(aborted.value(scheduleTitleKey).toString(), hot) << compact(aborted);
     EXPECT_TRUE(eventually([&] { return completions == 1; }, waitMs));
-    EXPECT_TRUE(eventually([&] { return allRelaysOff(); }, waitMs));
+    EXPECT_TRUE(eventually([&] { return board.allRelaysOff(); }, waitMs));
 }

@@ -3,14 +3,13 @@
 // has connected to itself; the host runs on its backend thread over the
 // board simulator program with a small kiln that heats in seconds.
 
-#include "BoardSimulatorProcess.h"
 #include "CloudPeer.h"
 #include "Eventually.h"
+#include "HostOnBoard.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "TestCertificates.h"
 
-#include "BoardTree.h"
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "engine/logsManager.h"
@@ -24,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <iostream>
 #include <memory>
@@ -34,9 +32,7 @@ namespace {
 using namespace ConfigConstants;
 
 constexpr int waitMs = 15000;
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
-constexpr int safetyRelay = 6;
+constexpr int safetyRelay = HostOnBoard::safetyRelay;
 const QString uid = QStringLiteral("KILN-0001");
 const QString token = QStringLiteral("peer-token-1");
 const QString caBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
@@ -89,7 +85,7 @@ protected:
     {
         took.start();
         SysrootFixture::SetUp();
-        writeConfiguration();
+        writeFile(ShippedConfiguration::boardPath(), HostOnBoard::configuration(uid));
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   readExternal(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         writeFile(QStringLiteral("/usr/schedules/Two Step.txt"), twoStepFile);
@@ -105,36 +101,17 @@ protected:
         data.setLogs(logs.get());
         service = std::make_unique<KilnService>(&data, config.get());
 
-        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
-        simulator.start(root->path(),
-                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
-                            + BoardSimulatorProcess::fastKilnOptions());
+        board.startBoard(root->path());
     }
 
     void TearDown() override
     {
         channel.reset();
-        if (host) {
-            bool hostGone = false;
-            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-            host->deleteLater();
-            EXPECT_TRUE(eventually([&] { return hostGone; }, waitMs));
-            backendThread.quit();
-            backendThread.wait();
-        }
+        board.stop();
         service.reset();
-        simulator.stop();
         peer.stop();
         SysrootFixture::TearDown();
         std::cout << "set-up, test and tear-down took " << took.elapsed() << " ms\n";
-    }
-
-    void writeConfiguration() const
-    {
-        const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
-                                   {fireModeKey, int(ceramicMode)}};
-        writeFile(ShippedConfiguration::boardPath(),
-                  ShippedConfiguration::with(settings, {{mbConfigKey, ad7799BoardText}, {controllerUidKey, uid}}));
     }
 
     void startPeer()
@@ -150,25 +127,18 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // The host on its thread, initialised, with a first reading taken so a
-    // firing starts from real temperatures.
     void startHost()
     {
-        host = new backend();
-        host->moveToThread(&backendThread);
-        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
-        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
-        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
-        QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& firing) {
-            ++firingUpdates;
-            lastFiringData = firing;
-        });
-        QObject::connect(host, &backend::remoteFiringStarted, &here,
-                         [this](const QString& title) { remoteStarts << title; });
-        backendThread.start();
-        ASSERT_TRUE(eventually([&] { return initialized; }, BoardSimulatorProcess::startMs));
-        ASSERT_TRUE(eventually([&] { return readings > 0; }, BoardSimulatorProcess::startMs));
+        ASSERT_NO_FATAL_FAILURE(board.startHost([this](backend* started) {
+            host = started;
+            QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+            QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& firing) {
+                ++firingUpdates;
+                lastFiringData = firing;
+            });
+            QObject::connect(host, &backend::remoteFiringStarted, &here,
+                             [this](const QString& title) { remoteStarts << title; });
+        }));
     }
 
     void connectServiceAndOpenChannel()
@@ -191,24 +161,13 @@ protected:
                                   Qt::BlockingQueuedConnection);
     }
 
-    // The first argument of the command's acknowledgement.
     QJsonObject command(const QString& event, const QJsonObject& argument)
     {
-        const QString id = QStringLiteral("command-%1").arg(++commands);
-        EXPECT_TRUE(peer.emitEvent(id, event, {argument})) << event.toStdString();
-        return peer.waitForAck(id, waitMs).value(QStringLiteral("args")).toArray().at(0).toObject();
+        return peer.command(event, argument, waitMs);
     }
 
-    QByteArray relay(int number) const { return readExternal(tree->relayValue(number)).trimmed(); }
-
-    bool allRelaysOff() const
-    {
-        for (int number = 1; number <= BoardTree::relayCount; ++number) {
-            if (relay(number) != "0")
-                return false;
-        }
-        return true;
-    }
+    QByteArray relay(int number) const { return board.relay(number); }
+    bool allRelaysOff() const { return board.allRelaysOff(); }
 
     int safetyClosingsRecorded() const
     {
@@ -226,20 +185,15 @@ protected:
     static TestCertificates certs;
     QElapsedTimer took;
     CloudPeer peer;
-    std::unique_ptr<BoardTree> tree;
-    BoardSimulatorProcess simulator;
+    HostOnBoard board;
     std::unique_ptr<configMgr> config;
     std::unique_ptr<logsManager> logs;
     dataMgr data;
     std::unique_ptr<KilnService> service;
     std::unique_ptr<SocketIOClient> channel;
-    QThread backendThread;
     backend* host = nullptr;
     QObject here; // the test thread's end of the host's and the channel's signals
-    int commands = 0;
 
-    bool initialized = false;
-    int readings = 0;
     int completions = 0;
     int firingUpdates = 0;
     QJsonObject lastFiringData;

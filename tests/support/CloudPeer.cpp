@@ -211,6 +211,14 @@ QJsonObject CloudPeer::waitForAck(const QString& id, int limitMs) const
         limitMs);
 }
 
+QJsonObject CloudPeer::command(const QString& event, const QJsonObject& argument, int limitMs)
+{
+    const QString id = QStringLiteral("command-%1").arg(++m_commands);
+    if (!emitEvent(id, event, {argument}))
+        return {};
+    return waitForAck(id, limitMs).value(QStringLiteral("args")).toArray().at(0).toObject();
+}
+
 QString CloudPeer::recordPath() const
 {
     return m_folder.filePath(QStringLiteral("record.jsonl"));

@@ -85,6 +85,9 @@ public:
     QJsonObject waitForRecord(const QString& kind, const Match& match = {}, int limitMs = replyMs) const;
     // The acknowledgement of the event emitted with this id.
     QJsonObject waitForAck(const QString& id, int limitMs = replyMs) const;
+    // Emits a command with one argument, as the cloud does, and returns the
+    // first argument of its acknowledgement; empty if none came in time.
+    QJsonObject command(const QString& event, const QJsonObject& argument, int limitMs = replyMs);
 
 private:
     QString recordPath() const;
@@ -94,4 +97,5 @@ private:
     QProcess m_process;
     int m_port = 0;
     int m_nextSeq = 0;
+    int m_commands = 0;
 };
