@@ -118,6 +118,12 @@ protected:
         channel.reset(manager->initializeConnectionStatusClient(service.get()));
         QObject::connect(manager.get(), &networkManager::ipUpdated, [this](const QString&) { ++addressesPublished; });
         QObject::connect(manager.get(), &networkManager::softwareUpdateAvailable, [this] { ++updatesAnnounced; });
+        // Counted as the client takes each token, before anything is sent
+        // under it (a token request is recorded before it is answered).
+        QObject::connect(manager->client(), &TovikClient::authTokenUpdated, [this](bool success) {
+            if (success)
+                ++tokensReceived;
+        });
     }
 
     // The manager on its "Network Thread", started as the host starts it.
@@ -191,6 +197,7 @@ protected:
     std::atomic<bool> online{true};
     std::atomic<int> addressesPublished{0};
     std::atomic<int> updatesAnnounced{0};
+    std::atomic<int> tokensReceived{0};
     QThread thread;
     QObject anchor;
 };
@@ -245,7 +252,7 @@ TEST_F(NetworkManagerTest, RejectedTokenIsRenewedOnce)
         });
     };
     pushAll({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
-    ASSERT_TRUE(eventually([&] { return requestsOn(kTokenPath) == 2; }, kWaitMs));
+    ASSERT_TRUE(eventually([&] { return tokensReceived.load() == 2; }, kWaitMs));
     EXPECT_TRUE(pushAuthorized(QStringLiteral("after renewal")));
     EXPECT_EQ(requestsOn(kTokenPath), 2);
 
@@ -268,7 +275,7 @@ TEST_F(NetworkManagerTest, RejectedTokenIsRenewedOnce)
     }, kWaitMs));
     EXPECT_EQ(requestsOn(kTokenPath), 2 + 6);
     ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::good));
-    ASSERT_TRUE(eventually([&] { return requestsOn(kTokenPath) == 2 + 6 + 1; }, kWaitMs));
+    ASSERT_TRUE(eventually([&] { return tokensReceived.load() == 3; }, kWaitMs));
     EXPECT_TRUE(pushAuthorized(QStringLiteral("after the pause")));
     EXPECT_EQ(requestsOn(kTokenPath), 2 + 6 + 1);
 }
