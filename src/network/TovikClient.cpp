@@ -108,7 +108,9 @@ void TovikClient::start()
 // ------------------------------------------------------------ access token
 
 // Not queued behind the data requests: a cloud that stalls them must not
-// also hold back the token that would let the channel reconnect.
+// also hold back the token that would let the channel reconnect. Only the
+// latest request is answered: replies may come back in any order, and one
+// to a request made before it says nothing about the current one.
 void TovikClient::requestAuthToken()
 {
     authorized = false;
@@ -116,8 +118,8 @@ void TovikClient::requestAuthToken()
         return;
     QNetworkRequest request = jsonRequest(NetworkConstants::accessTokenEndpoint);
     request.setRawHeader(apiKeyHeader, apiKey.toUtf8());
-    QNetworkReply* reply = network->post(request, QByteArray());
-    connect(reply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
+    latestTokenReply = network->post(request, QByteArray());
+    connect(latestTokenReply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
 }
 
 void TovikClient::authTokenReplyFinished()
@@ -127,6 +129,9 @@ void TovikClient::authTokenReplyFinished()
         return;
     disconnect(reply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
     reply->deleteLater();
+    if (reply != latestTokenReply)
+        return;
+    latestTokenReply = nullptr;
 
     qDebug() << "TovikClient::requestAuthToken() reply:";
     qDebug() << "Status code: " << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();

@@ -146,6 +146,8 @@ private:
     QByteArray authHeader;
     QString authToken;
     bool authorized = false;
+    // The token request whose reply counts; replies to earlier ones are dropped.
+    QNetworkReply* latestTokenReply = nullptr;
     QString internalIp;
     QString controllerStatus = QStringLiteral("Standby");
 

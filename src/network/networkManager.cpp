@@ -70,7 +70,7 @@ networkManager::networkManager(OnlineCheck onlineCheck, Intervals intervals, QOb
     qualityTimer.setParent(this);
     tokenTimer.setParent(this);
     tokenTimer.setSingleShot(true);
-    connect(&qualityTimer, &QTimer::timeout, this, &networkManager::getQualityLink);
+    connect(&qualityTimer, &QTimer::timeout, this, [this] { getQualityLink(wirelessStatus()); });
     connect(&tokenTimer, &QTimer::timeout, this, [this] {
         if (authAttempt > maxTokenRetries)
             requestAuthTokenSession();
@@ -86,13 +86,11 @@ networkManager::networkManager(OnlineCheck onlineCheck, Intervals intervals, QOb
 
 void networkManager::setConfig(configMgr* configManager)
 {
-    config = configManager;
     cloudClient->setConfig(configManager);
 }
 
 void networkManager::setLogs(logsManager* logsManager)
 {
-    logs = logsManager;
     cloudClient->setLogs(logsManager);
 }
 
@@ -131,8 +129,7 @@ void networkManager::onConnectionChanged(bool online)
     renewedForChannel = false;
     startTokenSeries();
     if (getConnectionType() == wirelessInterface) {
-        getConnectedSsid();
-        emit qualityLinkUpdated(static_cast<int>(lastQuality));
+        emit qualityLinkUpdated(lastQuality);
         qualityTimer.start(intervals.qualityRefreshMs);
     }
 }
@@ -155,17 +152,14 @@ QString networkManager::getConnectionType() const
 void networkManager::startTokenSeries()
 {
     tokenTimer.stop();
-    staleTokenReplies = tokenRequestsInFlight;
     authAttempt = 1;
     sendTokenRequest();
 }
 
 void networkManager::sendTokenRequest()
 {
-    if (!cloudClient->isEnabled())
-        return;
-    ++tokenRequestsInFlight;
-    cloudClient->requestAuthToken();
+    if (cloudClient->isEnabled())
+        cloudClient->requestAuthToken();
 }
 
 bool networkManager::seriesRunning() const
@@ -187,16 +181,11 @@ void networkManager::requestAuthTokenSession()
 
 void networkManager::onAuthTokenUpdated(bool success, const QString& errorString)
 {
-    if (tokenRequestsInFlight > 0)
-        --tokenRequestsInFlight;
-    if (staleTokenReplies > 0) {
-        --staleTokenReplies;
-        return;
-    }
     if (success) {
         authAttempt = 0;
         cloudClient->setIp(obtainIP());
         if (statusClient) {
+            configMgr* config = cloudClient->getConfigManager();
             statusClient->setUid(config ? config->configuration->getControllerUid() : QString());
             statusClient->setAuthToken(cloudClient->authorizationToken());
             statusClient->connect();
@@ -250,23 +239,25 @@ void networkManager::onStatusClientDisconnected()
 
 // ------------------------------------------------------------ probes
 
+// One iwconfig run serves both the access point and the link quality.
 void networkManager::runProbes()
 {
-    getConnectedSsid();
+    const QString status = wirelessStatus();
+    getConnectedSsid(status);
     obtainIP();
-    getQualityLink();
+    getQualityLink(status);
 }
 
-void networkManager::getConnectedSsid()
+void networkManager::getConnectedSsid(const QString& status)
 {
-    const QString bssid = textAfter(wirelessStatus(), QStringLiteral("Access Point: "), Qt::CaseSensitive);
+    const QString bssid = textAfter(status, QStringLiteral("Access Point: "), Qt::CaseSensitive);
     fileIO().writeFileAsString(bssidFile, bssid + QLatin1Char('\n'));
 }
 
-void networkManager::getQualityLink()
+void networkManager::getQualityLink(const QString& status)
 {
     // As far as the next field: "60/70  Signal level=..." gives "60/70 ".
-    const QString field = textAfter(wirelessStatus(), QStringLiteral("Link Quality="), Qt::CaseInsensitive);
+    const QString field = textAfter(status, QStringLiteral("Link Quality="), Qt::CaseInsensitive);
     const QString quality = field.section(QLatin1Char('='), 0, 0).section(QStringLiteral(" S"), 0, 0);
     fileIO().writeFileAsString(qualityFile, quality + QLatin1Char('\n'));
     updateQualityLink();

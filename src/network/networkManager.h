@@ -82,8 +82,8 @@ signals:
 private:
     bool isOnline() const;
     void runProbes();
-    void getConnectedSsid();
-    void getQualityLink();
+    void getConnectedSsid(const QString& status);
+    void getQualityLink(const QString& status);
     void updateQualityLink();
     QString getConnectionType() const;
     QString obtainIP();
@@ -97,16 +97,12 @@ private:
     TovikClient* const cloudClient;
     int authAttempt = 0;
     SocketIOClient* statusClient = nullptr;  // owned by its creator
-    configMgr* config = nullptr;
-    logsManager* logs = nullptr;
     QTimer qualityTimer;
-    double lastQuality = 0;
+    int lastQuality = 0;
 
     const OnlineCheck onlineCheck;
     const Intervals intervals;
     QTimer tokenTimer;
-    int tokenRequestsInFlight = 0;
-    int staleTokenReplies = 0;
     bool renewedForChannel = false;
     ftpGet* downloader = nullptr;
 };
