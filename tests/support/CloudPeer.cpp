@@ -131,6 +131,13 @@ bool CloudPeer::setTokenMode(TokenMode mode)
         control({{QStringLiteral("op"), QStringLiteral("tokenMode")}, {QStringLiteral("mode"), tokenModeName(mode)}}));
 }
 
+bool CloudPeer::setTokenMode(TokenMode mode, int requests)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("tokenMode")},
+                               {QStringLiteral("mode"), tokenModeName(mode)},
+                               {QStringLiteral("count"), requests}}));
+}
+
 bool CloudPeer::setToken(const QString& token)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("token")}, {QStringLiteral("token"), token}}));

@@ -67,6 +67,8 @@ public:
     bool closeConnection();
     bool dropConnection();
     bool setTokenMode(TokenMode mode);
+    // The mode for the next `requests` token requests only, then good again.
+    bool setTokenMode(TokenMode mode, int requests);
     bool setToken(const QString& token);
     bool answerAuthentication(bool answer);
     // Data requests without the current token answer 401 while required.

@@ -24,7 +24,10 @@
 //       recorded as {"kind": "ack", "id": "a", ...}; "ack": false asks for none
 //   {"op": "close"}         the server leaves the connection normally
 //   {"op": "drop"}          the connection's socket is destroyed, no close frames
-//   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized"}
+//   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized", "count": n}
+//       how the token endpoint answers; with "count", only the next n
+//       requests, after which it answers "good" again (a test then need not
+//       race the controller's retry timers to switch it back)
 //   {"op": "token", "token": "..."}   the token handed out and expected
 //   {"op": "answerAuthentication", "answer": false}   leaves "authentication" unanswered
 //   {"op": "requireToken", "require": true}   data requests without "Bearer <token>" answer 401
@@ -80,6 +83,7 @@ const recordPath = option('record');
 const apiKey = option('api-key', '');
 let token = option('token', 'cloud-peer-token');
 let tokenMode = 'good';
+let tokenModeLeft = Infinity; // requests answered in tokenMode before it falls back to 'good'
 let answerAuthentication = true;
 let requireToken = false;
 const updateDir = option('update-dir', '');
@@ -124,6 +128,8 @@ function recordedHeaders(req) {
 function tokenReply(req) {
   if (req.method !== 'POST') return { status: 405, body: '{"message":"method not allowed"}' };
   if (apiKey === '' || req.headers['x-api-key'] !== apiKey) return { status: 401, body: '{"message":"invalid API key"}' };
+  if (tokenModeLeft <= 0) tokenMode = 'good';
+  tokenModeLeft -= 1;
   switch (tokenMode) {
     case 'good': return { status: 200, body: JSON.stringify({ token }) };
     case 'emptyObject': return { status: 200, body: '{}' };
@@ -218,6 +224,7 @@ function handleRequest(req, res) {
     // Recorded before the reply, so a client that has its reply finds its request here.
     record({
       kind: 'request',
+      at: Date.now(), // milliseconds since the epoch, when the request had come whole
       method: req.method,
       url: req.url,
       path: endpoint,
@@ -299,7 +306,11 @@ function perform(command) {
       return { ok: true };
     case 'tokenMode':
       if (!TOKEN_MODES.includes(command.mode)) return { ok: false, error: 'unknown token mode' };
+      if (command.count !== undefined && !(Number.isInteger(command.count) && command.count >= 0)) {
+        return { ok: false, error: 'count is not a whole number' };
+      }
       tokenMode = command.mode;
+      tokenModeLeft = command.count === undefined ? Infinity : command.count;
       return { ok: true };
     case 'token':
       token = String(command.token);
