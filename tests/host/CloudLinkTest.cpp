@@ -10,6 +10,7 @@
 #include "HostOnBoard.h"
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
+#include "ThreadCall.h"
 #include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -43,9 +44,8 @@ const QString tokenPath = QStringLiteral("/auth/accessToken");
 const QString kilnDataPath = QStringLiteral("/devices/kilns/data");
 const QString pushPath = QStringLiteral("/devices/pushNotification");
 
-// Retries a few milliseconds apart; a series pause long enough for the test
-// to make the token good again before the next series starts.
-const networkManager::Intervals scaledIntervals{20, 4000, 60000};
+// Retries a few milliseconds apart; a short series pause.
+const networkManager::Intervals scaledIntervals{20, 2000, 60000};
 
 // Heats at full power towards a target the test never lets it reach.
 const QString hot = QStringLiteral("Hot");
@@ -94,7 +94,7 @@ protected:
         std::cout << "set-up, test and tear-down took " << took.elapsed() << " ms\n";
     }
 
-    // The peer with one update on offer, refusing tokens until the test says.
+    // The peer with one update on offer, refusing the first six token requests.
     void startPeer()
     {
         CloudPeer::Options options;
@@ -107,7 +107,7 @@ protected:
         options.updatePassword = updatePassword;
         writeFile(QStringLiteral("/peerUpdates/") + updateName, "new program");
         ASSERT_TRUE(peer.start(options));
-        ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized));
+        ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized, 6));
         const QJsonObject installation{{QStringLiteral("cloudRestBaseUrl"), peer.restBaseUrl()},
                                        {QStringLiteral("cloudSocketUrl"), peer.socketUrl()},
                                        {QStringLiteral("cloudApiKey"), apiKey},
@@ -145,15 +145,12 @@ protected:
     void flapLink()
     {
         networkManager* network = host->getNetworkManager();
-        QMetaObject::invokeMethod(
-            network,
-            [this, network] {
-                online = false;
-                network->onConnectionChanged(false);
-                online = true;
-                network->onConnectionChanged(true);
-            },
-            Qt::BlockingQueuedConnection);
+        runOnThreadOf(network, [this, network] {
+            online = false;
+            network->onConnectionChanged(false);
+            online = true;
+            network->onConnectionChanged(true);
+        });
     }
 
     int requestsOn(const QString& path) const
@@ -224,8 +221,6 @@ TEST_F(CloudLink, HostGoesOnlineAnswersARemoteStartAndRenewsItsTokenOnce)
 
     // A failed series of six, then its pause; the next series' first
     // request has the token, and the channel authenticates with it.
-    ASSERT_TRUE(eventually([&] { return requestsOn(tokenPath) >= 6; }, waitMs));
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::good));
     ASSERT_FALSE(acceptedAuthentication(firstToken).isEmpty());
     EXPECT_EQ(requestsOn(tokenPath), 7);
     for (const QString& path : initialPackagePaths)

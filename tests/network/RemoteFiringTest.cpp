@@ -7,8 +7,7 @@
 #include "Eventually.h"
 #include "HostOnBoard.h"
 #include "ShippedConfiguration.h"
-#include "SysrootFixture.h"
-#include "TestCertificates.h"
+#include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -35,7 +34,6 @@ constexpr int waitMs = 15000;
 constexpr int safetyRelay = HostOnBoard::safetyRelay;
 const QString uid = QStringLiteral("KILN-0001");
 const QString token = QStringLiteral("peer-token-1");
-const QString caBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 
 // Step 1 heats at full power towards a target the test never lets it
 // reach; step 2 climbs slowly until the abort.
@@ -75,23 +73,19 @@ std::string compact(const QJsonObject& object)
 
 } // namespace
 
-class RemoteFiring : public SysrootFixture
+class RemoteFiring : public TlsSysrootFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
-    static void TearDownTestSuite() { certs.remove(); }
-
     void SetUp() override
     {
         took.start();
-        SysrootFixture::SetUp();
+        TlsSysrootFixture::SetUp();
         writeFile(ShippedConfiguration::boardPath(), HostOnBoard::configuration(uid));
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   readExternal(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         writeFile(QStringLiteral("/usr/schedules/Two Step.txt"), twoStepFile);
         writeFile(QStringLiteral("/usr/schedules/Slow.txt"), slowFile);
         writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), "12/01/2026 09:00:00 TC1 open\n");
-        writeFile(caBundle, readExternal(QString::fromStdString(certs.sysroot) + caBundle));
         ASSERT_NO_FATAL_FAILURE(startPeer());
 
         // The cloud side's own data objects, as the cloud client holds them;
@@ -182,7 +176,6 @@ protected:
             && lastFiringData.value(currentStepKey).toInt() == step;
     }
 
-    static TestCertificates certs;
     QElapsedTimer took;
     CloudPeer peer;
     HostOnBoard board;
@@ -200,7 +193,6 @@ protected:
     QStringList remoteStarts;
 };
 
-TestCertificates RemoteFiring::certs;
 
 // One firing from the cloud's start to its abort.
 TEST_F(RemoteFiring, StartSkipAndAbortFromTheCloudActOnTheFiringAndASecondStartIsRefused)

@@ -2,8 +2,7 @@
 #include "Eventually.h"
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
-#include "SysrootFixture.h"
-#include "TestCertificates.h"
+#include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -34,7 +33,6 @@ namespace {
 constexpr int kWaitMs = 15000;
 const QString kUid = QStringLiteral("KILN-0001");
 const QString kToken = QStringLiteral("peer-token-1");
-const QString caBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 const QString glazeLog = QStringLiteral("20261201_090000_Glaze");
 const QString bisqueLog = QStringLiteral("20261202_100000_Bisque");
 // Above U+007F on purpose: the wire is UTF-8 both ways.
@@ -119,16 +117,12 @@ private:
 
 } // namespace
 
-class SocketIOClientTest : public SysrootFixture
+class SocketIOClientTest : public TlsSysrootFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(certs.make()) << "openssl failed"; }
-    static void TearDownTestSuite() { certs.remove(); }
-
     void SetUp() override
     {
-        SysrootFixture::SetUp();
-        writeFile(caBundle, readExternal(QString::fromStdString(certs.sysroot) + caBundle));
+        TlsSysrootFixture::SetUp();
         writeFile(ShippedConfiguration::boardPath(),
                   ShippedConfiguration::with({}, {{ConfigConstants::controllerUidKey, kUid}},
                                              {{ConfigConstants::relay1ActuationsKey, 42}}));
@@ -205,7 +199,6 @@ protected:
         return firstAckArgument(peer.waitForAck(id, kWaitMs));
     }
 
-    static TestCertificates certs;
     CloudPeer peer;
     SignalLog heard;
     std::unique_ptr<configMgr> config;
@@ -215,7 +208,6 @@ protected:
     std::unique_ptr<SocketIOClient> channel;
 };
 
-TestCertificates SocketIOClientTest::certs;
 
 // ------------------------------------------------------------ commands
 

@@ -3,6 +3,7 @@
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
+#include "ThreadCall.h"
 #include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -21,7 +22,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace {
@@ -70,9 +70,7 @@ public:
     }
     void run(const std::function<void()>& call)
     {
-        std::promise<void> done;
-        QMetaObject::invokeMethod(&anchor, [&] { call(); done.set_value(); }, Qt::QueuedConnection);
-        done.get_future().wait();
+        runOnThreadOf(&anchor, call);
     }
 
 private:

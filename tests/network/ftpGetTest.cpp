@@ -2,6 +2,7 @@
 #include "Eventually.h"
 #include "MessageCapture.h"
 #include "SysrootFixture.h"
+#include "ThreadCall.h"
 #include "TlsSysrootFixture.h"
 
 #include "network/ftpGet.h"
@@ -19,7 +20,6 @@
 #include <QThread>
 
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace {
@@ -51,9 +51,7 @@ public:
     }
     void run(const std::function<void()>& call)
     {
-        std::promise<void> done;
-        QMetaObject::invokeMethod(&anchor, [&] { call(); done.set_value(); }, Qt::QueuedConnection);
-        done.get_future().wait();
+        runOnThreadOf(&anchor, call);
     }
     bool isRunning()
     {

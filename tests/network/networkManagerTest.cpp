@@ -3,6 +3,7 @@
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
+#include "ThreadCall.h"
 #include "TlsSysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -23,7 +24,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace {
@@ -140,9 +140,7 @@ protected:
     // handshake ThreadSanitizer sees.
     void onThread(const std::function<void()>& call)
     {
-        std::promise<void> done;
-        QMetaObject::invokeMethod(&anchor, [&] { call(); done.set_value(); }, Qt::QueuedConnection);
-        done.get_future().wait();
+        runOnThreadOf(&anchor, call);
     }
 
     void stopThread()
@@ -162,6 +160,17 @@ protected:
         for (const QJsonObject& r : peer.records(QStringLiteral("request")))
             count += r.value(QStringLiteral("path")).toString() == path;
         return count;
+    }
+
+    // When each token request came, in milliseconds, as the peer saw it.
+    QList<qint64> tokenRequestTimes() const
+    {
+        QList<qint64> times;
+        for (const QJsonObject& r : peer.records(QStringLiteral("request"))) {
+            if (r.value(QStringLiteral("path")).toString() == kTokenPath)
+                times << qint64(r.value(QStringLiteral("at")).toDouble());
+        }
+        return times;
     }
 
     QJsonObject acceptedAuthentication(const QString& token, int limitMs = kWaitMs) const
@@ -209,18 +218,14 @@ TEST_F(NetworkManagerTest, FailedSeriesPausesThenGoodTokenBringsChannelAndPackag
 {
     startPeer();
     writeInstallation(kApiKey, false);
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized));
+    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized, 6));
     makeManager();
     startThread();
 
-    ASSERT_TRUE(eventually([&] { return requestsOn(kTokenPath) >= 6; }, kWaitMs));
-    QElapsedTimer sinceSixth;
-    sinceSixth.start();
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::good));
-
     ASSERT_FALSE(acceptedAuthentication(kToken).isEmpty());
-    EXPECT_GE(sinceSixth.elapsed(), kPauseMs / 2) << "the seventh request came before the series pause";
-    EXPECT_EQ(requestsOn(kTokenPath), 7);
+    const QList<qint64> times = tokenRequestTimes();
+    ASSERT_EQ(times.size(), 7);
+    EXPECT_GE(times.at(6) - times.at(5), kPauseMs / 2) << "the seventh request came before the series pause";
     EXPECT_TRUE(messages->contains(QStringLiteral("a series of AuthToken requests were failed")));
     const QJsonObject initial = peer.waitForRecord(QStringLiteral("request"), [](const QJsonObject& r) {
         return r.value(QStringLiteral("path")).toString() == kKilnDataPath;
@@ -258,7 +263,7 @@ TEST_F(NetworkManagerTest, RejectedTokenIsRenewedOnce)
 
     const QString withdrawn = QStringLiteral("tok-third-77");
     ASSERT_TRUE(peer.setToken(withdrawn));
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized));
+    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized, 6));
     pushAll({QStringLiteral("fourth"), QStringLiteral("fifth"), QStringLiteral("sixth")});
     const auto rejectedPushes = [&] {
         int count = 0;
@@ -273,11 +278,12 @@ TEST_F(NetworkManagerTest, RejectedTokenIsRenewedOnce)
     ASSERT_TRUE(eventually([&] {
         return rejectedPushes() >= 3 && messages->contains(QStringLiteral("a series of AuthToken requests were failed"));
     }, kWaitMs));
-    EXPECT_EQ(requestsOn(kTokenPath), 2 + 6);
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::good));
+    EXPECT_GE(requestsOn(kTokenPath), 2 + 6);
     ASSERT_TRUE(eventually([&] { return tokensReceived.load() == 3; }, kWaitMs));
     EXPECT_TRUE(pushAuthorized(QStringLiteral("after the pause")));
-    EXPECT_EQ(requestsOn(kTokenPath), 2 + 6 + 1);
+    const QList<qint64> times = tokenRequestTimes();
+    ASSERT_EQ(times.size(), 2 + 6 + 1);
+    EXPECT_GE(times.at(8) - times.at(7), kPauseMs / 2) << "the renewal came before the series pause";
 }
 
 // The channel reopened after a close is refused the old token: one new
@@ -305,10 +311,11 @@ TEST_F(NetworkManagerTest, ChannelRefusalRenewsTheToken)
 // pause of a failed series, whose end later sends nothing.
 TEST_F(NetworkManagerTest, FlappingLinkRunsOneSeries)
 {
-    constexpr int pauseMs = 1000;
+    constexpr int pauseMs = kPauseMs;
     startPeer();
     writeInstallation(kApiKey, true);
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized));
+    // The cancelled series' request and the six of the next.
+    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::unauthorized, 1 + 6));
     online = false;
     makeManager({kRetryMs, pauseMs, 60000});
     startThread();
@@ -324,7 +331,6 @@ TEST_F(NetworkManagerTest, FlappingLinkRunsOneSeries)
     sinceFailure.start();
 
     // Down and up with the token to be had: one more request brings it.
-    ASSERT_TRUE(peer.setTokenMode(CloudPeer::TokenMode::good));
     onThread([this] {
         manager->onConnectionChanged(false);
         manager->onConnectionChanged(true);

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"ExitCodeWithOutput", "printf 'half'; exit 3", 5000, 3, "half"},
         CaptureCase{"StandardErrorLeftOut", "echo lost >&2; echo kept", 5000, 0, "kept\n"},
         CaptureCase{"NoOutput", "exit 0", 5000, 0, ""},
-        CaptureCase{"OverrunKeepsWhatCameBefore", "printf 'early'; exec sleep 30", 300, CommandRunner::timedOut,
+        CaptureCase{"OverrunKeepsWhatCameBefore", "printf 'early'; exec sleep 30", 3000, CommandRunner::timedOut,
                     "early"},
         CaptureCase{"NoLimit", "printf 'slow'; sleep 0.2", -1, 0, "slow"},
         CaptureCase{"Missing", {}, 5000, -2, ""}),

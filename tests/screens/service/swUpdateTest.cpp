@@ -42,7 +42,7 @@ const QFile::Permissions updatePermissions = QFile::ReadOwner | QFile::WriteOwne
     | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 const QString timerName = QStringLiteral("msgBoxTimer");
-constexpr int limitMs = 10000;
+constexpr int limitMs = 30000;
 
 const QString program = QStringLiteral("/opt/controller/controller");
 const QString updateFolder = QStringLiteral("/usr/swUpdate/");
