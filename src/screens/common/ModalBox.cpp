@@ -17,6 +17,14 @@ QMessageBox* ModalBox::frameless(QWidget* parent, QMessageBox::StandardButtons b
     return box;
 }
 
+QMessageBox* ModalBox::notice(QWidget* parent, const QString& text, const QString& informativeText)
+{
+    QMessageBox* box = frameless(parent, QMessageBox::Ok, QMessageBox::Ok);
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    return box;
+}
+
 QMessageBox* ModalBox::confirmation(QWidget* parent, const QString& text, const QString& informativeText)
 {
     QMessageBox* box = frameless(parent, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

@@ -24,6 +24,9 @@ public:
     // informative text): the panel has no window manager to draw a title bar.
     static QMessageBox* titled(QWidget* parent, const QString& title);
 
+    // A frameless OK box with its text and informative text.
+    static QMessageBox* notice(QWidget* parent, const QString& text, const QString& informativeText);
+
     // A frameless Yes/No confirmation with No as the default.
     static QMessageBox* confirmation(QWidget* parent, const QString& text, const QString& informativeText);
 

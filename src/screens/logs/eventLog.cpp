@@ -233,9 +233,7 @@ void eventLog::mailFinished(const QString& address, int result)
 // A box of its own: the mail's end may come while the shared box is open.
 void eventLog::report(const QString& text, const QString& informativeText)
 {
-    const std::unique_ptr<QMessageBox> box(ModalBox::frameless(this, QMessageBox::Ok, QMessageBox::Ok));
-    box->setText(text);
-    box->setInformativeText(informativeText);
+    const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
     runBox(box.get());
 }
 

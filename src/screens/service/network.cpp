@@ -407,9 +407,7 @@ bool network::writeWpaSupplicant(const JoinRequest& request) const
 
 void network::reportNotJoined()
 {
-    const std::unique_ptr<QMessageBox> box(ModalBox::frameless(this, QMessageBox::Ok, QMessageBox::Ok));
-    box->setText(notJoinedText);
-    box->setInformativeText(notJoinedInformativeText);
+    const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, notJoinedText, notJoinedInformativeText));
     openBox = box.get();
     ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
     openBox = nullptr;

@@ -218,9 +218,7 @@ void swUpdate::installFinished(const InstallRun& run)
 
 void swUpdate::report(const QString& text, const QString& informativeText)
 {
-    const std::unique_ptr<QMessageBox> box(ModalBox::frameless(this, QMessageBox::Ok, QMessageBox::Ok));
-    box->setText(text);
-    box->setInformativeText(informativeText);
+    const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
     runBox(box.get());
 }
 
