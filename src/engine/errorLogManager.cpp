@@ -35,16 +35,28 @@ void errorLogManager::updateErrorLog(const QString& message)
     QMetaObject::invokeMethod(this, [this, line] { appendLine(line); }, Qt::AutoConnection);
 }
 
+// The list passes the file's cap when the file trims itself, or earlier when
+// it holds a line the file lacks (the "Read Error" of a missing file, a line
+// whose write failed): either way it takes the file's lines again, so it
+// stays as long as the file and what the cloud is posted stays bounded.
 void errorLogManager::appendLine(const QString& line)
 {
     bool written = false;
     {
         std::lock_guard<std::mutex> fileLock(fileMutex);
+        bool pastCap = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
             lines << line;
+            pastCap = lines.size() > fileIO::maxLogLines;
         }
-        written = fileIO().writeErrorLog(line, false);
+        const fileIO io;
+        written = io.writeErrorLog(line, false);
+        if (pastCap) {
+            const QStringList fromFile = io.readErrorLog();
+            std::lock_guard<std::mutex> lock(mutex);
+            lines = fromFile;
+        }
     }
     emit fileWritten(written);
     announce();

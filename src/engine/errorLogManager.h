@@ -9,7 +9,8 @@
 #include <mutex>
 
 // The system's error log: time-stamped lines held in memory and written to
-// the error log file. It lives on the file-writing thread: an append from
+// the error log file, the list no longer than the file's cap (see
+// appendLine). It lives on the file-writing thread: an append from
 // another thread (the firing's safety checks) is stamped at once and queued
 // there, so the caller never waits for the disk and the lines keep their
 // order. Copies may be taken from any thread.

@@ -63,10 +63,13 @@ public:
     QStringList readFavorites() const;
     bool writeFavorites(const QStringList& titles) const;
 
-    // Text logs, firing logs and their chart pages (fileIOLogs.cpp). A text
-    // log keeps its last 1000 lines; a line goes to the end of its file
-    // unless the file is full, when the kept lines and the new one are
-    // rewritten. A firing log's rows go to the end of its file.
+    // Text logs, firing logs and their chart pages (fileIOLogs.cpp). A line
+    // goes to the end of its text log; the line that takes the log past
+    // maxLogLines rewrites it with its last trimmedLogLines lines, so that
+    // the rewrite comes once in a hundred lines rather than at every line
+    // of a full log. A firing log's rows go to the end of its file.
+    static constexpr int maxLogLines = 1000;
+    static constexpr int trimmedLogLines = 900;
     bool writeErrorLog(const QString& line, bool fresh = false) const;
     bool writeGeneralLog(const QString& line, bool fresh = false) const;
     bool writeScheduleLog(const QString& line, bool fresh = false) const;

@@ -7,9 +7,7 @@
 
 namespace {
 
-// Caps that bound the size of the logs, and so the cost of the rewrite that
-// drops a full log's oldest line.
-constexpr int maxLogLines = 1000;
+// The cap on the number of stored firing logs (see thinFiringLogs).
 constexpr int maxFiringLogs = 1000;
 
 const QString firingLogsDir = PathUtils::firingLogsDir();
@@ -27,9 +25,9 @@ bool appendLogLine(const fileIO& io, const QString& log, const QString& line, bo
     if (fresh)
         return io.writeFile(log, {line});
     const QStringList lines = io.readFile(log);
-    if (lines.size() < maxLogLines)
+    if (lines.size() < fileIO::maxLogLines)
         return io.appendToFile(log, line);
-    return io.writeFile(log, lines.mid(lines.size() - maxLogLines + 1) << line);
+    return io.writeFile(log, lines.mid(lines.size() - fileIO::trimmedLogLines + 1) << line);
 }
 
 // The dated line replaces the log in one rewrite, so that no cut leaves

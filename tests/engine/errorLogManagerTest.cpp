@@ -3,10 +3,13 @@
 #include "engine/errorLogManager.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* os)
@@ -104,23 +107,86 @@ TEST_F(ErrorLogManagerTest, ClearLeavesOnlyTheLogClearedLineInFileAndList)
     EXPECT_EQ(announcedLines, lines);
 }
 
-TEST_F(ErrorLogManagerTest, FileKeepsItsLast1000LinesWhileTheListKeepsEveryAppend)
+// What each append wrote to the file, told from the file itself: a file
+// that kept its inode was appended to, one with a new inode was rewritten
+// whole.
+class WriteTally
 {
-    writeFile(errorLogPath, fileContent(numberedLines(999)));
+public:
+    explicit WriteTally(QString path)
+        : path(std::move(path))
+    {
+        last = status();
+    }
+
+    void noteAppend()
+    {
+        const struct stat now = status();
+        const bool rewritten = now.st_ino != last.st_ino;
+        rewrites += rewritten ? 1 : 0;
+        bytes += rewritten ? now.st_size : now.st_size - last.st_size;
+        last = now;
+    }
+
+    int rewrites = 0;
+    qint64 bytes = 0;
+
+private:
+    struct stat status() const
+    {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info;
+    }
+
+    const QString path;
+    struct stat last;
+};
+
+// 1100 lines: a full log of 1000, then 100 appends. Past the cap the file
+// is trimmed to its last 900 lines once in a hundred lines, not rewritten at
+// every line, its form unchanged; the list, and with it the error log
+// object the cloud is posted, holds the file's lines.
+TEST_F(ErrorLogManagerTest, PastTheCapFileIsTrimmedInBatchesAndTheListKeepsItsLines)
+{
+    const QStringList all = numberedLines(1100);
+    writeFile(errorLogPath, fileContent(all.mid(0, 1000)));
+    pinnedClockErrorLog log(QDateTime(QDate(2024, 3, 2), QTime(14, 3)));
+    const auto listIsTheFile = [&](const QStringList& expected) {
+        EXPECT_EQ(readFile(errorLogPath), fileContent(expected));
+        EXPECT_EQ(log.getLines(), expected);
+        EXPECT_EQ(log.getErrorLog(), QJsonObject({{QStringLiteral("errorLogs"), expected.join(QLatin1Char(';'))}}));
+    };
+    WriteTally pastTheCap(rooted(errorLogPath));
+
+    log.updateErrorLog(QStringLiteral("fault 1001"));
+    pastTheCap.noteAppend();
+    listIsTheFile(all.mid(101, 900));
+
+    for (int i = 1002; i <= 1100; ++i) {
+        log.updateErrorLog(QStringLiteral("fault %1").arg(i));
+        pastTheCap.noteAppend();
+    }
+    listIsTheFile(all.mid(101, 999));
+    // A rewrite at every line would have written 100 whole files.
+    EXPECT_EQ(pastTheCap.rewrites, 1);
+    EXPECT_LE(pastTheCap.bytes, fileContent(all.mid(0, 1000)).size() + fileContent(all.mid(1000, 100)).size());
+}
+
+// A list that holds lines the file lacks (here "Read Error" and every line
+// of a log that cannot be written) takes the file's lines again when it
+// passes the cap, rather than growing with every line.
+TEST_F(ErrorLogManagerTest, ListThatTheFileCannotFollowStaysWithinTheCap)
+{
+    // A plain file where the log folder belongs: the log cannot be written.
+    writeFile(QStringLiteral("/usr/errorLog"), QByteArray("not a folder"));
     errorLogManager log;
 
-    log.updateErrorLog(QStringLiteral("x"));
-    log.updateErrorLog(QStringLiteral("y"));
-
-    const QStringList file = fileLines();
-    ASSERT_EQ(file.size(), 1000);
-    EXPECT_EQ(file.first(), numberedLines(2).last()) << "the file dropped its oldest line";
-    EXPECT_TRUE(file.last().endsWith(QStringLiteral("] y")));
-
-    const QStringList list = log.getLines();
-    ASSERT_EQ(list.size(), 1001);
-    EXPECT_EQ(list.first(), numberedLines(1).first()) << "the list kept it";
-    EXPECT_EQ(list.mid(1), file);
+    for (int i = 1; i <= 999; ++i)
+        log.updateErrorLog(QStringLiteral("fault %1").arg(i));
+    ASSERT_EQ(log.getLines().size(), 1000);
+    log.updateErrorLog(QStringLiteral("fault 1000"));
+    EXPECT_EQ(log.getLines(), QStringList{QStringLiteral("Read Error")});
 }
 
 TEST_F(ErrorLogManagerTest, ErrorLogObjectJoinsTheLinesWithSemicolons)

@@ -106,16 +106,20 @@ private:
         return lines << QStringLiteral("]") << QStringLiteral("</html>");
     }
 
-    // Planted 10 lines short of the cap, so that the first writes append
-    // and the later ones drop the oldest line.
+    // Planted 10 lines short of the cap, so that the first writes append,
+    // the 11th trims the log to its last 900 lines and the later ones
+    // append again until the next trim.
     static QStringList errorLog(int n)
     {
         QStringList lines;
         for (int i = 1; i <= 990; ++i)
             lines << numbered("planted", i);
-        for (int i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) {
             lines << numbered("error", i);
-        return lines.mid(qMax(0, lines.size() - 1000));
+            if (lines.size() > 1000)
+                lines = lines.mid(lines.size() - 900);
+        }
+        return lines;
     }
 
     static QStringList generalLog(int n)

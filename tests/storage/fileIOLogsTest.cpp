@@ -90,24 +90,23 @@ TEST_P(FileIOTextLog, AppendToAMissingLogCreatesItWithTheOneLine)
     EXPECT_EQ(read(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
-TEST_P(FileIOTextLog, FullLogDropsItsOldestLine)
+// The line that takes a log past 1000 lines leaves its last 900, the new
+// line last; one that is overfull already (written by an older version) is
+// cut the same way.
+TEST_P(FileIOTextLog, LogPastItsCapKeepsItsLast900Lines)
 {
-    const QStringList full = numberedLines(1000);
-    plant(full);
-    ASSERT_TRUE(append(QStringLiteral("new")));
-    EXPECT_EQ(read(), full.mid(1) + QStringList{QStringLiteral("new")});
-}
-
-TEST_P(FileIOTextLog, OverfullLogIsCutToTheLastThousandLines)
-{
-    const QStringList overfull = numberedLines(1200);
-    plant(overfull);
-    ASSERT_TRUE(append(QStringLiteral("new")));
-    EXPECT_EQ(read(), overfull.mid(201) + QStringList{QStringLiteral("new")});
+    for (const int planted : {1000, 1200}) {
+        SCOPED_TRACE(planted);
+        const QStringList lines = numberedLines(planted);
+        plant(lines);
+        ASSERT_TRUE(append(QStringLiteral("new")));
+        EXPECT_EQ(read(), lines.mid(planted - 899) + QStringList{QStringLiteral("new")});
+    }
 }
 
 // The trim is a rewrite of the kept lines: it keeps the log's mode and
-// leaves no temporary file; below the cap a line is a plain append.
+// leaves no temporary file; below the cap, and after the trim until the
+// cap is passed again, a line is a plain append.
 TEST_P(FileIOTextLog, TrimAtTheCapRewritesTheLogKeepingItsMode)
 {
     plant(numberedLines(999));
@@ -118,11 +117,16 @@ TEST_P(FileIOTextLog, TrimAtTheCapRewritesTheLogKeepingItsMode)
 
     ASSERT_TRUE(append(QStringLiteral("first past the cap")));
     const QStringList lines = read();
-    ASSERT_EQ(lines.size(), 1000);
-    EXPECT_EQ(lines.first(), QStringLiteral("line 2"));
+    ASSERT_EQ(lines.size(), 900);
+    EXPECT_EQ(lines.first(), QStringLiteral("line 102"));
     EXPECT_EQ(lines.last(), QStringLiteral("first past the cap"));
     EXPECT_EQ(status(GetParam().boardPath).st_mode & 07777, 0600u);
     EXPECT_TRUE(aloneInItsFolder());
+
+    const ino_t trimmed = status(GetParam().boardPath).st_ino;
+    EXPECT_NE(trimmed, planted) << "rewritten";
+    ASSERT_TRUE(append(QStringLiteral("after the trim")));
+    EXPECT_EQ(status(GetParam().boardPath).st_ino, trimmed) << "appended, not rewritten";
 }
 
 // A disk that fills up during the write: the log stays as it was, with no
@@ -134,7 +138,8 @@ TEST_P(FileIOTextLog, LineThatDoesNotFitLeavesTheLogAsItWasAndFails)
         plant(numberedLines(planted));
         const QByteArray before = content();
         clearRecordedCommands();
-        const QString line(300, QLatin1Char('x'));
+        // Longer than the 101 lines that the trim drops.
+        const QString line(2000, QLatin1Char('x'));
         EXPECT_EQ(runWithFileSizeLimit(before.size() + 20, [&] { return append(line); }), 1);
         EXPECT_EQ(content(), before);
         EXPECT_TRUE(aloneInItsFolder());
