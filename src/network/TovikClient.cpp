@@ -8,6 +8,7 @@
 #include "network/CloudTls.h"
 #include "network/dataMgr.h"
 #include "storage/InstallationSettings.h"
+#include "storage/PathUtils.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -236,13 +237,16 @@ void TovikClient::postSettings()
 
 void TovikClient::postSchedule(QString title)
 {
-    post(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
+    if (enabled)
+        enqueue(schedulePost(title));
 }
 
 void TovikClient::postSchedules()
 {
-    for (const QString& fileName : data->getScheduleStringList())
-        postSchedule(fileName);
+    Outgoing schedules;
+    schedules.scheduleFiles = data->getScheduleStringList();
+    if (enabled && !schedules.scheduleFiles.isEmpty())
+        enqueue(schedules);
 }
 
 void TovikClient::postDiagnostics()
@@ -328,7 +332,17 @@ QByteArray TovikClient::createPayload(QJsonObject object) const
 void TovikClient::post(const QString& path, const QJsonObject& object, ReplySlot replySlot)
 {
     if (enabled)
-        enqueue({postVerb, path, QString(), createPayload(object), replySlot});
+        enqueue(postOf(path, object, replySlot));
+}
+
+TovikClient::Outgoing TovikClient::postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const
+{
+    return {postVerb, path, QString(), createPayload(object), replySlot};
+}
+
+TovikClient::Outgoing TovikClient::schedulePost(const QString& title) const
+{
+    return postOf(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
 }
 
 void TovikClient::enqueue(Outgoing outgoing)
@@ -345,9 +359,9 @@ void TovikClient::enqueue(Outgoing outgoing)
 
 void TovikClient::sendNext()
 {
-    if (sending || waiting.isEmpty())
+    Outgoing outgoing;
+    if (sending || !takeNext(outgoing))
         return;
-    const Outgoing outgoing = waiting.dequeue();
     if (waiting.isEmpty())
         overflowReported = false;
     QNetworkRequest request = createNetRequest(outgoing.path);
@@ -369,6 +383,27 @@ void TovikClient::sendNext()
         sending = false;
         sendNext();
     });
+}
+
+// The request at the head of the queue, or the next schedule post of the
+// schedules there. A schedule deleted since they were listed is passed
+// over: its deletion follows it in the queue.
+bool TovikClient::takeNext(Outgoing& next)
+{
+    while (!waiting.isEmpty()) {
+        if (waiting.head().scheduleFiles.isEmpty()) {
+            next = waiting.dequeue();
+            return true;
+        }
+        const QString fileName = waiting.head().scheduleFiles.takeFirst();
+        if (waiting.head().scheduleFiles.isEmpty())
+            waiting.dequeue();
+        if (data->scheduleExists(PathUtils::titleOfListedFile(fileName))) {
+            next = schedulePost(fileName);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Data replies are not read: the cloud is told, never asked, and a failed

@@ -9,6 +9,7 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class configMgr;
@@ -38,7 +39,8 @@ class QNetworkReply;
 // cloud sees the initial package in its order and each change after the
 // one before it; at most maxWaitingRequests wait, newer ones are dropped
 // as a failed request would be (the next change or reading posts current
-// data again).
+// data again). The package's schedules wait as one request however many
+// are stored, and are posted one after another when their turn comes.
 class TovikClient : public QObject
 {
     Q_OBJECT
@@ -116,22 +118,28 @@ private:
     using ReplySlot = void (TovikClient::*)(QNetworkReply*);
 
     // A data request waiting for its turn; its request is built when it
-    // goes out, so that it carries the newest token.
+    // goes out, so that it carries the newest token. One with schedule
+    // files stands for the posts of those schedules, each body built when
+    // its post goes out.
     struct Outgoing
     {
         QByteArray verb;
         QString path;
         QString query;  // percent-encoded, without "?"
         QByteArray body;
-        ReplySlot replySlot;
+        ReplySlot replySlot = nullptr;
+        QStringList scheduleFiles;
     };
 
     // A request to the REST address plus path, under the client's TLS trust
     // and transfer time-out, with a JSON content type.
     QNetworkRequest jsonRequest(const QString& path) const;
     void post(const QString& path, const QJsonObject& object, ReplySlot replySlot);
+    Outgoing postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const;
+    Outgoing schedulePost(const QString& title) const;
     void enqueue(Outgoing outgoing);
     void sendNext();
+    bool takeNext(Outgoing& next);
     void releaseReply(QNetworkReply* reply);
     QString tokenFailure(QNetworkReply* reply, QString& token) const;
     void acceptToken(const QString& token);

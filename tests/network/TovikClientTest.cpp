@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -171,6 +172,20 @@ protected:
         return requests;
     }
 
+    // Waits for a request that matches for as long as requests keep coming,
+    // each within kWaitMs of the one before, however many go first.
+    bool waitForRequestWhileOthersArrive(const CloudPeer::Match& match) const
+    {
+        for (;;) {
+            const QList<QJsonObject> requests = peer.records(QStringLiteral("request"));
+            if (std::any_of(requests.begin(), requests.end(), match))
+                return true;
+            const int arrived = requests.size();
+            if (!eventually([&] { return peer.records(QStringLiteral("request")).size() > arrived; }, kWaitMs))
+                return false;
+        }
+    }
+
     static QList<QJsonObject> onPath(const QList<QJsonObject>& requests, const QString& path)
     {
         QList<QJsonObject> out;
@@ -306,6 +321,48 @@ TEST_F(TovikClientTest, InitialPackageGoesOutInOrderAfterEveryToken)
     }
     ASSERT_FALSE(timeouts->isEmpty());
     EXPECT_EQ(timeouts->count(TovikClient::transferTimeoutMs), timeouts->size());
+}
+
+// However many schedules are stored, a token posts every one, in the file
+// layer's order and at the package's place, without more requests waiting
+// than the bound lets wait: none is dropped. One deleted before its turn is
+// passed over, and its deletion follows the package.
+TEST_F(TovikClientTest, EveryStoredScheduleIsPostedInOrderAfterAToken)
+{
+    QStringList titles{QStringLiteral("Bisque"), QStringLiteral("Cone 6")};
+    for (int i = 1; i <= 150; ++i) {
+        const QString title = QStringLiteral("Schedule %1").arg(i, 3, 10, QLatin1Char('0'));
+        writeFile(QStringLiteral("/usr/schedules/%1.txt").arg(title),
+                  fileContent(QStringList{title, QStringLiteral("0")} + step("300", "1000", "10")));
+        titles << title;
+    }
+    ASSERT_GT(titles.size(), TovikClient::maxWaitingRequests);
+    makeClient();
+    takeToken();
+    ASSERT_TRUE(tokens->takeLast().at(0).toBool());
+    // The package's first posts are on their way; the last schedule's is far behind them.
+    ASSERT_TRUE(QFile::remove(rooted(QStringLiteral("/usr/schedules/Schedule 150.txt"))));
+    client->deleteSchedule(QStringLiteral("Schedule 150"));
+    ASSERT_TRUE(waitForRequestWhileOthersArrive(
+        [](const QJsonObject& r) { return text(r, "method") == QStringLiteral("DELETE"); }));
+
+    const QString schedulePath = QStringLiteral("/devices/schedules/data");
+    QStringList paths;
+    QStringList posted;
+    for (const QJsonObject& r : requestsUpToMarker(QStringLiteral("marker"))) {
+        paths << text(r, "method") + QLatin1Char(' ') + text(r, "path");
+        if (text(r, "path") == schedulePath)
+            posted << bodyOf(r).value(QStringLiteral("scheduleTitle")).toString();
+    }
+    EXPECT_EQ(posted, titles.mid(0, titles.size() - 1));
+    QStringList expected{QStringLiteral("POST /auth/accessToken"), QStringLiteral("POST /devices/kilns/data"),
+                         QStringLiteral("POST /devices/configuration/data"), QStringLiteral("POST /devices/settings/data")};
+    for (int i = 0; i < posted.size(); ++i)
+        expected << QStringLiteral("POST ") + schedulePath;
+    expected << QStringLiteral("POST /devices/diagnostics/data") << QStringLiteral("POST /devices/logs/data")
+             << QStringLiteral("POST /devices/logs/data") << QStringLiteral("DELETE /devices/schedules");
+    EXPECT_EQ(paths, expected);
+    EXPECT_FALSE(messages->contains(QStringLiteral("newer ones are dropped")));
 }
 
 // Changes are posted only once a token came; a settings change is posted
