@@ -1,7 +1,8 @@
 // Cost of one setter's full rewrite of the configuration file, with and
 // without flushing to disk. Run by hand:
 //   build/bench/configRewriteBench
-// It works in a scratch system root; "sync" is the machine's own command.
+// It works in a scratch system root, where the machine-wide flush after the
+// rewrite is left out (see utilities::fsSync).
 
 #include "data/configMgr.h"
 #include "storage/AtomicFile.h"
@@ -24,7 +25,7 @@ void installDefaultConfiguration()
     QFile::setPermissions(PathUtils::configFilePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// What a setter costs the backend thread: rewrite, fsyncs and "sync".
+// What a setter costs the backend thread: rewrite and fsyncs.
 void BM_SetterFullRewrite(benchmark::State& state)
 {
     installDefaultConfiguration();

@@ -89,7 +89,7 @@ void BM_ControlPeriod(benchmark::State& state)
 }
 BENCHMARK(BM_ControlPeriod)->Unit(benchmark::kMicrosecond);
 
-// One firing-log row (text log and chart page rewritten, each with "sync"),
+// One firing-log row (text log and chart page rewritten, each flushed),
 // after a log of state.range(0) rows: the cost grows with the log, and a
 // ten-hour firing writes 600 rows.
 void BM_LogRow(benchmark::State& state)

@@ -3,9 +3,9 @@
 // hand:
 //   build/bench/bench/firingLogBench
 // It works in a scratch system root with the installed chart template and
-// the firing data object of a three-zone firing. "sync" is the machine's own
-// command; with tools/stand-ins first on PATH the figures leave out the
-// machine-wide flush, which costs the same at any log length.
+// the firing data object of a three-zone firing. Under a system root the
+// machine-wide flush after each write is left out (see utilities::fsSync);
+// it costs the same at any log length.
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"

@@ -79,6 +79,13 @@ bool replace(const QString& path, const QByteArray& content, int mode, AtomicFil
     return durability == AtomicFile::CacheOnly || syncFolder(folder);
 }
 
+// The last byte is read through the descriptor the append writes with.
+bool endsMidLine(int fd, off_t size)
+{
+    char last = '\n';
+    return size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n';
+}
+
 }  // namespace
 
 bool AtomicFile::write(const QString& path, const QByteArray& content, int mode,
@@ -94,14 +101,15 @@ bool AtomicFile::writeChecked(const QString& path, const QByteArray& content, in
 }
 
 // A new file is made whole by a rewrite, so that a cut never leaves it empty.
-bool AtomicFile::append(const QString& path, const QByteArray& content, int mode)
+bool AtomicFile::append(const QString& path, const QByteArray& lines, int mode)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT && write(path, content, mode);
+        return errno == ENOENT && write(path, lines, mode);
     struct stat before {};
     const bool measured = ::fstat(fd, &before) == 0;
+    const QByteArray content = measured && endsMidLine(fd, before.st_size) ? '\n' + lines : lines;
     bool ok = measured && writeAll(fd, content) && ::fdatasync(fd) == 0;
     // A disk that filled up part-way must not leave half a line behind.
     if (!ok && measured && ::ftruncate(fd, before.st_size) == 0)

@@ -9,7 +9,7 @@
 // the old content or the new one, never a mix. A rewrite puts the new bytes
 // in a hidden temporary file in the same folder, which is flushed to disk
 // and renamed over the target, and then the folder itself is flushed. An
-// append adds its bytes at the end and flushes them; one that fails part-way
+// append adds its lines at the end and flushes them; one that fails part-way
 // is cut back to the file's former end.
 class AtomicFile
 {
@@ -31,9 +31,11 @@ public:
     static bool writeChecked(const QString& path, const QByteArray& content, int mode,
                              const std::function<bool(const QString&)>& accept);
 
-    // The mode applies only to a file the append creates. Appends to one
-    // file must come from one thread at a time.
-    static bool append(const QString& path, const QByteArray& content, int mode = 0644);
+    // Adds whole lines. A last line without its line end (written by hand,
+    // or by an older version cut short) gets one first. The mode applies
+    // only to a file the append creates. Appends to one file must come from
+    // one thread at a time.
+    static bool append(const QString& path, const QByteArray& lines, int mode = 0644);
 
     // The mode of an existing file, so that a rewrite keeps it; the fallback
     // where there is no file yet.

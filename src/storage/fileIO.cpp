@@ -40,16 +40,6 @@ QByteArray linesContent(const QStringList& lines)
     return content;
 }
 
-// A last line without its line end (written by hand, or by an older
-// version cut short) gets one before anything is added after it.
-bool endsMidLine(const QString& absolute)
-{
-    QFile f(absolute);
-    char last = '\n';
-    return f.open(QIODevice::ReadOnly) && f.size() > 0 && f.seek(f.size() - 1) && f.getChar(&last)
-        && last != '\n';
-}
-
 }  // namespace
 
 fileIO::fileIO(QObject* parent)
@@ -194,10 +184,7 @@ bool fileIO::appendLines(const QString& file, const QStringList& lines) const
 {
     const QString path = absolutePath(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray content = linesContent(lines);
-    if (endsMidLine(path))
-        content.prepend('\n');
-    if (!AtomicFile::append(path, content, newFileMode))
+    if (!AtomicFile::append(path, linesContent(lines), newFileMode))
         return false;
     utilities::fsSync();
     return true;

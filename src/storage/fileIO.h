@@ -14,8 +14,8 @@
 // reads as the sentinel readError ("Read Error", or a one-line list of it).
 // Every write goes through AtomicFile: a file is rewritten whole or appended
 // to, so that a crash leaves its old content or its new one. Every write that
-// succeeded and every delete is followed by the blocking "sync", which also
-// makes new folders and removed names last.
+// succeeded and every delete is followed by the blocking utilities::fsSync,
+// which also makes new folders and removed names last.
 class fileIO : public QObject
 {
     Q_OBJECT

@@ -1,17 +1,26 @@
 #include "storage/utilities.h"
 
 #include "constants/ConfigConstants.h"
-#include "storage/CommandRunner.h"
 #include "storage/PathUtils.h"
+#include "storage/SystemRoot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+const QString diskStallGate = QStringLiteral("/tmp/disk-stalls");
+constexpr std::chrono::milliseconds diskStallPoll{50};
+std::atomic<int> rootedSyncs{0};
 
 // One decimal, cut toward zero, in the 'g' form with six significant digits.
 QString tenthsText(double value)
@@ -102,7 +111,19 @@ QString utilities::dateTimeText(const QDateTime& moment, const QString& format)
 
 void utilities::fsSync()
 {
-    CommandRunner::execute(QStringLiteral("sync"));
+    const QString root = SystemRoot::prefix();
+    if (root.isEmpty()) {
+        ::sync();
+        return;
+    }
+    while (QFileInfo::exists(root + diskStallGate))
+        std::this_thread::sleep_for(diskStallPoll);
+    ++rootedSyncs;
+}
+
+int utilities::fsSyncCount()
+{
+    return rootedSyncs;
 }
 
 void utilities::reinitDefaultTovikConfig()

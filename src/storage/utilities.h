@@ -35,7 +35,14 @@ public:
     // whatever the system locale is: file contents and titles depend on it.
     static QString dateTimeText(const QDateTime& moment, const QString& format);
 
+    // Flushes every written file to disk with sync(2), called directly so
+    // that the thread that writes never forks. Off the board (under a system
+    // root) the scratch tree is not flushed: the call only waits while a
+    // test stalls the disk, as long as the file /tmp/disk-stalls under the
+    // root exists (see SysrootFixture::stallSync), and is counted.
     static void fsSync();
+    // The calls fsSync has made under a system root in this process.
+    static int fsSyncCount();
 
     // Makes the next start rebuild the configuration from its default.
     static void reinitDefaultTovikConfig();

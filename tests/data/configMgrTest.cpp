@@ -82,7 +82,7 @@ TEST_F(ConfigMgrTest, OneSetterRewritesTheDefaultFileInTheSystemTextForm)
     EXPECT_TRUE(text.contains("\"brightness\": 4400000,\n"));
     EXPECT_FALSE(text.endsWith('\n'));
     EXPECT_EQ(readFile(backupPath), ShippedConfiguration::text()) << "the backup is the text before the rewrite";
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 }
 
 TEST_F(ConfigMgrTest, LoadingWritesNothing)
@@ -93,7 +93,7 @@ TEST_F(ConfigMgrTest, LoadingWritesNothing)
     EXPECT_EQ(manager.settings->getMaxTemp(), 1700);
     EXPECT_EQ(readFile(configPath), ShippedConfiguration::text());
     EXPECT_FALSE(QFile::exists(rooted(backupPath)));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 TEST_F(ConfigMgrTest, EmptySectionIsWrittenAsBraceTwoNewlinesIndentBrace)
@@ -216,11 +216,11 @@ TEST_F(ConfigMgrTest, EverySectionChangeRewritesOnceAndSaltBathTwice)
     manager.settings->setMaxTemp(1700);  // unchanged value still rewrites
     manager.configuration->setSsr(false);
     manager.diagnostics->setRelay1Actuations(3);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 3);
+    EXPECT_EQ(countSyncs(), 3);
 
     clearRecordedCommands();
     manager.settings->setFireMode(ConfigConstants::saltBathMode);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 2);
+    EXPECT_EQ(countSyncs(), 2);
 }
 
 TEST_F(ConfigMgrTest, OfferedModesChangeTheFireModeAfterTheFileIsWritten)
@@ -263,7 +263,7 @@ TEST_F(ConfigMgrTest, RequestsHandOutWholeCopies)
     ASSERT_EQ(settings.count(), 1);
     EXPECT_EQ(config.at(0).at(0).toJsonObject(), manager.configuration->getConfiguration());
     EXPECT_EQ(settings.at(0).at(0).toJsonObject().value(QStringLiteral("maxTemp")).toInt(), 1700);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 TEST_F(ConfigMgrTest, ClearDiagnosticsIsSavedAndReported)

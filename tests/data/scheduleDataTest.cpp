@@ -259,7 +259,7 @@ TEST_F(ScheduleDataTest, SavingWritesTheStoredFormThenRereadsAndSignals)
                              QStringLiteral("932"), QStringLiteral("1.30"), yes, no, no, yes};
     EXPECT_EQ(scheduleFileLines(QStringLiteral("New")), stored);
     EXPECT_EQ(scheduleFileLines(QStringLiteral("Old")), twoStepRecord);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 
     EXPECT_EQ(schedule.getScheduleTitle(), QStringLiteral("New"));
     EXPECT_EQ(schedule.getStepCount(), 1);

@@ -266,9 +266,12 @@ TEST_F(OutputCtlrTest, MechanicalPulsesCloseForTheirOnTime)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onTime);
         outputCtlr& outputs = build({{ConfigConstants::periodKey, c.period}, {ConfigConstants::zonesKey, 3}});
+        // Timed from the call on the firing thread, not from the thread's start.
         QElapsedTimer clock;
-        clock.start();
-        fromFiringThread([&] { outputs.setOutputs({c.onTime, 0.0, 0.0}); });
+        fromFiringThread([&] {
+            clock.start();
+            outputs.setOutputs({c.onTime, 0.0, 0.0});
+        });
 
         if (c.closedMs == 0) {
             EXPECT_EQ(relay(1), QByteArray("0"));

@@ -186,6 +186,30 @@ TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("log")});
 }
 
+// The last byte is read from the open file: a last line without its line
+// end gets one before the new lines; an empty file gets none.
+struct LineEndCase {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+};
+
+class AtomicFileLineEnd : public AtomicFileTest, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(AtomicFileLineEnd, AppendStartsOnANewLine)
+{
+    ASSERT_TRUE(dir.isValid());
+    plant("log", GetParam().before);
+    ASSERT_TRUE(AtomicFile::append(path("log"), "x\n"));
+    EXPECT_EQ(content("log"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AtomicFileLineEnd,
+                         ::testing::Values(LineEndCase{"Empty", "", "x\n"},
+                                           LineEndCase{"EndsOnALineEnd", "a\n", "a\nx\n"},
+                                           LineEndCase{"EndsMidLine", "a\nb", "a\nb\nx\n"}),
+                         [](const ::testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
 TEST_F(AtomicFileTest, AppendToAMissingFileCreatesItWithTheMode)
 {
     ASSERT_TRUE(dir.isValid());

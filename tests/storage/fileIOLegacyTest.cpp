@@ -130,7 +130,7 @@ TEST_F(LegacyFilesTest, WriteSettingsWritesKeysInCharacterOrderAndReadsBack)
     EXPECT_TRUE(io.writeSettings(settings));
     EXPECT_EQ(readFile(QStringLiteral("/usr/settings/settings.txt")),
               QByteArray("UID,\nadvancedFireMode,2\nkp,.25\n"));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
     EXPECT_EQ(io.readSettings(), settings);
 }
 

@@ -143,7 +143,7 @@ TEST_P(FileIOTextLog, LineThatDoesNotFitLeavesTheLogAsItWasAndFails)
         EXPECT_EQ(runWithFileSizeLimit(before.size() + 20, [&] { return append(line); }), 1);
         EXPECT_EQ(content(), before);
         EXPECT_TRUE(aloneInItsFolder());
-        EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+        EXPECT_EQ(countSyncs(), 0);
     }
 }
 
@@ -496,7 +496,7 @@ TEST_P(FileIOUnsafeLogTitle, IsRefusedWithoutTouchingAnyFile)
     EXPECT_FALSE(io.writeFiringLog(title, {QStringLiteral("row")}));
     EXPECT_FALSE(io.deleteFiringLog(title));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

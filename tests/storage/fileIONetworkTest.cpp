@@ -278,7 +278,7 @@ TEST_F(NetworkFilesTest, WpaConfigHoldsTheDerivedKeyOwnerReadableOnly)
                         << QStringLiteral("psk=f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e")
                         << QStringLiteral("}")));
     EXPECT_EQ(permissions(wpaConfig), 0600);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 }
 
 TEST_F(NetworkFilesTest, WpaConfigSaltsWithTheNameBytesAndPicksTheCiphers)
@@ -335,7 +335,7 @@ TEST_F(NetworkFilesTest, WepConfigWritesHexKeysBareAndAsciiKeysQuoted)
                                                  << QStringLiteral("key_mgmt=NONE") << c.keyLines
                                                  << QStringLiteral("}")));
         EXPECT_EQ(permissions(wpaConfig), 0600);
-        EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+        EXPECT_EQ(countSyncs(), 1);
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(NetworkFilesTest, OpenConfigWritesAnyNameAsHex)
               fileLines(configHead("4576696c220a6b65795f6d676d743d4e4f4e45")
                         << QStringLiteral("key_mgmt=NONE") << QStringLiteral("}")));
     EXPECT_EQ(permissions(wpaConfig), 0600);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 }
 
 enum class Security { Open, Wpa, Wep };
@@ -482,7 +482,7 @@ TEST_F(NetworkFilesTest, DeleteDownloadRemovesTheUpdateFile)
     const fileIO io;
     EXPECT_TRUE(io.deleteDownload(QStringLiteral("20221212_Tovik_controller_R72")));
     EXPECT_FALSE(exists(QStringLiteral("/usr/swUpdate/20221212_Tovik_controller_R72")));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
     EXPECT_FALSE(io.deleteDownload(QStringLiteral("20221212_Tovik_controller_R72")));
 }
 
@@ -528,7 +528,7 @@ TEST_F(NetworkFilesTest, RecoveryCountCountsOnFromWhatTheFileHolds)
         clearRecordedCommands();
         EXPECT_EQ(io.incrementRecoveryCount(), c.next);
         EXPECT_EQ(readFile(QStringLiteral("/usr/recoveryCount")), QByteArray::number(c.next));
-        EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+        EXPECT_EQ(countSyncs(), 1);
     }
 }
 
@@ -556,7 +556,7 @@ TEST_F(NetworkFilesTest, DeletePointerCalRemovesOnlyTheCalibration)
     fileIO().deletePointerCal();
     EXPECT_FALSE(exists(QStringLiteral("/etc/pointercal")));
     EXPECT_TRUE(exists(wpaConfig));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(FileIOSchedulesTest, OneStepScheduleRoundTripsThroughItsFile)
     const QStringList record = oneStepRecord(QStringLiteral("Glaze"));
     ASSERT_TRUE(io.writeSchedule(record));
     EXPECT_EQ(readFile(QStringLiteral("/usr/schedules/Glaze.txt")), fileContent(record));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
     EXPECT_EQ(io.readSchedule(QStringLiteral("Glaze")), record);
 }
 
@@ -68,7 +68,7 @@ TEST_F(FileIOSchedulesTest, WriteThatCannotOpenReportsFailureAndSyncsNothing)
 {
     ASSERT_TRUE(QDir().mkpath(rooted(QStringLiteral("/usr/schedules/Glaze.txt"))));
     EXPECT_FALSE(fileIO().writeSchedule(oneStepRecord(QStringLiteral("Glaze"))));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 TEST_F(FileIOSchedulesTest, EmptyRecordIsNotWritten)
@@ -97,7 +97,7 @@ TEST_F(FileIOSchedulesTest, DeleteScheduleTakesTheFileName)
     clearRecordedCommands();
     EXPECT_TRUE(io.deleteSchedule(QStringLiteral("Glaze.txt")));
     EXPECT_FALSE(isFile(QStringLiteral("/usr/schedules/Glaze.txt")));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
 
     EXPECT_FALSE(io.deleteSchedule(QStringLiteral("Glaze.txt")));
 }
@@ -116,13 +116,13 @@ TEST_F(FileIOSchedulesTest, DeleteAllSchedulesRemovesEveryListedFile)
 {
     const fileIO io;
     io.deleteAllSchedules();
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 
     writeFile(QStringLiteral("/usr/schedules/Glaze.txt"), "Glaze\n");
     writeFile(QStringLiteral("/usr/schedules/bisque.txt"), "bisque\n");
     io.deleteAllSchedules();
     EXPECT_EQ(io.readScheduleTitles(), QStringList());
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 2);
+    EXPECT_EQ(countSyncs(), 2);
 }
 
 // ---------------------------------------------------------------- unsafe titles
@@ -158,7 +158,7 @@ TEST_P(FileIOUnsafeScheduleTitle, IsRefusedWithoutTouchingAnyFile)
     EXPECT_FALSE(io.writeSchedule(edited));
     EXPECT_FALSE(io.deleteSchedule(title + QStringLiteral(".txt")));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +181,7 @@ TEST_F(FileIOSchedulesTest, FavoritesRoundTripInOrder)
     const QStringList favorites{QStringLiteral("B"), QStringLiteral("A")};
     ASSERT_TRUE(io.writeFavorites(favorites));
     EXPECT_EQ(readFile(QStringLiteral("/usr/favorites.txt")), QByteArray("B\nA\n"));
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 1);
+    EXPECT_EQ(countSyncs(), 1);
     EXPECT_EQ(io.readFavorites(), favorites);
 
     ASSERT_TRUE(io.writeFavorites({}));

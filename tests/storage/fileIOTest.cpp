@@ -1,11 +1,16 @@
+#include "Eventually.h"
 #include "SysrootFixture.h"
 
 #include "storage/fileIO.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace {
@@ -259,8 +264,9 @@ TEST_F(FileIOTest, DeleteSystemFileRemovesUnderTheSystemRoot)
 // ---------------------------------------------------------------- sync
 
 // Every write that succeeded and every delete, whether or not it found its
-// file, ends with one blocking "sync". A write that failed changed nothing
-// and syncs nothing. Readers never sync.
+// file, ends with one blocking flush of the disk, a call that runs no
+// process (not one a row on the writer thread). A write that failed changed
+// nothing and syncs nothing. Readers never sync.
 struct SyncCase {
     const char* name;
     QStringList existingFiles;  // board paths made before the operation
@@ -271,7 +277,7 @@ struct SyncCase {
 
 class FileIOSync : public FileIOTest, public ::testing::WithParamInterface<SyncCase> {};
 
-TEST_P(FileIOSync, RunsSyncAfterEveryWriteAndDelete)
+TEST_P(FileIOSync, SyncsAfterEveryWriteAndDeleteWithoutRunningACommand)
 {
     for (const QString& path : GetParam().existingFiles) {
         if (path.endsWith(QLatin1Char('/')))
@@ -281,8 +287,8 @@ TEST_P(FileIOSync, RunsSyncAfterEveryWriteAndDelete)
     }
     clearRecordedCommands();
     EXPECT_EQ(GetParam().operation(fileIO()), GetParam().result);
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), GetParam().syncs);
-    EXPECT_EQ(recordedCommands().size(), GetParam().syncs) << "only sync is run";
+    EXPECT_EQ(countSyncs(), GetParam().syncs);
+    EXPECT_EQ(recordedCommands(), QList<QStringList>()) << "no command is run";
 }
 
 const QString x = QStringLiteral("x");
@@ -322,6 +328,38 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true, 0}),
     [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+// A stalled disk holds a write up in its flush, with the file already
+// changed, until the disk answers.
+struct StalledWriteCase {
+    const char* name;
+    std::function<bool(const fileIO&)> write;
+};
+
+class FileIOStalledDisk : public FileIOTest, public ::testing::WithParamInterface<StalledWriteCase> {};
+
+TEST_P(FileIOStalledDisk, WriteWaitsInItsSyncUntilTheDiskAnswers)
+{
+    writeFile(QStringLiteral("/usr/x"), "old\n");
+    const QString gate = stallSync();
+    std::future<bool> written = std::async(std::launch::async, [] { return GetParam().write(fileIO()); });
+    // Let the disk answer on every way out, before the future waits for the write.
+    const std::unique_ptr<void, std::function<void(void*)>> answer(&written, [&](void*) { QFile::remove(gate); });
+    ASSERT_TRUE(eventually([&] { return readFile(QStringLiteral("/usr/x")).endsWith("x\n"); }, 10000));
+    EXPECT_EQ(written.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "returned while the disk stalls";
+    EXPECT_EQ(countSyncs(), 0);
+    QFile::remove(gate);
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(countSyncs(), 1);
+    EXPECT_EQ(recordedCommands(), QList<QStringList>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileIOStalledDisk,
+    ::testing::Values(StalledWriteCase{"Append", [](const fileIO& io) { return io.appendToFile(x, x); }},
+                      StalledWriteCase{"Rewrite", [](const fileIO& io) { return io.writeFile(x, {x}); }}),
+    [](const ::testing::TestParamInfo<StalledWriteCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- existence
 

@@ -214,10 +214,11 @@ TEST(UtilitiesClock, DateAndTimeAreLocalWithAsciiDigits)
 
 class UtilitiesFiles : public SysrootFixture {};
 
-TEST_F(UtilitiesFiles, FsSyncRunsSyncOnce)
+TEST_F(UtilitiesFiles, FsSyncIsACallThatRunsNoCommand)
 {
     utilities::fsSync();
-    EXPECT_EQ(recordedCommands(), QList<QStringList>{{QStringLiteral("sync")}});
+    EXPECT_EQ(recordedCommands(), QList<QStringList>());
+    EXPECT_EQ(countSyncs(), 1);
 }
 
 TEST_F(UtilitiesFiles, ReinitRemovesTheConfigurationAndTheRunOnceMarkerOnly)

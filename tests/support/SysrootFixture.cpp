@@ -1,5 +1,7 @@
 #include "SysrootFixture.h"
 
+#include "storage/utilities.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +46,7 @@ void SysrootFixture::SetUp()
     const QByteArray standIns = QByteArrayLiteral(CONTROLLER_STAND_INS_DIR);
     qputenv("PATH", standIns + ':' + savedPath);
     qputenv("CONTROLLER_SYSROOT", QFile::encodeName(root->path()));
+    syncsBefore = utilities::fsSyncCount();
 }
 
 void SysrootFixture::TearDown()
@@ -106,6 +109,12 @@ int SysrootFixture::countCommand(const QString& name) const
 void SysrootFixture::clearRecordedCommands() const
 {
     QFile::remove(commandLogPath(root->path()));
+    syncsBefore = utilities::fsSyncCount();
+}
+
+int SysrootFixture::countSyncs() const
+{
+    return utilities::fsSyncCount() - syncsBefore;
 }
 
 QMap<QString, QByteArray> SysrootFixture::snapshot() const

@@ -33,16 +33,20 @@ protected:
     QList<QStringList> recordedCommands() const;
     int countCommand(const QString& name) const;
     void clearRecordedCommands() const;
+    // The program's flushes to disk (utilities::fsSync, a call, not a
+    // command) since the set-up or the last clearRecordedCommands().
+    int countSyncs() const;
 
     // Every entry under the scratch root with its content, folders marked by
     // a trailing "/": equal snapshots mean no file or folder was touched.
     QMap<QString, QByteArray> snapshot() const;
 
-    // Puts first on PATH a "sync" that blocks, as on a stalled SD card, for
-    // as long as the returned gate file exists (remove it to let the disk
-    // answer). It also ends when the process that ran it has gone, so a
-    // test that dies mid-stall leaves nothing running (nor holding its
-    // output open).
+    // Makes the system's sync block, as on a stalled SD card, for as long
+    // as the returned gate file exists (remove it to let the disk answer):
+    // the program's own flush (utilities::fsSync) waits on it, and so does
+    // a "sync" command, for which a blocking one is put first on PATH. That
+    // one also ends when the process that ran it has gone, so a test that
+    // dies mid-stall leaves nothing running (nor holding its output open).
     QString stallSync() const;
 
     // Makes a folder (created if missing) refuse every change: no file in it
@@ -56,6 +60,7 @@ protected:
 
 private:
     QStringList readOnlyFolders;
+    mutable int syncsBefore = 0;
     QByteArray savedPath;
     QByteArray savedRoot;
 };

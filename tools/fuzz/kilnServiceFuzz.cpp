@@ -93,7 +93,7 @@ void plantData()
 void checkNothingEscaped()
 {
     const QStringList top = QDir(world->workspace->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (top != QStringList{QStringLiteral("bin"), QStringLiteral("outside"), QStringLiteral("root")})
+    if (top != QStringList{QStringLiteral("outside"), QStringLiteral("root")})
         __builtin_trap();
     const QStringList inRoot = QDir(world->root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& entry : inRoot) {
@@ -168,11 +168,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     world->root = world->workspace->path() + QStringLiteral("/root");
     world->sentinel = world->workspace->path() + QStringLiteral("/outside");
     writeFile(world->sentinel + QStringLiteral("/keep"), "keep\n");
-    // The file layer's "sync" after each write, without flushing the host.
-    const QString bin = world->workspace->path() + QStringLiteral("/bin");
-    writeFile(bin + QStringLiteral("/sync"), "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(bin + QStringLiteral("/sync"), QFile::ReadOwner | QFile::ExeOwner);
-    qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
     qputenv("CONTROLLER_SYSROOT", world->root.toLocal8Bit());
     QByteArray configuration = readFile(QStringLiteral(SHIPPED_CONFIGURATION));
     if (configuration.isEmpty())

@@ -476,6 +476,8 @@ void client_impl::schedule_reconnect()
     const std::chrono::milliseconds delay = m_next_delay;
     m_next_delay = std::min(m_reconnect_delay_max,
         std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(m_next_delay.count()) * kReconnectGrowth)));
+    if (m_reconnect_listener)
+        m_reconnect_listener(static_cast<unsigned>(m_attempts_made), static_cast<unsigned>(delay.count()));
     m_reconnect_timer.expires_after(delay);
     m_reconnect_timer.async_wait([this](const asio::error_code& ec) {
         if (ec)
@@ -498,6 +500,7 @@ client::~client() = default;
 void client::set_open_listener(con_listener l) { m_impl->m_open_listener = std::move(l); }
 void client::set_fail_listener(con_listener l) { m_impl->m_fail_listener = std::move(l); }
 void client::set_reconnecting_listener(con_listener l) { m_impl->m_reconnecting_listener = std::move(l); }
+void client::set_reconnect_listener(reconnect_listener l) { m_impl->m_reconnect_listener = std::move(l); }
 void client::set_close_listener(close_listener l) { m_impl->m_close_listener = std::move(l); }
 void client::set_socket_open_listener(socket_listener l) { m_impl->m_socket_open_listener = std::move(l); }
 void client::set_reconnect_attempts(int attempts) { m_impl->m_reconnect_attempts = attempts; }

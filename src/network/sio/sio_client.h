@@ -19,6 +19,7 @@ public:
     using con_listener = std::function<void()>;
     using close_listener = std::function<void(close_reason)>;
     using socket_listener = std::function<void(const std::string& nsp)>;
+    using reconnect_listener = std::function<void(unsigned attempts_made, unsigned delay_ms)>;
 
     client();
     ~client();
@@ -31,6 +32,10 @@ public:
     void set_fail_listener(con_listener l);
     // Called before each reconnection attempt.
     void set_reconnecting_listener(con_listener l);
+    // Called when an abnormal loss or a failed attempt sets the next attempt
+    // going, with the attempts made since the last open and the delay, which
+    // runs from this call, before the next one.
+    void set_reconnect_listener(reconnect_listener l);
     // Called when the connection closes normally or is closed locally.
     void set_close_listener(close_listener l);
     void set_socket_open_listener(socket_listener l);

@@ -48,6 +48,7 @@ public:
     client::con_listener m_open_listener;
     client::con_listener m_fail_listener;
     client::con_listener m_reconnecting_listener;
+    client::reconnect_listener m_reconnect_listener;
     client::close_listener m_close_listener;
     client::socket_listener m_socket_open_listener;
     // By default unlimited attempts, the first after 1 s, the later ones

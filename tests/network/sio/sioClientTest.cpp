@@ -27,6 +27,10 @@ namespace {
 
 constexpr auto kWait = 10s;
 constexpr auto kQuiet = 1500ms;
+// How late the client's I/O thread may wake for a reconnection on a loaded
+// machine: less than half of any step of the default delay series (1 s,
+// 1.5 s, 2.25 s), so a delay taken from the wrong step still fails.
+constexpr auto kLateWakeUp = 250ms;
 constexpr int kTwoMegabytes = 2 * 1024 * 1024;
 
 // Records what the client's listeners saw, with the time they saw it.
@@ -54,12 +58,47 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_times[what];
     }
+    // A "wait" with the delay the client chose before its next attempt.
+    void noteWait(std::chrono::milliseconds delay)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_delays.push_back(delay);
+        m_times["wait"].push_back(Clock::now());
+        m_changed.notify_all();
+    }
+    std::vector<std::chrono::milliseconds> delays()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_delays;
+    }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::vector<Clock::time_point>> m_times;
+    std::vector<std::chrono::milliseconds> m_delays;
 };
+
+// Attempts first to first + delays.size() - 1 came after the delays the
+// client chose. Each is timed from the client's own event that set it going
+// (the loss, or the failed attempt before), so a failed attempt's connect
+// time, which grows with load, is left out: never sooner than the delay, and
+// no later than a late wake-up allows.
+void expectWaitsBeforeAttempts(Journal& journal, size_t first, const std::vector<std::chrono::milliseconds>& delays)
+{
+    const auto chosen = journal.delays();
+    const auto set = journal.times("wait");
+    const auto attempts = journal.times("reconnecting");
+    ASSERT_GE(attempts.size(), first + delays.size());
+    ASSERT_GE(chosen.size(), attempts.size());
+    for (size_t i = 0; i < delays.size(); ++i) {
+        const size_t n = first + i;
+        EXPECT_EQ(chosen[n].count(), delays[i].count()) << "attempt " << n + 1;
+        const auto took = attempts[n] - set[n];
+        EXPECT_GE(took, delays[i]) << "attempt " << n + 1;
+        EXPECT_LT(took, delays[i] + kLateWakeUp) << "attempt " << n + 1;
+    }
+}
 
 std::string sha256Hex(const std::string& data)
 {
@@ -164,6 +203,8 @@ protected:
         client.set_open_listener([this] { journal.note("open"); });
         client.set_fail_listener([this] { journal.note("fail"); });
         client.set_reconnecting_listener([this] { journal.note("reconnecting"); });
+        client.set_reconnect_listener(
+            [this](unsigned, unsigned delayMs) { journal.noteWait(std::chrono::milliseconds(delayMs)); });
         client.set_close_listener([this](sio::client::close_reason) { journal.note("close"); });
         client.set_socket_open_listener([this](const std::string& nsp) { journal.note("socket " + nsp); });
         client.set_ca_bundle(caBundle());
@@ -301,15 +342,21 @@ TEST_F(SioClient, BinaryFromServerArrivesIntact)
     EXPECT_TRUE(*echoed[1]->get_binary() == big);
 }
 
+// The pongs are counted by the server, whose pings come later on a loaded
+// machine: the test waits for them rather than for a time of its own.
 TEST_F(SioClient, KeepsHeartbeatOverSeveralPingIntervals)
 {
+    const int64_t pongs = 5;
     SioPeer::Options o;
     o.pingIntervalMs = 200;
-    o.pingTimeoutMs = 200;
+    o.pingTimeoutMs = 1000;
     ASSERT_TRUE(startGoodPeer(o));
     ASSERT_TRUE(connectAndWait());
-    std::this_thread::sleep_for(std::chrono::milliseconds(o.pingIntervalMs * 5));
-    EXPECT_GE(stats()->get_map().at("pongs")->get_int(), 3);
+    const auto deadline = Clock::now() + kWait;
+    int64_t answered = 0;
+    while ((answered = stats()->get_map().at("pongs")->get_int()) < pongs && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(o.pingIntervalMs));
+    EXPECT_GE(answered, pongs);
     EXPECT_EQ(journal.count("reconnecting"), 0u);
     EXPECT_EQ(journal.count("open"), 1u);
 }
@@ -331,35 +378,25 @@ TEST_F(SioClient, DroppedHeartbeatCountsAsLostConnection)
 
 TEST_F(SioClient, ReconnectsAfterAbruptLossWithGrowingDelays)
 {
-    const auto tolerance = 300ms;
+    const std::vector<std::chrono::milliseconds> series{1000ms, 1500ms, 2250ms, 3375ms, 5000ms};
     ASSERT_TRUE(startGoodPeer());
     ASSERT_TRUE(connectAndWait());
     const int port = peer.port();
-    const auto lost = Clock::now();
     peer.kill();
-    ASSERT_TRUE(journal.waitFor("reconnecting", 2));
+    ASSERT_TRUE(journal.waitFor("wait", 3)); // the second attempt has failed
     SioPeer::Options o;
     o.port = port;
-    ASSERT_TRUE(startGoodPeer(o)); // back before the third attempt
-    ASSERT_TRUE(journal.waitFor("reconnecting", 3));
-    ASSERT_TRUE(journal.waitFor("open", 2));
+    ASSERT_TRUE(startGoodPeer(o));
+    ASSERT_TRUE(journal.waitFor("open", 2, 2 * kWait));
     ASSERT_TRUE(journal.waitFor("socket /", 2));
-    const auto r = journal.times("reconnecting");
-    ASSERT_EQ(r.size(), 3u);
-    const Clock::duration expected[] = {1000ms, 1500ms, 2250ms};
-    const Clock::time_point starts[] = {lost, r[0], r[1]};
-    for (int i = 0; i < 3; ++i) {
-        const auto delay = r[i] - starts[i];
-        EXPECT_GE(delay, expected[i] - tolerance) << "attempt " << i + 1;
-        EXPECT_LE(delay, expected[i] + tolerance) << "attempt " << i + 1;
-    }
+    const size_t attempts = journal.count("reconnecting");
+    ASSERT_GE(attempts, 3u);
+    ASSERT_LE(attempts, series.size()) << "the peer took too long to come back";
+    expectWaitsBeforeAttempts(journal, 0, {series.begin(), series.begin() + attempts});
     // A success starts the delays afresh.
-    const auto lostAgain = Clock::now();
     peer.kill();
-    ASSERT_TRUE(journal.waitFor("reconnecting", 4));
-    const auto again = journal.times("reconnecting")[3] - lostAgain;
-    EXPECT_GE(again, 1000ms - tolerance);
-    EXPECT_LE(again, 1000ms + tolerance);
+    ASSERT_TRUE(journal.waitFor("reconnecting", attempts + 1));
+    expectWaitsBeforeAttempts(journal, attempts, {1000ms});
     EXPECT_EQ(journal.count("close"), 0u);
 }
 
@@ -438,19 +475,13 @@ TEST_F(SioClient, CloseWhileOpeningEndsPromptly)
 
 TEST_F(SioClient, ReconnectDelayStopsAtTheMaximum)
 {
-    const auto tolerance = 100ms;
     client.set_reconnect_delay(100);
     client.set_reconnect_delay_max(200);
     ASSERT_TRUE(startGoodPeer());
     ASSERT_TRUE(connectAndWait());
     peer.kill();
     ASSERT_TRUE(journal.waitFor("reconnecting", 5));
-    const auto r = journal.times("reconnecting");
-    const Clock::duration expected[] = {150ms, 200ms, 200ms, 200ms};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_GE(r[i + 1] - r[i], expected[i] - tolerance) << "gap " << i + 1;
-        EXPECT_LE(r[i + 1] - r[i], expected[i] + tolerance) << "gap " << i + 1;
-    }
+    expectWaitsBeforeAttempts(journal, 0, {100ms, 150ms, 200ms, 200ms, 200ms});
 }
 
 TEST_F(SioClient, SyncCloseEndsPromptlyWhenTheUpgradeIsNeverAnswered)

@@ -358,7 +358,7 @@ TEST_F(NewScheduleTest, SaveWritesTheExactFileThenAnnouncesAndLeaves)
               fileContent({"Glaze Fire 6", "0", "300", "1000", "0", "No", "Yes", "Yes", "No", "9999", "2232", "10.30",
                            "Yes", "No", "No", "No"}));
     EXPECT_EQ(announced, QStringList({"scheduleUpdated Glaze Fire 6", "leaveNewSchedule_clicked"}));
-    EXPECT_GE(countCommand("sync"), 1);
+    EXPECT_GE(countSyncs(), 1);
     EXPECT_EQ(table()->rowCount(), 2) << "the table keeps its contents until the next opening";
 }
 

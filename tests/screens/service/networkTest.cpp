@@ -297,12 +297,13 @@ TEST_P(NetworkJoin, WritesTheFileLayersConfigurationThenRunsTheCommandsInOrder)
     waitForCommandsAndScan();
 
     EXPECT_EQ(recordedCommands(),
-              (QList<QStringList>{command({"sync"}), command({"ifdown", "eth0"}), command({"killall", "wpa_supplicant"}),
+              (QList<QStringList>{command({"ifdown", "eth0"}), command({"killall", "wpa_supplicant"}),
                                   QStringList{QStringLiteral("wpa_supplicant"), QStringLiteral("-B"),
                                               QStringLiteral("-Dwext"), QStringLiteral("-i"), QStringLiteral("wlan0"),
                                               QStringLiteral("-s"), QStringLiteral("-c"), rooted(wpaConfig)},
                                   command({"ifdown", "wlan0"}), command({"ifconfig", "wlan0", "up"}),
                                   command({"ifup", "wlan0"}), command({"iwlist", "wlan0", "scan"})}));
+    EXPECT_EQ(countSyncs(), 1);
     const QByteArray written = readFile(wpaConfig);
     ASSERT_TRUE(join.expectedFile(fileIO()));
     EXPECT_EQ(written, readFile(wpaConfig));

@@ -248,7 +248,7 @@ TEST_P(CopyFailures, ABoxSaysWhatFailedAndNothingIsWrittenOutsideTheStick)
     EXPECT_EQ(boardFiles(), before);
     EXPECT_EQ(snapshot().keys().filter(QStringLiteral("dev/sda1/")), stickBefore);
     expectUnmounted();
-    EXPECT_EQ(countCommand(QStringLiteral("sync")), 0);
+    EXPECT_EQ(countSyncs(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
