@@ -49,6 +49,7 @@
 namespace {
 
 const QString updateFiles = QStringLiteral(":/resources/updateFiles/");
+const char rev71RunOnceMarker[] = "rev71RunOnce.txt";
 
 const QStringList launchScript = {
     QStringLiteral("#! /bin/sh"),
@@ -287,22 +288,28 @@ bool stackWidget::r65UpdateRunOnce()
     });
 }
 
+// The step runs again after a damaged configuration was rebuilt, which
+// takes its marker away. The next step's marker shows that it ran before and
+// cleared the legacy error log then: the error log is this program's own,
+// and tells of the rebuild and what came before it, so it stays.
 bool stackWidget::r70UpdateRunOnce()
 {
     return runOnce(PathUtils::rev70RunOnceMarker, false, [] {
+        const bool ranBefore = QFileInfo(PathUtils::homeDirPath() + QLatin1String(rev71RunOnceMarker)).isFile();
         DataConverter converter;
         converter.initalizeDefaultTovikConfig();
         converter.convertLegacySettingsToTovikConfig();
         converter.convertLegacyConfigsToTovikConfig();
         converter.convertLegacyDiagnosticsToTovikConfig();
-        converter.clearLegacyErrorLogs();
+        if (!ranBefore)
+            converter.clearLegacyErrorLogs();
         return true;
     });
 }
 
 bool stackWidget::r71UpdateRunOnce()
 {
-    return runOnce("rev71RunOnce.txt", false, [] {
+    return runOnce(rev71RunOnceMarker, false, [] {
         DataConverter().updateKilnMfg();
         return true;
     });

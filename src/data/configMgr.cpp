@@ -128,36 +128,65 @@ void configMgr::writeConfiguration()
     const QJsonObject configurationSection = configuration->getConfiguration();
     const QJsonObject settingsSection = settings->getSettings();
     const QJsonObject diagnosticsSection = diagnostics->getDiagnostics();
+    const quint64 change = ++changes;
     if (writer) {
-        QMetaObject::invokeMethod(writer, [=] { writeFile(configurationSection, settingsSection, diagnosticsSection); },
-                                  Qt::QueuedConnection);
+        const auto rewriteThere = [=] {
+            const Rewrite rewrite = writeFile(configurationSection, settingsSection, diagnosticsSection);
+            const auto finishHere = [=] { finishRewrite(change, rewrite); };
+            QMetaObject::invokeMethod(this, finishHere, Qt::QueuedConnection);
+        };
+        QMetaObject::invokeMethod(writer, rewriteThere, Qt::QueuedConnection);
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    writeFile(configurationSection, settingsSection, diagnosticsSection);
+    Rewrite rewrite;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        rewrite = writeFile(configurationSection, settingsSection, diagnosticsSection);
+    }
+    finishRewrite(change, rewrite);
 }
 
-void configMgr::writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
-                          const QJsonObject& diagnosticsSection)
+configMgr::Rewrite configMgr::writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
+                                        const QJsonObject& diagnosticsSection)
 {
-    LoadedFile file = load();
-    file.object.insert(ConfigConstants::configurationKey, configurationSection);
-    file.object.insert(ConfigConstants::settingsKey, settingsSection);
-    file.object.insert(ConfigConstants::diagnosticsKey, diagnosticsSection);
+    const LoadedFile file = load();
+    QJsonObject object = file.object;
+    object.insert(ConfigConstants::configurationKey, configurationSection);
+    object.insert(ConfigConstants::settingsKey, settingsSection);
+    object.insert(ConfigConstants::diagnosticsKey, diagnosticsSection);
 
     const QString path = PathUtils::configFilePath();
     QDir().mkpath(PathUtils::configDirPath());
+    // Both writes replace their file whole or not at all: after a failure
+    // the file is still the one just loaded.
+    const Rewrite failed{false, file.sound ? file.object : QJsonObject()};
     // Only a sound text becomes the backup, so a good backup is never
     // replaced by a damaged file.
     if (file.sound && !AtomicFile::write(PathUtils::tempConfigFilePath(), file.text)) {
         qWarning() << "Couldn't open config file at " << PathUtils::tempConfigFilePath();
-        return;
+        return failed;
     }
-    if (!AtomicFile::write(path, JsonWriter::indented(file.object))) {
+    if (!AtomicFile::write(path, JsonWriter::indented(object))) {
         qWarning() << "Couldn't open config file at " << path;
-        return;
+        return failed;
     }
     utilities::fsSync();
+    return {true, {}};
+}
+
+// After a failed rewrite the configuration and settings sections take back
+// what the file holds, so that the pages show, and the controller runs on,
+// what the next start reads. A later change still on its way to the file
+// carries this one with it: the sections then stay as they are until that
+// rewrite ends. The diagnostics section keeps its counts in memory, for the
+// next rewrite to store.
+void configMgr::finishRewrite(quint64 change, const Rewrite& rewrite)
+{
+    if (!rewrite.written && change == changes && !rewrite.stored.isEmpty()) {
+        configuration->revertTo(sectionOf(rewrite.stored, ConfigConstants::configurationKey));
+        settings->revertTo(sectionOf(rewrite.stored, ConfigConstants::settingsKey));
+    }
+    emit fileWritten(rewrite.written);
 }
 
 bool configMgr::clearDiagnostics(const QStringList& namesToClear)

@@ -57,6 +57,11 @@ signals:
     void settingsUpdated(QJsonObject settings);
     void settingsUpdated();
     void diagnosticsUpdated(QJsonObject diagnostics);
+    // After each rewrite, on the manager's thread: whether the file now
+    // holds the sections. A failed rewrite has first put back in the
+    // configuration and settings sections what the file holds (see
+    // finishRewrite).
+    void fileWritten(bool written);
 
 private:
     struct LoadedFile {
@@ -66,14 +71,23 @@ private:
         Repair repair = Repair::none;
     };
 
+    // How a rewrite ended; after a failure, the file object that stays on
+    // disk, or an empty object when the file was not sound.
+    struct Rewrite
+    {
+        bool written = false;
+        QJsonObject stored;
+    };
+
     configMgr(const LoadedFile& file, QObject* parent);
 
     // The file object with the repair rules applied; also its text, which a
     // rewrite keeps as the backup.
     static LoadedFile load();
     // The file with these three sections; the other members as on disk.
-    static void writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
-                          const QJsonObject& diagnosticsSection);
+    static Rewrite writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
+                             const QJsonObject& diagnosticsSection);
+    void finishRewrite(quint64 change, const Rewrite& rewrite);
     static bool isSound(const QJsonObject& object);
     static QByteArray readText(const QString& path, bool* opened);
 
@@ -81,4 +95,7 @@ private:
     std::mutex mutex;  // not recursive; unlike QMutex, ThreadSanitizer sees its locking
     // Lives on the writer thread; its queue keeps the rewrites in order.
     QPointer<QObject> writer;
+    // Rewrites asked for so far. Counted on the manager's thread, where the
+    // sections' change signals call writeConfiguration and finishRewrite runs.
+    quint64 changes = 0;
 };

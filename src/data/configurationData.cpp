@@ -72,6 +72,12 @@ QJsonObject configurationData::getConfiguration()
     return section;
 }
 
+void configurationData::revertTo(const QJsonObject& stored)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    section = stored;
+}
+
 QJsonValue configurationData::lookup(const QString& key)
 {
     std::lock_guard<std::mutex> lock(mutex);

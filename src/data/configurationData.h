@@ -21,6 +21,9 @@ public:
     configurationData(const QJsonObject& section, QObject* parent = nullptr);
 
     QJsonObject getConfiguration();
+    // Takes back the section as the file holds it, after a change could not
+    // be stored there. Signals nothing: there is nothing new to store.
+    void revertTo(const QJsonObject& stored);
 
     CONFIGURATION_FIELDS(SECTION_DECLARE_GETTER)
 

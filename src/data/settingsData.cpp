@@ -50,6 +50,12 @@ QJsonObject settingsData::getSettings()
     return section;
 }
 
+void settingsData::revertTo(const QJsonObject& stored)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    section = stored;
+}
+
 void settingsData::writeSettings(const QJsonObject& settings)
 {
     {

@@ -21,6 +21,9 @@ public:
     settingsData(const QJsonObject& section, QObject* parent = nullptr);
 
     QJsonObject getSettings();
+    // Takes back the section as the file holds it, after a change could not
+    // be stored there. Signals nothing: there is nothing new to store.
+    void revertTo(const QJsonObject& stored);
     void writeSettings(const QJsonObject& settings);
 
     // Stores every member of members under its key in one step, so that a

@@ -198,6 +198,18 @@ void logsManager::updateErrorLog(const QString& message, int elapsedSeconds)
     errorLog->updateErrorLog(message.arg(utilities::formatTime(elapsedSeconds)));
 }
 
+// On this thread the error log manager appends at once, so errorLogWritten
+// hears of this line while the flag is up.
+void logsManager::updateErrorLogOfReport(const QString& message)
+{
+    const auto appendHere = [this, message] {
+        setWritingLineOfReport(true);
+        errorLog->updateErrorLog(message);
+        setWritingLineOfReport(false);
+    };
+    QMetaObject::invokeMethod(this, appendHere, Qt::AutoConnection);
+}
+
 bool logsManager::zipOffloadLogs(QString& archivePath, QString& error)
 {
     qDebug() << "zipOffloadLogs";
@@ -298,6 +310,9 @@ void logsManager::errorLogWritten(bool written)
     bool reportIdle = false;
     {
         const std::lock_guard<std::mutex> lock(reportMutex);
+        // A line about a failure told already is not told again.
+        if (!written && writingLineOfReport)
+            return;
         if (written) {
             idleReported = false;
         } else if (firingOpen) {
@@ -312,6 +327,12 @@ void logsManager::errorLogWritten(bool written)
         emit firingLogWriteFailed(firingLogWriteText);
     if (reportIdle)
         emit errorLogWriteFailed(errorLogWriteTitle, errorLogWriteText);
+}
+
+void logsManager::setWritingLineOfReport(bool writing)
+{
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    writingLineOfReport = writing;
 }
 
 bool logsManager::takeFiringReport()

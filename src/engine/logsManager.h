@@ -34,6 +34,11 @@ public:
     // and the cloud client reads it.
     errorLogManager* getErrorLogManager() const;
 
+    // Appends a line about a failure the user has been told of already: if
+    // the line cannot be written either, that is not told again. From any
+    // thread.
+    void updateErrorLogOfReport(const QString& message);
+
     // {"currentFiringLogTitle": the running firing's log title, or ""}.
     QJsonObject getData();
 
@@ -89,6 +94,7 @@ private:
     void errorLogWritten(bool written);
     // True for the first failure of the running firing only.
     bool takeFiringReport();
+    void setWritingLineOfReport(bool writing);
     void announceFiringLogs();
     // A row carries the log's own title: one queued while the title was on
     // its way to the firing data would lack it.
@@ -108,4 +114,5 @@ private:
     bool firingOpen = false;
     bool firingReported = false;
     bool idleReported = false;
+    bool writingLineOfReport = false;
 };

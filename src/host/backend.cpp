@@ -45,6 +45,12 @@ const QString rebuiltTitle = QStringLiteral("Settings Reset");
 const QString rebuiltText = QStringLiteral(
     "The settings file and its backup copy were damaged. The settings and usage counts are back to their factory "
     "values: restart the controller, then check every setting before the next firing.");
+// The box and the error-log line of a rewrite of the configuration file that
+// failed: the pages show the stored values again.
+const QString notSavedTitle = QStringLiteral("Settings Not Saved");
+const QString notSavedText = QStringLiteral(
+    "The settings file could not be written. The disk may be full: the last change was not saved, and the "
+    "settings keep their previous values. Delete old firing logs, then make the change again.");
 
 }  // namespace
 
@@ -172,6 +178,7 @@ void backend::initializeConfiguration()
             qOverload<QJsonObject>(&backend::settingsUpdated));
     connect(config, &configMgr::diagnosticsUpdated, this, &backend::diagnosticsUpdated);
     connect(config, qOverload<>(&configMgr::settingsUpdated), this, &backend::initializeGuiData);
+    connect(config, &configMgr::fileWritten, this, &backend::configurationWritten);
     connectSettingRequests();
     config->requestConfig();
     config->requestSettings();
@@ -255,6 +262,23 @@ void backend::reportConfigurationRepair()
     const QString& text = restored ? restoredText : rebuiltText;
     logs->getErrorLogManager()->updateErrorLog(text);
     emit configurationRepaired(restored ? restoredTitle : rebuiltTitle, text);
+}
+
+// A failed rewrite has put the stored values back in the sections, which
+// the pages are sent again. The user is told once until a rewrite succeeds,
+// as a failed error-log write is.
+void backend::configurationWritten(bool written)
+{
+    if (written) {
+        configurationWriteReported = false;
+        return;
+    }
+    if (!configurationWriteReported) {
+        configurationWriteReported = true;
+        emit configurationWriteFailed(notSavedTitle, notSavedText);
+        logs->updateErrorLogOfReport(notSavedText);
+    }
+    initializeGuiData();
 }
 
 void backend::initializeDiagnosticsMonitor()

@@ -170,6 +170,9 @@ signals:
     void diskSpaceAlert(QString title, QString text);
     // Once, at the start whose load mended a damaged configuration file.
     void configurationRepaired(QString title, QString text);
+    // A change that could not be stored in the configuration file: once
+    // until a rewrite succeeds again.
+    void configurationWriteFailed(QString title, QString text);
     void configUpdated(QJsonObject configuration);
     void settingsUpdated(QJsonObject settings);
     void diagnosticsUpdated(QJsonObject diagnostics);
@@ -212,6 +215,7 @@ private:
     void connectSettingRequests();
     void initializeLogs();
     void reportConfigurationRepair();
+    void configurationWritten(bool written);
     void initializeDiagnosticsMonitor();
     void initializeInputCtlr();
     void initializeOutputCtlr();
@@ -238,6 +242,7 @@ private:
     QList<double> lastKilnTemps;
     diskMgr* disk = nullptr;
     configMgr* config = nullptr;
+    bool configurationWriteReported = false;
     mct* clock = nullptr;
     QThread* timingThread = nullptr;
     // Runs the file writes: the log manager and the configuration rewrites.

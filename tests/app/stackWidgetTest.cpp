@@ -883,6 +883,18 @@ TEST_F(ProcessingTest, FailedLogWritesReachTheLiveFiringPageOrTheErrorBox)
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The error log could not be written."));
 }
 
+// A change the host could not store in the configuration file is told in
+// the window's error box.
+TEST_F(ProcessingTest, FailedSettingsWriteIsToldInTheErrorBox)
+{
+    BoxRecorder boxes;
+    emit window->host->configurationWriteFailed(QStringLiteral("Settings Not Saved"),
+                                                QStringLiteral("The settings file could not be written."));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Settings Not Saved"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("The settings file could not be written."));
+}
+
 TEST_F(ProcessingTest, OneAttentionBoxPerNonEmptyLifeWarningInKeyOrder)
 {
     BoxRecorder boxes;

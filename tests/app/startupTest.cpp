@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -329,9 +330,12 @@ TEST_F(StartupTest, OnlyTheConfigurationStepPendingRebuildsTheConfigurationWitho
 
 // A configuration file mended at load is told once, at that start: one box
 // beside the safety warning and the same text as one error-log line. The
-// next start, and a start with a sound file, tell nothing.
+// next start, and a start with a sound file, tell nothing, and the error log
+// keeps the line and the lines before it, also when that start builds the
+// configuration again.
 TEST_F(StartupTest, MendedConfigurationIsToldOnceByABoxAndAnErrorLogLine)
 {
+    const QByteArray earlierLine = "[2026-January-01 00:00] Kiln Maximum Temperature has been exceeded!\n";
     const QByteArray sound = resource(QStringLiteral("tovik.tovikconfig"));
     const struct
     {
@@ -359,6 +363,7 @@ TEST_F(StartupTest, MendedConfigurationIsToldOnceByABoxAndAnErrorLogLine)
             writeFile(configFile, c.file);
         if (!c.backup.isEmpty())
             writeFile(configFile + QStringLiteral(".temp"), c.backup);
+        writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), earlierLine);
 
         QList<ShownBox> boxes = start();
 
@@ -386,7 +391,50 @@ TEST_F(StartupTest, MendedConfigurationIsToldOnceByABoxAndAnErrorLogLine)
         boxes = start();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, warningTitle) << "not told again at the next start";
-        EXPECT_LE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")).count("settings file"), 1);
+        const QByteArray keptLog = readFile(QStringLiteral("/usr/errorLog/errorLog.txt"));
+        EXPECT_EQ(keptLog, errorLog) << "kept whole: " << keptLog.constData();
+        EXPECT_TRUE(keptLog.startsWith(earlierLine));
+    }
+}
+
+// The configuration step clears the error log the older software left, once;
+// when a rebuild of a damaged configuration runs the step again, the error
+// log is this program's own and stays as it is.
+TEST_F(StartupTest, ConfigurationStepClearsOnlyTheOlderSoftwaresErrorLog)
+{
+    const QByteArray oldLog = "[2019-March-02 14:03] A line of the older software\n";
+    const struct
+    {
+        const char* name;
+        QStringList pending;  // the markers missing at the start
+        bool cleared;
+    } cases[] = {
+        {"older software's board", {QStringLiteral("rev70RunOnce.txt"), QStringLiteral("rev71RunOnce.txt")}, true},
+        {"configuration rebuilt", {QStringLiteral("rev70RunOnce.txt")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeInstalledBoard();
+        for (const QString& marker : c.pending)
+            QFile::remove(rooted(QStringLiteral("/usr/") + marker));
+        writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"), oldLog);
+
+        const QList<ShownBox> boxes = start();
+
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, warningTitle);
+        EXPECT_TRUE(missingMarkers().isEmpty());
+        const QByteArray errorLog = readFile(QStringLiteral("/usr/errorLog/errorLog.txt"));
+        if (c.cleared) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\[[^]]+\\] Log cleared\\n\\z"))
+                            .match(QString::fromUtf8(errorLog))
+                            .hasMatch())
+                << errorLog.constData();
+        } else {
+            EXPECT_EQ(errorLog, oldLog);
+        }
     }
 }
 

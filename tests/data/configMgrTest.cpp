@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "MessageCapture.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -294,7 +296,114 @@ TEST_F(ConfigMgrTest, UnwritableFileKeepsItsContentAndWarns)
     manager.settings->setMaxTemp(1760);
     EXPECT_TRUE(warned(QStringLiteral("Couldn't open config file at ")));
     EXPECT_EQ(readFile(backupPath), before) << "the last good text stays as the backup";
-    EXPECT_EQ(manager.settings->getMaxTemp(), 1760) << "the change stays in memory";
+    EXPECT_EQ(manager.settings->getMaxTemp(), 1760) << "no sound file on disk to take the value back from";
+}
+
+// A folder where the backup belongs makes a rewrite fail while the file
+// itself stays sound and readable.
+class ConfigRewriteFailure : public ConfigMgrTest
+{
+protected:
+    void blockRewrites() const
+    {
+        QFile::remove(rooted(backupPath));
+        ASSERT_TRUE(QDir().mkpath(rooted(backupPath)));
+    }
+    void unblockRewrites() const { QDir().rmdir(rooted(backupPath)); }
+
+    int storedMaxTemp() const
+    {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(QStringLiteral("settings")).toObject().value(QStringLiteral("maxTemp")).toInt();
+    }
+};
+
+// The pages and the firing see what the next start reads: the configuration
+// and settings sections take the stored values back; the usage counts stay
+// for the next rewrite to store.
+TEST_F(ConfigRewriteFailure, SectionsTakeBackTheStoredValuesAndTheCountsWaitForTheNextRewrite)
+{
+    installDefault();
+    configMgr manager(nullptr);
+    manager.settings->setMaxTemp(1750);
+    manager.configuration->setKilnName(QStringLiteral("Studio"));
+    const QByteArray stored = readFile(configPath);
+    QSignalSpy written(&manager, &configMgr::fileWritten);
+
+    ASSERT_NO_FATAL_FAILURE(blockRewrites());
+    manager.settings->setMaxTemp(1760);
+    manager.configuration->setKilnName(QStringLiteral("Garage"));
+    manager.diagnostics->setRelay1Actuations(9);
+
+    EXPECT_EQ(written.count(), 3);
+    for (const QList<QVariant>& rewrite : written)
+        EXPECT_EQ(rewrite, QList<QVariant>{false});
+    EXPECT_EQ(readFile(configPath), stored);
+    EXPECT_EQ(manager.settings->getMaxTemp(), 1750);
+    EXPECT_EQ(manager.configuration->getKilnName(), QStringLiteral("Studio"));
+    EXPECT_EQ(manager.diagnostics->getRelay1Actuations(), 9);
+
+    unblockRewrites();
+    written.clear();
+    manager.settings->setZones(2);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(written.value(0), QList<QVariant>{true});
+    const QJsonObject file = QJsonDocument::fromJson(readFile(configPath)).object();
+    EXPECT_EQ(file.value(QStringLiteral("diagnostics")).toObject().value(QStringLiteral("relay1Actuations")).toInt(), 9);
+    EXPECT_EQ(storedMaxTemp(), 1750);
+}
+
+// With the rewrites queued to a writer thread, a failed one takes the stored
+// values back only when no later change is on its way to the file: that one
+// stores the failed change with its own, or takes the values back itself.
+TEST_F(ConfigRewriteFailure, LaterChangeOnItsWayDecidesWhatTheSectionsHold)
+{
+    const struct
+    {
+        const char* name;
+        bool mendedBetween;
+        QList<QVariant> written;
+        int maxTemp;  // in memory and on disk at the end
+    } cases[] = {
+        {"the later change is stored", true, {false, true}, 1770},
+        {"the later change fails too", false, {false, false}, 1750},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        installDefault();
+        QThread writerThread;
+        writerThread.start();
+        QObject writerSide;
+        writerSide.moveToThread(&writerThread);
+        {
+            configMgr manager(nullptr);
+            manager.settings->setMaxTemp(1750);
+            manager.writeOnThread(&writerThread);
+            QSignalSpy written(&manager, &configMgr::fileWritten);
+
+            // Both changes wait behind the gate, so the first one's failure
+            // comes back while the second is on its way.
+            ASSERT_NO_FATAL_FAILURE(blockRewrites());
+            QSemaphore gate;
+            QMetaObject::invokeMethod(&writerSide, [&gate] { gate.acquire(); });
+            manager.settings->setMaxTemp(1760);
+            if (c.mendedBetween)
+                QMetaObject::invokeMethod(&writerSide, [this] { unblockRewrites(); });
+            manager.settings->setMaxTemp(1770);
+            gate.release();
+
+            ASSERT_TRUE(eventually([&] { return written.count() == 2; }, 10000));
+            QList<QVariant> outcomes;
+            for (const QList<QVariant>& rewrite : written)
+                outcomes << rewrite.at(0);
+            EXPECT_EQ(outcomes, c.written);
+            EXPECT_EQ(manager.settings->getMaxTemp(), c.maxTemp);
+            EXPECT_EQ(storedMaxTemp(), c.maxTemp);
+        }
+        writerThread.quit();
+        writerThread.wait();
+    }
 }
 
 // A rewriting process killed at random moments never leaves a configuration

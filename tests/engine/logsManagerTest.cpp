@@ -614,7 +614,7 @@ const QString idleReportText = QStringLiteral(
 const QString failedLogLineText = QStringLiteral("could not be written in full. The disk may be full.");
 
 enum class Step {
-    startFiring, row, errorLine, endFiring, clearErrorLog,
+    startFiring, row, errorLine, reportLine, endFiring, clearErrorLog,
     breakTextLog, breakPage, breakErrorLog, mendErrorLog
 };
 
@@ -644,6 +644,7 @@ protected:
         case Step::startFiring: logs->initializeFiringLog(row); break;
         case Step::row: logs->updateFiringLog(row); break;
         case Step::errorLine: logs->updateErrorLog(QStringLiteral("Aborted at %1"), rows); break;
+        case Step::reportLine: logs->updateErrorLogOfReport(QStringLiteral("A failure told by its own box")); break;
         case Step::endFiring: logs->finalizeFiringLog(row); break;
         case Step::clearErrorLog: logs->clearErrorLog(); break;
         case Step::breakTextLog: breakFolder(QStringLiteral("/usr/firingLogs")); break;
@@ -679,7 +680,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LogsManagerWriteReport,
     ::testing::Values(
         ReportCase{"everyWriteSucceeds",
-                   {Step::startFiring, Step::row, Step::errorLine, Step::endFiring, Step::clearErrorLog}, 0, 0, 0},
+                   {Step::startFiring, Step::row, Step::errorLine, Step::reportLine, Step::endFiring,
+                    Step::clearErrorLog},
+                   0, 0, 0},
         ReportCase{"clearingAnErrorLogNotYetWritten", {Step::clearErrorLog}, 0, 0, 0},
         ReportCase{"textLogFailsInTwoFirings",
                    {Step::breakTextLog, Step::startFiring, Step::row, Step::row, Step::endFiring,
@@ -698,6 +701,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {Step::breakErrorLog, Step::clearErrorLog, Step::errorLine, Step::clearErrorLog,
                     Step::mendErrorLog, Step::errorLine, Step::breakErrorLog, Step::errorLine},
                    0, 2, 0},
+        ReportCase{"lineOfAToldFailureIsNotToldAgain",
+                   {Step::breakErrorLog, Step::reportLine, Step::startFiring, Step::reportLine, Step::endFiring,
+                    Step::errorLine},
+                   0, 1, 0},
         ReportCase{"firingReportLeavesTheIdleOneDue",
                    {Step::breakErrorLog, Step::startFiring, Step::errorLine, Step::endFiring, Step::errorLine,
                     Step::errorLine},

@@ -19,16 +19,22 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMetaMethod>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -113,19 +119,25 @@ protected:
 
     void TearDown() override
     {
-        if (host) {
-            // The thread is asked to stop only once the host is gone, so its
-            // loop wakes once more and takes in what the host's own threads
-            // posted to it while they ended (ThreadSanitizer sees that).
-            bool hostGone = false;
-            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-            host->deleteLater();
-            EXPECT_TRUE(eventually([&] { return hostGone; }, replyMs));
-            backendThread.quit();
-            backendThread.wait();
-        }
+        stopHost();
         simulator.stop();
         SysrootFixture::TearDown();
+    }
+
+    void stopHost()
+    {
+        if (!host)
+            return;
+        // The thread is asked to stop only once the host is gone, so its
+        // loop wakes once more and takes in what the host's own threads
+        // posted to it while they ended (ThreadSanitizer sees that).
+        bool hostGone = false;
+        QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
+        host->deleteLater();
+        EXPECT_TRUE(eventually([&] { return hostGone; }, replyMs));
+        host = nullptr;
+        backendThread.quit();
+        backendThread.wait();
     }
 
     void writeConfiguration() const
@@ -146,10 +158,12 @@ protected:
     }
 
     // The host on its thread, initialised, with a first reading taken so a
-    // firing starts from real temperatures.
-    void startHost(int watchdogMs = testWatchdogMs)
+    // firing starts from real temperatures; `prepare` sets its seams first.
+    void startHost(int watchdogMs = testWatchdogMs, const std::function<void(backend*)>& prepare = {})
     {
         host = new backend(watchdogMs);
+        if (prepare)
+            prepare(host);
         host->moveToThread(&backendThread);
         QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
         QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
@@ -682,6 +696,197 @@ INSTANTIATE_TEST_SUITE_P(
         StalledThread{"relays",
                       QStringLiteral("Relay timing is no longer alive, validated from backend. Contact Kelvra Industries")}),
     [](const ::testing::TestParamInfo<StalledThread>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A full disk
+
+const QString notSavedTitle = QStringLiteral("Settings Not Saved");
+const QString notSavedText = QStringLiteral(
+    "The settings file could not be written. The disk may be full: the last change was not saved, and the "
+    "settings keep their previous values. Delete old firing logs, then make the change again.");
+
+QString systemProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(
+        name, {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+// The data root is a 1 MB tmpfs that the test fills, as a kiln's SD card
+// can be. The test runs itself again in a mount namespace of its own
+// (unshare -rm), where it may mount one, and passes when that run passes.
+class BackendFullDisk : public BackendOnSimulator
+{
+protected:
+    static constexpr char insideVariable[] = "CONTROLLER_TEST_IN_MOUNT_NAMESPACE";
+    static constexpr int pageBytes = 4096;
+    static constexpr int insideRunMs = 600000;
+
+    static bool inside() { return qEnvironmentVariableIsSet(insideVariable); }
+
+    void SetUp() override
+    {
+        if (!inside())
+            return;
+        BackendOnSimulator::SetUp();
+        // Whole lines ending 8 bytes short of a page: an appended line needs
+        // a page of its own.
+        writeFile(QStringLiteral("/usr/errorLog/errorLog.txt"),
+                  QByteArray("[2026-January-01 00:00] Earlier fault").leftJustified(pageBytes - 9, '.') + '\n');
+        ASSERT_NO_FATAL_FAILURE(mountSmallDataRoot());
+    }
+
+    void TearDown() override
+    {
+        if (!inside())
+            return;
+        stopHost();
+        if (mounted)
+            QProcess::execute(systemProgram(QStringLiteral("umount")), {rooted(QStringLiteral("/usr"))});
+        BackendOnSimulator::TearDown();
+    }
+
+    // What the fixture put in the data root moves onto the tmpfs.
+    void mountSmallDataRoot()
+    {
+        const QString script = QStringLiteral(
+            "mv \"$1/usr\" \"$1/seed\" && mkdir \"$1/usr\" && \"$2\" -t tmpfs -o size=1m tmpfs \"$1/usr\" && "
+            "cp -a \"$1/seed/.\" \"$1/usr/\"");
+        const int code = QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                                                        root->path(), systemProgram(QStringLiteral("mount"))});
+        ASSERT_EQ(code, 0);
+        mounted = true;
+    }
+
+    // Fills the data root to its last page, then gives back `freePages`.
+    void fillDisk(int freePages)
+    {
+        QFile filler(rooted(QStringLiteral("/usr/filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        const QByteArray page(pageBytes, 'x');
+        while (filler.write(page) == page.size()) {
+        }
+        ASSERT_TRUE(filler.resize(filler.size() - qint64(freePages) * pageBytes));
+        ASSERT_EQ(QStorageInfo(rooted(QStringLiteral("/usr"))).bytesAvailable(), qint64(freePages) * pageBytes);
+    }
+
+    void emptyDisk() { ASSERT_TRUE(QFile::remove(rooted(QStringLiteral("/usr/filler")))); }
+
+    // Returns once what the host's thread and then the writer's thread had
+    // queued has been done, and what they sent here has arrived.
+    void settleWrites()
+    {
+        auto settled = std::make_shared<std::atomic<bool>>(false);
+        QObject* const receiver = &here;
+        onHost([this, receiver, settled] {
+            auto* probe = new QObject;
+            probe->moveToThread(host->findChild<QThread*>(QStringLiteral("Logs Thread")));
+            QMetaObject::invokeMethod(probe, [probe, receiver, settled] {
+                QMetaObject::invokeMethod(receiver, [settled] { *settled = true; }, Qt::QueuedConnection);
+                probe->deleteLater();
+            }, Qt::QueuedConnection);
+        });
+        ASSERT_TRUE(eventually([&] { return bool(*settled); }, replyMs));
+    }
+
+    int storedMaxTemp() const
+    {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toInt();
+    }
+
+    // This test run again in a private mount namespace, where inside() holds.
+    void runInMountNamespace()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString mount = systemProgram(QStringLiteral("mount"));
+        if (unshare.isEmpty() || mount.isEmpty() || !namespacesAllowed(unshare, mount))
+            GTEST_SKIP() << "no private mount namespace here (unshare -rm) to mount a small tmpfs in";
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(insideVariable), QStringLiteral("1"));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(unshare, {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                        QString::fromLatin1(test->name()))});
+        const bool finished = run.waitForFinished(insideRunMs);
+        const QByteArray output = run.readAll();
+        std::cout << output.constData();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << "the run inside passed, not skipped";
+    }
+
+    static bool namespacesAllowed(const QString& unshare, const QString& mount)
+    {
+        QTemporaryDir point;
+        QProcess probe;
+        probe.start(unshare, {QStringLiteral("-rm"), mount, QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                              QStringLiteral("tmpfs"), point.path()});
+        return probe.waitForFinished(replyMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
+    bool mounted = false;
+};
+
+// A setting changed while the disk is full is told once, with an error-log
+// line when one can be written, until a change is stored again; the pages
+// are sent the stored value back, and the file keeps it.
+TEST_F(BackendFullDisk, SettingThatCannotBeStoredIsToldOnceAndThePagesGetTheStoredValueBack)
+{
+    if (!inside()) {
+        runInMountNamespace();
+        return;
+    }
+    ASSERT_GT(readFile(configPath).size(), pageBytes) << "a rewrite needs two pages";
+    // Offline, so that no link probe writes to the data root while the test
+    // counts its pages.
+    ASSERT_NO_FATAL_FAILURE(startHost(testWatchdogMs, [](backend* offline) {
+        offline->useNetworkLink([] { return false; }, networkManager::Intervals{});
+    }));
+    QList<int> maxTemps;
+    QList<QPair<QString, QString>> boxes;
+    int logErrors = 0;
+    QObject::connect(host, &backend::maxTempUpdated, &here, [&](int value) { maxTemps << value; });
+    QObject::connect(host, &backend::configurationWriteFailed, &here,
+                     [&](const QString& title, const QString& text) { boxes << qMakePair(title, text); });
+    QObject::connect(host, &backend::errorLogWriteFailed, &here, [&] { ++logErrors; });
+    const QByteArray errorLogBefore = readFile(QStringLiteral("/usr/errorLog/errorLog.txt"));
+    const auto change = [&](int maxTemp, const QList<int>& pushed) {
+        const QList<int> expected = maxTemps + pushed;
+        onHost([this, maxTemp] { emit host->setMaxTemp(maxTemp); });
+        ASSERT_TRUE(eventually([&] { return maxTemps.size() >= expected.size(); }, replyMs));
+        ASSERT_NO_FATAL_FAILURE(settleWrites());
+        EXPECT_EQ(maxTemps, expected);
+    };
+
+    // Not a page left, not even for the error-log line.
+    ASSERT_NO_FATAL_FAILURE(fillDisk(0));
+    ASSERT_NO_FATAL_FAILURE(change(1999, {1999, 2300}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), qMakePair(notSavedTitle, notSavedText));
+    EXPECT_EQ(storedMaxTemp(), 2300);
+    EXPECT_EQ(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")), errorLogBefore);
+    EXPECT_EQ(logErrors, 0) << "the line's own failure is not told again";
+
+    ASSERT_NO_FATAL_FAILURE(change(1998, {1998, 2300}));
+    EXPECT_EQ(boxes.size(), 1) << "told once until a change is stored";
+
+    ASSERT_NO_FATAL_FAILURE(emptyDisk());
+    ASSERT_NO_FATAL_FAILURE(change(1888, {1888}));
+    EXPECT_EQ(storedMaxTemp(), 1888);
+    EXPECT_EQ(boxes.size(), 1);
+
+    // One page: too little for the settings file, enough for the line.
+    ASSERT_NO_FATAL_FAILURE(fillDisk(1));
+    ASSERT_NO_FATAL_FAILURE(change(1777, {1777, 1888}));
+    EXPECT_EQ(boxes.size(), 2) << "told again after a change was stored";
+    EXPECT_EQ(storedMaxTemp(), 1888);
+    const QByteArray errorLog = readFile(QStringLiteral("/usr/errorLog/errorLog.txt"));
+    EXPECT_TRUE(errorLog.startsWith(errorLogBefore));
+    EXPECT_EQ(errorLog.count(notSavedText.toUtf8()), 1) << errorLog.constData();
+    EXPECT_EQ(logErrors, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Starts from elsewhere
