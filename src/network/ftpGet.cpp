@@ -303,7 +303,11 @@ void ftpGet::downloadStatus()
     if (!reply || (stage != Stage::digests && stage != Stage::file))
         return;
     reply->deleteLater();
-    body += reply->readAll();
+    // What came with the end of the reply.
+    if (stage == Stage::file)
+        stream();
+    else
+        body += reply->readAll();
     const QString failure = replyFailure(reply);
     reply = nullptr;
     const QString name = downloadList.takeFirst();
