@@ -27,6 +27,7 @@ constexpr char errorCodeMember[] = "errorCode";
 const QString unknownReason = QStringLiteral("Unknown reason");
 const QString notAuthenticated = QStringLiteral("The channel is not authenticated");
 const QString replyNotBuilt = QStringLiteral("The reply could not be built");
+const QString commandUnreadable = QStringLiteral("The command could not be read: its JSON is invalid, nested too deeply or holds a number out of range");
 
 std::string utf8(const QString& text)
 {
@@ -197,6 +198,7 @@ void SocketIOClient::bindEvents()
     socket->on("authentication_success", answer(&SocketIOClient::onAuthenticationSucceeded));
     socket->on("authentication_failed", answer(&SocketIOClient::onAuthenticationRefused));
     socket->on("event", [](const std::string&, const sio::message::ptr&, bool, sio::message::list&) {});
+    socket->on_unreadable([this](sio::message::list& ack) { refuse(commandUnreadable, statusBadRequest, ack); });
 
     const std::pair<const char*, Handler> commands[] = {
         {"get.firingLogs", &SocketIOClient::onGetFiringLogs},

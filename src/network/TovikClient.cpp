@@ -6,12 +6,14 @@
 #include "engine/errorLogManager.h"
 #include "engine/logsManager.h"
 #include "network/CloudTls.h"
+#include "network/ReplyBounds.h"
 #include "network/dataMgr.h"
 #include "storage/InstallationSettings.h"
 #include "storage/PathUtils.h"
 
 #include <QDebug>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,6 +40,19 @@ QString usableBaseUrl(const QString& text)
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return QString();
     return text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
+}
+
+// Visible ASCII only: a line break would end the header and start another,
+// and anything outside ASCII would not reach the cloud as it came.
+bool isHeaderSafe(const QString& token)
+{
+    if (token.isEmpty() || token.size() > TovikClient::maxTokenLength)
+        return false;
+    for (const QChar c : token) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 QString queryItem(const QString& key, const QString& value)
@@ -120,6 +135,7 @@ void TovikClient::requestAuthToken()
     QNetworkRequest request = jsonRequest(NetworkConstants::accessTokenEndpoint);
     request.setRawHeader(apiKeyHeader, apiKey.toUtf8());
     latestTokenReply = network->post(request, QByteArray());
+    ReplyBounds::apply(latestTokenReply, maxReplyBytes, requestDeadlineMs);
     connect(latestTokenReply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
 }
 
@@ -152,6 +168,9 @@ void TovikClient::authTokenReplyFinished()
 // The reason the reply gives no token, or an empty text and the token.
 QString TovikClient::tokenFailure(QNetworkReply* reply, QString& token) const
 {
+    const QString bounds = ReplyBounds::failure(reply);
+    if (!bounds.isEmpty())
+        return QStringLiteral("AuthToken request error: ") + bounds;
     const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError) {
         qDebug() << "Error body : " << redacted(QString::fromUtf8(body));
@@ -161,9 +180,10 @@ QString TovikClient::tokenFailure(QNetworkReply* reply, QString& token) const
     const QJsonDocument document = QJsonDocument::fromJson(body, &parse);
     if (parse.error != QJsonParseError::NoError)
         return QStringLiteral("AuthToken request error: ") + parse.errorString();
-    if (!document.object().contains(tokenKey))
+    const QJsonValue value = document.object().value(tokenKey);
+    if (!value.isString() || !isHeaderSafe(value.toString()))
         return QStringLiteral("Wrong response for authToken.");
-    token = document.object().value(tokenKey).toString();
+    token = value.toString();
     return QString();
 }
 
@@ -373,9 +393,13 @@ void TovikClient::sendNext()
     }
     QNetworkReply* reply = outgoing.verb == postVerb ? network->post(request, outgoing.body)
                                                      : network->sendCustomRequest(request, outgoing.verb);
+    ReplyBounds::apply(reply, maxReplyBytes, requestDeadlineMs);
     sending = true;
     const ReplySlot replySlot = outgoing.replySlot;
     connect(reply, &QNetworkReply::finished, this, [this, reply, replySlot] {
+        const QString bounds = ReplyBounds::failure(reply);
+        if (!bounds.isEmpty())
+            qDebug().noquote() << QStringLiteral("TovikClient: a request to %1 was ended: %2").arg(reply->url().path(), bounds);
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == httpUnauthorized
             && reply->request().rawHeader(NetworkConstants::authorizationKey) == authHeader)
             emit authorizationRejected();
@@ -407,7 +431,8 @@ bool TovikClient::takeNext(Outgoing& next)
 }
 
 // Data replies are not read: the cloud is told, never asked, and a failed
-// post is followed by the next change or reading.
+// post is followed by the next change or reading. What the network layer
+// keeps of one unread is bounded by ReplyBounds.
 void TovikClient::releaseReply(QNetworkReply* reply)
 {
     reply->deleteLater();

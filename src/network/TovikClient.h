@@ -32,21 +32,30 @@ class QNetworkReply;
 // The REST address and the API key come from the installation file; with
 // either empty, or an address that is not https, the link stays off and no
 // request leaves the board. Every request is verified against the system's
-// CA bundle (CloudTls) and ends after transferTimeoutMs without progress.
-// The token, the API key and the Authorization header never reach the log.
+// CA bundle (CloudTls) and ends after transferTimeoutMs without progress,
+// after requestDeadlineMs in all, or once its reply passes maxReplyBytes
+// (ReplyBounds). The token, the API key and the Authorization header never
+// reach the log; a token is taken only when it is a string of at most
+// maxTokenLength characters that a header can carry unchanged.
 //
 // Data requests go out one at a time in the order they were made, so the
 // cloud sees the initial package in its order and each change after the
 // one before it; at most maxWaitingRequests wait, newer ones are dropped
 // as a failed request would be (the next change or reading posts current
 // data again). The package's schedules wait as one request however many
-// are stored, and are posted one after another when their turn comes.
+// are stored, and are posted one after another when their turn comes. A
+// request that the cloud holds ends at its deadline, so it holds the ones
+// behind it no longer than that.
 class TovikClient : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int transferTimeoutMs = 30000;
+    static constexpr int requestDeadlineMs = 60000;
+    // Replies carry a token or nothing the client reads.
+    static constexpr qint64 maxReplyBytes = 64 * 1024;
+    static constexpr int maxTokenLength = 4096;
     static constexpr int maxWaitingRequests = 100;
 
     explicit TovikClient(QObject* parent = nullptr);

@@ -1,17 +1,18 @@
 #include "network/ftpGet.h"
 
 #include "network/CloudTls.h"
-#include "storage/AtomicFile.h"
 #include "storage/InstallationSettings.h"
 #include "storage/PathUtils.h"
+#include "storage/StreamedFile.h"
+#include "storage/diskMgr.h"
 #include "storage/fileIO.h"
 
 #include <QAuthenticator>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -48,11 +49,6 @@ bool isHexDigest(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-qint64 sizeLimit(const QString& name)
-{
-    return name == digestFileName ? ftpGet::maxDigestFileBytes : ftpGet::maxUpdateFileBytes;
-}
-
 }  // namespace
 
 ftpGet::ftpGet(QObject* parent)
@@ -69,7 +65,14 @@ ftpGet::ftpGet(const InstallationSettings& installation, QObject* parent)
     , tls(CloudTls::configuration())
     , updateDir(PathUtils::homeDirPath() + QStringLiteral("swUpdate"), QString(), QDir::Name | QDir::IgnoreCase,
                 QDir::Files)
+    , deadline(new QTimer(this))
 {
+    deadline->setObjectName(QStringLiteral("downloadDeadline"));
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this] {
+        if (reply)
+            stop(QStringLiteral("the download took longer than %1 ms").arg(downloadDeadlineMs));
+    });
     connect(network, &QNetworkAccessManager::authenticationRequired, this, &ftpGet::onAuthenticationRequestSlot);
     connect(network, &QNetworkAccessManager::sslErrors, this, [](QNetworkReply*, const QList<QSslError>& errors) {
         for (const QSslError& error : errors)
@@ -78,6 +81,8 @@ ftpGet::ftpGet(const InstallationSettings& installation, QObject* parent)
     if (!isEnabled())
         qDebug() << "ftpGet: the update download is off: the installation file gives no https update folder";
 }
+
+ftpGet::~ftpGet() = default;
 
 bool ftpGet::isEnabled() const
 {
@@ -98,6 +103,9 @@ void ftpGet::getFileList(QUrl url)
         return;
     }
     stage = Stage::listing;
+    allowance = freeBytes() - diskMgr::requiredBytes;
+    streamedBytes = 0;
+    deadline->start(downloadDeadlineMs);
     reply = get(folder);
     connect(reply, &QNetworkReply::finished, this, &ftpGet::requestFinished);
 }
@@ -119,6 +127,7 @@ QNetworkReply* ftpGet::get(const QUrl& url)
     // another server.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* started = network->get(request);
+    started->setReadBufferSize(readBufferBytes);
     connect(started, &QNetworkReply::readyRead, this, &ftpGet::read);
     connect(started, &QNetworkReply::errorOccurred, this, &ftpGet::requestError);
     return started;
@@ -156,17 +165,50 @@ void ftpGet::read()
 {
     if (!reply)
         return;
-    const QString name = stage == Stage::file || stage == Stage::digests ? downloadList.value(0) : QString();
-    const qint64 limit = stage == Stage::listing ? maxListingBytes : sizeLimit(name);
-    body += reply->readAll();
-    if (body.size() > limit) {
-        qDebug() << "ftpGet: a download is larger than" << limit << "bytes";
-        reply->abort();
+    if (stage == Stage::file) {
+        stream();
+        return;
     }
+    const qint64 limit = stage == Stage::listing ? maxListingBytes : maxDigestFileBytes;
+    body += reply->readAll();
+    if (body.size() > limit)
+        stop(QStringLiteral("a download is larger than %1 bytes").arg(limit));
+}
+
+// A length the server announces counts before its bytes have come, so a
+// file that cannot fit is not begun.
+void ftpGet::stream()
+{
+    const QByteArray piece = reply->readAll();
+    currentBytes += piece.size();
+    streamedBytes += piece.size();
+    const qint64 fileBytes = qMax(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), currentBytes);
+    if (fileBytes > maxUpdateFileBytes) {
+        stop(QStringLiteral("a download is larger than %1 bytes").arg(maxUpdateFileBytes));
+        return;
+    }
+    if (streamedBytes - currentBytes + fileBytes > allowance) {
+        stop(QStringLiteral("the update needs more room than the disk has"));
+        return;
+    }
+    if (!current->write(piece)) {
+        stop(QStringLiteral("the update file cannot be written"));
+        return;
+    }
+    currentDigest.addData(piece);
+}
+
+// The reply finishes at once, with an error, and with it the run.
+void ftpGet::stop(const QString& reason)
+{
+    stopReason = reason;
+    reply->abort();
 }
 
 QString ftpGet::replyFailure(QNetworkReply* finished) const
 {
+    if (!stopReason.isEmpty())
+        return stopReason;
     const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (finished->error() != QNetworkReply::NoError)
         return QStringLiteral("network error %1 (HTTP status %2)").arg(int(finished->error())).arg(status);
@@ -234,8 +276,26 @@ void ftpGet::obtainDownloadList()
 
 void ftpGet::downloadUpdates()
 {
-    reply = get(folder.resolved(QUrl(downloadList.first())));
+    const QString name = downloadList.first();
+    if (stage == Stage::file && !openFile(name)) {
+        removeDownload(name + QStringLiteral(" cannot be written in the update folder"));
+        return;
+    }
+    reply = get(folder.resolved(QUrl(name)));
     connect(reply, &QNetworkReply::finished, this, &ftpGet::downloadStatus);
+}
+
+bool ftpGet::openFile(const QString& name)
+{
+    if (!updateDir.exists()) {
+        if (!QDir().mkpath(updateDir.path()))
+            return false;
+        madeFolder = true;
+    }
+    current = std::make_unique<StreamedFile>(updateDir.filePath(name));
+    currentDigest.reset();
+    currentBytes = 0;
+    return current->open();
 }
 
 void ftpGet::downloadStatus()
@@ -243,7 +303,11 @@ void ftpGet::downloadStatus()
     if (!reply || (stage != Stage::digests && stage != Stage::file))
         return;
     reply->deleteLater();
-    body += reply->readAll();
+    // What came with the end of the reply.
+    if (stage == Stage::file)
+        stream();
+    else
+        body += reply->readAll();
     const QString failure = replyFailure(reply);
     reply = nullptr;
     const QString name = downloadList.takeFirst();
@@ -255,11 +319,15 @@ void ftpGet::downloadStatus()
         parseDigests(QString::fromLatin1(body));
         stage = Stage::file;
     } else {
-        downloadedFiles.insert(name, body);
-        if (!isHashVerified(name)) {
+        if (currentDigest.result().toHex() != expectedDigests.value(name)) {
             removeDownload(name + QStringLiteral(" does not match its digest"));
             return;
         }
+        if (!current->finish(updateFileMode)) {
+            removeDownload(name + QStringLiteral(" cannot be written in the update folder"));
+            return;
+        }
+        downloadedFiles.push_back(std::move(current));
     }
     body.clear();
     if (downloadList.isEmpty())
@@ -304,32 +372,23 @@ void ftpGet::parseDigests(const QString& text)
     downloadList = checkable;
 }
 
-bool ftpGet::isHashVerified(const QString& name) const
-{
-    const QByteArray digest = QCryptographicHash::hash(downloadedFiles.value(name), QCryptographicHash::Md5).toHex();
-    return digest == expectedDigests.value(name);
-}
-
-// Every file is checked before any is written, so a run that fails
-// leaves the folder as it was. A file that cannot be written is left out
-// whole (AtomicFile) and no done() is given.
+// Every file is checked before any takes its name, so a run that fails
+// leaves the folder as it was. A file that cannot take its name is left
+// out whole and no done() is given.
 void ftpGet::placeDownloads()
 {
-    if (downloadedFiles.isEmpty()) {
+    if (downloadedFiles.empty()) {
         endRun();
         return;
     }
-    if (!updateDir.exists() && !QDir().mkpath(updateDir.path())) {
-        removeDownload(QStringLiteral("the update folder cannot be made"));
-        return;
-    }
     bool allPlaced = true;
-    for (auto file = downloadedFiles.cbegin(); file != downloadedFiles.cend(); ++file) {
-        if (!AtomicFile::write(updateDir.filePath(file.key()), file.value(), updateFileMode)) {
-            qWarning() << "ftpGet: the update file" << file.key() << "could not be written";
+    for (const auto& file : downloadedFiles) {
+        if (!file->place()) {
+            qWarning() << "ftpGet: the update file" << file->path() << "could not be put in place";
             allPlaced = false;
         }
     }
+    madeFolder = false;
     endRun();
     if (allPlaced) {
         qDebug() << "ftpGet: new update files are in place";
@@ -343,11 +402,24 @@ void ftpGet::removeDownload(const QString& reason)
     endRun();
 }
 
+// Files not placed take their temporary files with them, and a folder
+// made for them goes too.
 void ftpGet::endRun()
 {
     stage = Stage::idle;
+    deadline->stop();
+    stopReason.clear();
     body.clear();
     downloadList.clear();
+    current.reset();
     downloadedFiles.clear();
     expectedDigests.clear();
+    if (madeFolder)
+        QDir().rmdir(updateDir.path());
+    madeFolder = false;
+}
+
+qint64 ftpGet::freeBytes() const
+{
+    return diskMgr::freeBytesOf(PathUtils::homeDirPath());
 }

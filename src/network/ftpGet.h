@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QMap>
 #include <QNetworkReply>
@@ -10,9 +11,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 class InstallationSettings;
 class QAuthenticator;
 class QNetworkAccessManager;
+class QTimer;
+class StreamedFile;
 
 // Fetches new program update files from the download server into the update
 // folder /usr/swUpdate, on the "Network Thread". The server's folder (an
@@ -25,9 +31,17 @@ class QNetworkAccessManager;
 // has a digest there. The md5 file holds one hexadecimal digest (of the
 // newest update file of the listing) or "md5sum" lines of digest and name.
 // A file lands only whole: each download must answer 200 and match its
-// digest, and only when every one does are they written (AtomicFile,
-// executable) and done() announced. Any failure ends the run silently and
-// writes nothing; files are held in memory until then.
+// digest, and only when every one does are they given their names
+// (executable) and done() announced. Any failure ends the run silently and
+// leaves the update folder as it was.
+//
+// Each file streams into a hidden temporary file beside its target
+// (StreamedFile) while its digest is computed, so no file is held in
+// memory; the network layer reads at most readBufferBytes ahead. A run
+// ends after downloadDeadlineMs in all, and its files together may take no
+// more than the update folder's free space less what the logs of a long
+// firing need (diskMgr::requiredBytes). The deadline is the single-shot
+// QTimer child named "downloadDeadline".
 //
 // Credentials answer only the configured host and port over https, once
 // per request; redirects are never followed. Every request is verified
@@ -41,8 +55,11 @@ public:
     static constexpr int transferTimeoutMs = 30000;
     static constexpr qint64 maxDigestFileBytes = 64 * 1024;
     static constexpr qint64 maxUpdateFileBytes = 256 * 1024 * 1024;
+    static constexpr int downloadDeadlineMs = 60 * 60 * 1000;
+    static constexpr qint64 readBufferBytes = 1024 * 1024;
 
     explicit ftpGet(QObject* parent = nullptr);
+    ~ftpGet() override;
 
     // False when the installation gives no usable https folder.
     bool isEnabled() const;
@@ -67,6 +84,11 @@ signals:
     // The new update files are verified and in the update folder.
     void done();
 
+protected:
+    // Bytes free on the update folder's file system, or -1 when it cannot
+    // be measured; tests pin it.
+    virtual qint64 freeBytes() const;
+
 private:
     ftpGet(const InstallationSettings& installation, QObject* parent);
 
@@ -80,7 +102,10 @@ private:
     void obtainDownloadList();
     void parseDigests(const QString& text);
     void downloadUpdates();
-    bool isHashVerified(const QString& name) const;
+    bool openFile(const QString& name);
+    void stream();
+    // Ends the reply under way, for the reason given.
+    void stop(const QString& reason);
     void placeDownloads();
     void removeDownload(const QString& reason);
     void endRun();
@@ -91,6 +116,7 @@ private:
     const QString password;
     const QSslConfiguration tls;
     const QDir updateDir;
+    QTimer* const deadline;
 
     Stage stage = Stage::idle;
     QNetworkReply* reply = nullptr;
@@ -98,5 +124,12 @@ private:
     QStringList availableFiles;
     QStringList downloadList;
     QMap<QString, QByteArray> expectedDigests;  // name to lowercase hexadecimal
-    QMap<QString, QByteArray> downloadedFiles;
+    std::unique_ptr<StreamedFile> current;
+    QCryptographicHash currentDigest{QCryptographicHash::Md5};
+    qint64 currentBytes = 0;
+    qint64 allowance = 0;  // bytes the run's files may take on the disk
+    qint64 streamedBytes = 0;
+    QString stopReason;
+    bool madeFolder = false;
+    std::vector<std::unique_ptr<StreamedFile>> downloadedFiles;
 };

@@ -45,25 +45,14 @@ bool writeAll(int fd, const QByteArray& content)
     return true;
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return (::close(fd) == 0) && synced;
-}
-
 bool replace(const QString& path, const QByteArray& content, int mode, AtomicFile::Durability durability,
              const std::function<bool(const QString&)>& accept)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    QByteArray tempName = temporaryPath(path);
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) {
-        qWarning() << "Cannot create a temporary file in" << folder;
+    QByteArray tempName;
+    const int fd = AtomicFile::createUnfinished(path, tempName);
+    if (fd < 0)
         return false;
-    }
     bool ok = writeAll(fd, content) && ::fchmod(fd, mode_t(mode)) == 0;
     if (ok && durability == AtomicFile::Durable)
         ok = ::fsync(fd) == 0;
@@ -76,7 +65,7 @@ bool replace(const QString& path, const QByteArray& content, int mode, AtomicFil
         ::unlink(tempName.constData());
         return false;
     }
-    return durability == AtomicFile::CacheOnly || syncFolder(folder);
+    return durability == AtomicFile::CacheOnly || AtomicFile::syncFolder(folder);
 }
 
 // The last byte is read through the descriptor the append writes with.
@@ -115,6 +104,24 @@ bool AtomicFile::append(const QString& path, const QByteArray& lines, int mode)
     if (!ok && measured && ::ftruncate(fd, before.st_size) == 0)
         ::fdatasync(fd);
     return (::close(fd) == 0) && ok;
+}
+
+int AtomicFile::createUnfinished(const QString& path, QByteArray& temporary)
+{
+    temporary = temporaryPath(path);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        qWarning() << "Cannot create a temporary file in" << QFileInfo(path).absolutePath();
+    return fd;
+}
+
+bool AtomicFile::syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
 }
 
 int AtomicFile::modeOf(const QString& path, int fallback)

@@ -41,6 +41,12 @@ public:
     // where there is no file yet.
     static int modeOf(const QString& path, int fallback);
 
+    // The hidden temporary file a rewrite of path starts with, created and
+    // open for writing: its descriptor, or -1 (and no file) on failure.
+    static int createUnfinished(const QString& path, QByteArray& temporaryPath);
+    // Flushes a folder's entries, so that a rename in it outlasts a power cut.
+    static bool syncFolder(const QString& folder);
+
     // A rewrite cut short (a crash, a kill, a power cut) leaves its
     // temporary file behind: ".<name>.unfinished-XXXXXX". Removes those in
     // the folder (not below it) and returns how many. Call it only while no

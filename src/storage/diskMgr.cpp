@@ -53,8 +53,13 @@ void diskMgr::checkAvailableSpace()
 
 qint64 diskMgr::freeBytes() const
 {
+    return freeBytesOf(PathUtils::homeDirPath());
+}
+
+qint64 diskMgr::freeBytesOf(const QString& path)
+{
     struct statvfs space {};
-    if (statvfs(QFile::encodeName(PathUtils::homeDirPath()).constData(), &space) != 0)
+    if (statvfs(QFile::encodeName(path).constData(), &space) != 0)
         return -1;
     return qint64(space.f_bavail) * qint64(space.f_frsize);
 }

@@ -18,6 +18,10 @@ public:
 
     void checkAvailableSpace();
 
+    // Bytes free to the program on the file system holding path, or -1
+    // when it cannot be measured.
+    static qint64 freeBytesOf(const QString& path);
+
 signals:
     void diskSpaceAlert(QString title, QString text);
 

@@ -320,6 +320,38 @@ TEST_F(SocketIOClientTest, CommandsBeforeAuthenticationSuccessAreRefusedWithoutR
     EXPECT_TRUE(ack.value(QStringLiteral("errorLogs")).isArray()) << QJsonDocument(ack).toJson().toStdString();
 }
 
+// Frames the decoder cannot read are answered 400 where they carry an
+// acknowledgement id, touch nothing, and the channel goes on.
+TEST_F(SocketIOClientTest, UnreadableCommandIsRefusedWhereItAsksForAnAnswer)
+{
+    const QString nested = QString(300, QLatin1Char('[')) + QString(300, QLatin1Char(']'));
+    const struct
+    {
+        const char* name;
+        QString payload;
+    } cases[] = {
+        {"lone surrogate", QStringLiteral(R"(["put.settings",{"uid":"KILN-0001","timezone":"\ud800"}])")},
+        {"nesting past the limit", QStringLiteral(R"(["put.settings",{"uid":"KILN-0001","timezone":%1}])").arg(nested)},
+        {"number out of range", QStringLiteral(R"(["put.settings",{"uid":"KILN-0001","maxTemp":1e400}])")},
+    };
+    const QJsonObject settingsBefore = config->settings->getSettings();
+    open();
+    ASSERT_TRUE(established(1));
+    const QJsonObject refusal = withUid(error(
+        QStringLiteral("The command could not be read: its JSON is invalid, nested too deeply or holds a number out of range"),
+        400));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString::fromLatin1(c.name);
+        ASSERT_TRUE(peer.emitRaw(id, c.payload));
+        EXPECT_EQ(firstAckArgument(peer.waitForAck(id, kWaitMs)), refusal);
+    }
+    EXPECT_EQ(config->settings->getSettings(), settingsBefore);
+    const QJsonObject ack = command(QStringLiteral("after"), QStringLiteral("delete.errorLogs"), {QJsonObject{{QStringLiteral("uid"), kUid}}});
+    EXPECT_TRUE(ack.value(QStringLiteral("errorLogs")).isArray());
+    EXPECT_EQ(peer.records(QStringLiteral("connection")).size(), 1);
+}
+
 // ------------------------------------------------------------ authentication and reconnection
 
 TEST_F(SocketIOClientTest, EveryOpeningAuthenticatesWithTheTokenAndUidLastSetAfterTheSameGrowingDelays)

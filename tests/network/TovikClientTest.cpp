@@ -9,6 +9,7 @@
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "engine/logsManager.h"
+#include "network/ReplyBounds.h"
 #include "network/TovikClient.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -186,6 +188,17 @@ protected:
         }
     }
 
+    // Fires the deadline of the one request under way, once its timer is
+    // seen to run at the client's deadline.
+    void fireDeadline()
+    {
+        const QList<QTimer*> deadlines = network()->findChildren<QTimer*>(QLatin1String(ReplyBounds::deadlineTimerName));
+        ASSERT_EQ(deadlines.size(), 1);
+        ASSERT_TRUE(deadlines.first()->isActive());
+        EXPECT_EQ(deadlines.first()->interval(), TovikClient::requestDeadlineMs);
+        deadlines.first()->start(0);
+    }
+
     static QList<QJsonObject> onPath(const QList<QJsonObject>& requests, const QString& path)
     {
         QList<QJsonObject> out;
@@ -254,6 +267,96 @@ TEST_F(TovikClientTest, TokenRepliesEndInTheirResult)
     const QList<QJsonObject> requests = requestsUpToMarker(QStringLiteral("marker"));
     EXPECT_EQ(onPath(requests, QStringLiteral("/auth/accessToken")).size(), 4);
     EXPECT_EQ(onPath(requests, QStringLiteral("/devices/configuration/data")).size(), 1);
+}
+
+// A token reply past the size limit is cut off there, one that drips is
+// ended by the deadline, and a token that a header cannot carry as it is,
+// or that is no string, is not taken: each is a failed token request.
+TEST_F(TovikClientTest, HostileTokenRepliesFailTheRequest)
+{
+    makeClient();
+    const QString tooLarge = QStringLiteral("AuthToken request error: the reply is larger than %1 bytes").arg(TovikClient::maxReplyBytes);
+    const QString tooLong = QStringLiteral("AuthToken request error: the request took longer than %1 ms").arg(TovikClient::requestDeadlineMs);
+    const QString wrong = QStringLiteral("Wrong response for authToken.");
+    const struct
+    {
+        const char* name;
+        CloudPeer::TokenMode mode;
+        bool dripping;
+        QString error;
+    } cases[] = {
+        {"200 MB", CloudPeer::TokenMode::huge, false, tooLarge},
+        {"endless", CloudPeer::TokenMode::endless, false, tooLarge},
+        {"dripping", CloudPeer::TokenMode::drip, true, tooLong},
+        {"a number", CloudPeer::TokenMode::numberToken, false, wrong},
+        {"holding CR LF and a header", CloudPeer::TokenMode::crlfToken, false, wrong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(peer.setTokenMode(c.mode, 1));
+        const int before = tokens->count();
+        const int requestsBefore = peer.records(QStringLiteral("request")).size();
+        client->requestAuthToken();
+        if (c.dripping) {
+            ASSERT_TRUE(eventually([&] { return peer.records(QStringLiteral("request")).size() > requestsBefore; }, kWaitMs));
+            fireDeadline();
+        }
+        // Well within the deadline: the size limit ends the others.
+        ASSERT_TRUE(eventually([&] { return tokens->count() > before; }, kWaitMs));
+        const QList<QVariant> result = tokens->takeLast();
+        EXPECT_FALSE(result.at(0).toBool());
+        EXPECT_EQ(result.at(1).toString(), c.error);
+        EXPECT_EQ(client->authorizationToken(), QString());
+    }
+    // Nothing was taken, so the posts go out without a token and no
+    // injected header.
+    const QList<QJsonObject> requests = requestsUpToMarker(QStringLiteral("marker"));
+    EXPECT_TRUE(onPath(requests, QStringLiteral("/devices/configuration/data")).isEmpty());
+    const QJsonObject marker = peer.records(QStringLiteral("request")).last();
+    EXPECT_FALSE(marker.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("authorization")));
+    takeToken();
+    EXPECT_TRUE(tokens->takeLast().at(0).toBool());
+    EXPECT_EQ(client->authorizationToken(), kToken);
+}
+
+// A data reply past the size limit is cut off there, one that drips is
+// ended by the deadline; either way the posts behind it go out.
+TEST_F(TovikClientTest, HeldOrOversizedDataReplyEndsAndThePostsBehindGoOut)
+{
+    makeClient();
+    const struct
+    {
+        const char* name;
+        CloudPeer::DataMode mode;
+        bool dripping;
+        QString logged;
+    } cases[] = {
+        {"200 MB", CloudPeer::DataMode::huge, false, QStringLiteral("the reply is larger than 65536 bytes")},
+        {"endless", CloudPeer::DataMode::endless, false, QStringLiteral("the reply is larger than 65536 bytes")},
+        {"dripping", CloudPeer::DataMode::drip, true, QStringLiteral("the request took longer than 60000 ms")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int linesBefore = messages->lines().size();
+        ASSERT_TRUE(peer.setDataMode(c.mode, 1));
+        const int hostileBefore = peer.records(QStringLiteral("hostile")).size();
+        const QString marker = QStringLiteral("after %1").arg(QLatin1String(c.name));
+        client->postUpdatedKilnTemp({double(hostileBefore), 1200, 1200});
+        client->pushNotification(marker);
+        if (c.dripping) {
+            const auto isHeldPost = [hostileBefore](const QJsonObject& r) {
+                return text(r, "path") == QStringLiteral("/devices/kilns/data")
+                    && bodyOf(r).value(QStringLiteral("tc1Temp")) == hostileBefore;
+            };
+            ASSERT_FALSE(peer.waitForRecord(QStringLiteral("request"), isHeldPost, kWaitMs).isEmpty());
+            fireDeadline();
+        }
+        const auto isMarker = [&marker](const QJsonObject& r) { return bodyOf(r).value(QStringLiteral("message")) == marker; };
+        EXPECT_FALSE(peer.waitForRecord(QStringLiteral("request"), isMarker, kWaitMs).isEmpty());
+        // The peer saw the client leave.
+        EXPECT_TRUE(eventually([&] { return peer.records(QStringLiteral("hostile")).size() > hostileBefore; }, kWaitMs));
+        EXPECT_FALSE(messages->lines().mid(linesBefore).filter(QStringLiteral("TovikClient: a request to /api/devices/kilns/data was ended: ") + c.logged).isEmpty());
+    }
 }
 
 // The package in its order, each body compact with the "uid", each request

@@ -6,6 +6,7 @@
 #include "TlsSysrootFixture.h"
 
 #include "network/ftpGet.h"
+#include "storage/diskMgr.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -36,12 +38,14 @@ const QString kUpdateFolder = QStringLiteral("/usr/swUpdate");
 class DownloaderThread
 {
 public:
-    DownloaderThread()
+    using Make = std::function<std::unique_ptr<ftpGet>()>;
+
+    explicit DownloaderThread(const Make& make = [] { return std::make_unique<ftpGet>(); })
     {
         thread.setObjectName(QStringLiteral("Network Thread"));
         anchor.moveToThread(&thread);
         thread.start();
-        run([this] { downloader = std::make_unique<ftpGet>(); });
+        run([this, &make] { downloader = make(); });
     }
     ~DownloaderThread()
     {
@@ -62,8 +66,12 @@ public:
     // Starts a run with the listing url and waits for its end.
     bool fetch(const QString& url)
     {
-        run([&] { downloader->getFileList(QUrl(url)); });
+        start(url);
         return eventually([this] { return !isRunning(); }, kWaitMs);
+    }
+    void start(const QString& url)
+    {
+        run([&] { downloader->getFileList(QUrl(url)); });
     }
 
     std::unique_ptr<ftpGet> downloader;
@@ -71,6 +79,22 @@ public:
 private:
     QThread thread;
     QObject anchor;
+};
+
+// The downloader with the free space of its disk pinned.
+class PinnedSpaceDownloader : public ftpGet
+{
+public:
+    explicit PinnedSpaceDownloader(qint64 free)
+        : free(free)
+    {
+    }
+
+protected:
+    qint64 freeBytes() const override { return free; }
+
+private:
+    const qint64 free;
 };
 
 QByteArray updateBytes()
@@ -242,8 +266,8 @@ TEST_F(ftpGetTest, EachFileIsCheckedAgainstItsOwnDigest)
     }
 }
 
-// A file that cannot be put in place is not announced, and leaves no
-// part of itself behind.
+// A file that cannot be written is not fetched, not announced, and leaves
+// no part of itself behind.
 TEST_F(ftpGetTest, UpdateThatCannotBeWrittenIsNotAnnounced)
 {
     if (!makeReadOnly(kUpdateFolder))
@@ -253,9 +277,82 @@ TEST_F(ftpGetTest, UpdateThatCannotBeWrittenIsNotAnnounced)
     QSignalSpy done(network.downloader.get(), &ftpGet::done);
     ASSERT_TRUE(network.fetch(peer.updateFolderUrl()));
 
-    EXPECT_EQ(requestedNames(peer), (QStringList{QString(), QStringLiteral("md5"), kUpdateName}));
+    EXPECT_EQ(requestedNames(peer), (QStringList{QString(), QStringLiteral("md5")}));
     EXPECT_EQ(done.count(), 0);
     EXPECT_EQ(snapshot(), before);
+}
+
+// A file streams into a hidden file beside its target as it comes; one
+// that drips without end is ended by the run's deadline, and its part is
+// removed with the folder made for it.
+TEST_F(ftpGetTest, DrippingFileIsStreamedToDiskAndEndedByTheDeadline)
+{
+    ASSERT_TRUE(peer.setDownloadMode(CloudPeer::DownloadMode::drip));
+    ASSERT_TRUE(peer.setDripInterval(20));
+    const QMap<QString, QByteArray> before = snapshot();
+    DownloaderThread network;
+    QSignalSpy done(network.downloader.get(), &ftpGet::done);
+    network.start(peer.updateFolderUrl());
+
+    const auto partial = [this] {
+        const QFileInfoList files = QDir(rooted(kUpdateFolder)).entryInfoList(QDir::Files | QDir::Hidden);
+        return files.size() == 1 && files.first().fileName().startsWith(QLatin1Char('.') + kUpdateName + QStringLiteral(".unfinished-"))
+            && files.first().size() >= 3;
+    };
+    ASSERT_TRUE(eventually(partial, kWaitMs));
+    network.run([&] {
+        auto* deadline = network.downloader->findChild<QTimer*>(QStringLiteral("downloadDeadline"));
+        ASSERT_NE(deadline, nullptr);
+        EXPECT_TRUE(deadline->isActive());
+        EXPECT_EQ(deadline->interval(), ftpGet::downloadDeadlineMs);
+        deadline->start(0);
+    });
+    ASSERT_TRUE(eventually([&] { return !network.isRunning(); }, kWaitMs));
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(messages->contains(QStringLiteral("the download took longer than %1 ms").arg(ftpGet::downloadDeadlineMs)));
+    // The peer saw the download end.
+    EXPECT_TRUE(eventually([&] { return !peer.records(QStringLiteral("hostile")).isEmpty(); }, kWaitMs));
+}
+
+// The files of a run may together take the free space less the logs'
+// room: one more byte and none lands, nor any part of one.
+TEST_F(ftpGetTest, UpdateLargerThanTheFreeSpaceIsRefused)
+{
+    const QString older = QStringLiteral("20221201_Tovik_controller_R71");
+    QFile olderFile(served.filePath(older));
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write(bytes);
+    olderFile.close();
+    const QString digests = md5Hex(bytes) + QStringLiteral("  ") + older + QStringLiteral("\n") + md5Hex(bytes)
+        + QStringLiteral("  ") + kUpdateName + QStringLiteral("\n");
+    ASSERT_TRUE(peer.setDigestText(digests));
+    const qint64 both = 2 * bytes.size();
+    const struct
+    {
+        const char* name;
+        qint64 free;
+        QStringList landed;
+    } cases[] = {
+        {"one byte short", diskMgr::requiredBytes + both - 1, {}},
+        {"room for one of two", diskMgr::requiredBytes + bytes.size(), {}},
+        {"just enough", diskMgr::requiredBytes + both, {older, kUpdateName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(rooted(kUpdateFolder)).removeRecursively());
+        const QMap<QString, QByteArray> before = snapshot();
+        DownloaderThread network([&c] { return std::make_unique<PinnedSpaceDownloader>(c.free); });
+        QSignalSpy done(network.downloader.get(), &ftpGet::done);
+        ASSERT_TRUE(network.fetch(peer.updateFolderUrl()));
+        EXPECT_EQ(done.count(), c.landed.isEmpty() ? 0 : 1);
+        if (c.landed.isEmpty()) {
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(messages->contains(QStringLiteral("the update needs more room than the disk has")));
+        } else {
+            EXPECT_EQ(QDir(rooted(kUpdateFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.landed);
+        }
+    }
 }
 
 // Each way a download can go wrong ends the run with the update folder and

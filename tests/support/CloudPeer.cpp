@@ -19,6 +19,31 @@ QString tokenModeName(CloudPeer::TokenMode mode)
         return QStringLiteral("notJson");
     case CloudPeer::TokenMode::unauthorized:
         return QStringLiteral("unauthorized");
+    case CloudPeer::TokenMode::numberToken:
+        return QStringLiteral("numberToken");
+    case CloudPeer::TokenMode::crlfToken:
+        return QStringLiteral("crlfToken");
+    case CloudPeer::TokenMode::huge:
+        return QStringLiteral("huge");
+    case CloudPeer::TokenMode::endless:
+        return QStringLiteral("endless");
+    case CloudPeer::TokenMode::drip:
+        return QStringLiteral("drip");
+    }
+    return {};
+}
+
+QString dataModeName(CloudPeer::DataMode mode)
+{
+    switch (mode) {
+    case CloudPeer::DataMode::good:
+        return QStringLiteral("good");
+    case CloudPeer::DataMode::huge:
+        return QStringLiteral("huge");
+    case CloudPeer::DataMode::endless:
+        return QStringLiteral("endless");
+    case CloudPeer::DataMode::drip:
+        return QStringLiteral("drip");
     }
     return {};
 }
@@ -36,6 +61,8 @@ QString downloadModeName(CloudPeer::DownloadMode mode)
         return QStringLiteral("hostileNames");
     case CloudPeer::DownloadMode::redirect:
         return QStringLiteral("redirect");
+    case CloudPeer::DownloadMode::drip:
+        return QStringLiteral("drip");
     }
     return {};
 }
@@ -115,6 +142,12 @@ bool CloudPeer::emitEvent(const QString& id, const QString& event, const QJsonAr
         {QStringLiteral("event"), event}, {QStringLiteral("args"), args}, {QStringLiteral("ack"), askAck}}));
 }
 
+bool CloudPeer::emitRaw(const QString& id, const QString& payload)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("emitRaw")}, {QStringLiteral("id"), id},
+        {QStringLiteral("payload"), payload}}));
+}
+
 bool CloudPeer::closeConnection()
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("close")}}));
@@ -141,6 +174,18 @@ bool CloudPeer::setTokenMode(TokenMode mode, int requests)
 bool CloudPeer::setToken(const QString& token)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("token")}, {QStringLiteral("token"), token}}));
+}
+
+bool CloudPeer::setDataMode(DataMode mode, int requests)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("dataMode")},
+                               {QStringLiteral("mode"), dataModeName(mode)},
+                               {QStringLiteral("count"), requests}}));
+}
+
+bool CloudPeer::setDripInterval(int ms)
+{
+    return carriedOut(control({{QStringLiteral("op"), QStringLiteral("dripInterval")}, {QStringLiteral("ms"), ms}}));
 }
 
 bool CloudPeer::requireToken(bool require)

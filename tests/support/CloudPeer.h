@@ -38,10 +38,12 @@ public:
     };
 
     // How the download server answers (see tools/cloud-peer/server.js).
-    enum class DownloadMode { good, wrongDigest, missingFile, hostileNames, redirect };
+    enum class DownloadMode { good, wrongDigest, missingFile, hostileNames, redirect, drip };
 
     // What the token endpoint answers a request with the right API key.
-    enum class TokenMode { good, emptyObject, notJson, unauthorized };
+    enum class TokenMode { good, emptyObject, notJson, unauthorized, numberToken, crlfToken, huge, endless, drip };
+    // What the data endpoints answer: {} or a hostile body (see server.js).
+    enum class DataMode { good, huge, endless, drip };
 
     using Match = std::function<bool(const QJsonObject&)>;
 
@@ -64,12 +66,19 @@ public:
 
     // Each true when the peer carried the command out.
     bool emitEvent(const QString& id, const QString& event, const QJsonArray& args, bool askAck = true);
+    // An event packet with an acknowledgement id whose payload is this text
+    // as it is, readable JSON or not.
+    bool emitRaw(const QString& id, const QString& payload);
     bool closeConnection();
     bool dropConnection();
     bool setTokenMode(TokenMode mode);
     // The mode for the next `requests` token requests only, then good again.
     bool setTokenMode(TokenMode mode, int requests);
     bool setToken(const QString& token);
+    // The mode for the next `requests` data requests only, then good again.
+    bool setDataMode(DataMode mode, int requests);
+    // The pause between two bytes of a dripping body.
+    bool setDripInterval(int ms);
     bool answerAuthentication(bool answer);
     // Data requests without the current token answer 401 while required.
     bool requireToken(bool require);

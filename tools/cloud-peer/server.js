@@ -24,10 +24,20 @@
 //       recorded as {"kind": "ack", "id": "a", ...}; "ack": false asks for none
 //   {"op": "close"}         the server leaves the connection normally
 //   {"op": "drop"}          the connection's socket is destroyed, no close frames
-//   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized", "count": n}
+//   {"op": "tokenMode", "mode": "good" | "emptyObject" | "notJson" | "unauthorized" | "numberToken"
+//          | "crlfToken" | "huge" | "endless" | "drip", "count": n}
 //       how the token endpoint answers; with "count", only the next n
 //       requests, after which it answers "good" again (a test then need not
-//       race the controller's retry timers to switch it back)
+//       race the controller's retry timers to switch it back). "numberToken"
+//       gives {"token": 12345}; "crlfToken" a token holding CR LF and a
+//       header line; "huge", "endless" and "drip" are hostile bodies (below)
+//   {"op": "dataMode", "mode": "good" | "huge" | "endless" | "drip", "count": n}
+//       the same for the data endpoints' replies (status 200)
+//   {"op": "emitRaw", "id": "a", "payload": "[\"put.settings\",{...}]"}
+//       sends the text as the socket.io event packet's payload as it is (it
+//       need not be valid JSON) with an acknowledgement id, recorded as for
+//       "emit"
+//   {"op": "dripInterval", "ms": n}   the pause between two bytes of a "drip" body
 //   {"op": "token", "token": "..."}   the token handed out and expected
 //   {"op": "answerAuthentication", "answer": false}   leaves "authentication" unanswered
 //   {"op": "requireToken", "require": true}   data requests without "Bearer <token>" answer 401
@@ -46,7 +56,13 @@
 // "names" instead of the folder's files and serves the last file's bytes for
 // any of them; "redirect" answers every file but "md5" with 302 to
 // "location" followed by the file's name. A "digest" text is answered for
-// "md5" as it is.
+// "md5" as it is; "drip" serves every file but "md5" one byte per drip
+// interval, without end.
+//
+// Hostile bodies: "huge" is HUGE_BODY_BYTES with its length given; "endless"
+// streams without a length until the client leaves; "drip" sends one byte
+// per drip interval (1000 ms unless set) until the client leaves, each
+// recorded as {"kind": "hostile", "mode", "path", "bytes"} when it ends.
 'use strict';
 
 const crypto = require('crypto');
@@ -74,9 +90,14 @@ const DATA_ENDPOINTS = new Set([
   'DELETE /devices/schedules',
 ]);
 const RECORDED_HEADERS = ['authorization', 'x-api-key', 'content-type'];
-const TOKEN_MODES = ['good', 'emptyObject', 'notJson', 'unauthorized'];
+const TOKEN_MODES = ['good', 'emptyObject', 'notJson', 'unauthorized', 'numberToken', 'crlfToken', 'huge', 'endless',
+  'drip'];
+const HOSTILE_BODIES = ['huge', 'endless', 'drip'];
+const DATA_MODES = ['good', ...HOSTILE_BODIES];
+const HUGE_BODY_BYTES = 200 * 1024 * 1024;
+const ENDLESS_CHUNK = Buffer.alloc(64 * 1024, 'x');
 const UPDATE_PATH = '/softwareupdate/Varnel/';
-const DOWNLOAD_MODES = ['good', 'wrongDigest', 'missingFile', 'hostileNames', 'redirect'];
+const DOWNLOAD_MODES = ['good', 'wrongDigest', 'missingFile', 'hostileNames', 'redirect', 'drip'];
 const MAX_PAYLOAD_BYTES = 64 * 1024 * 1024; // room for a log archive in one acknowledgement
 
 const recordPath = option('record');
@@ -86,6 +107,9 @@ let tokenMode = 'good';
 let tokenModeLeft = Infinity; // requests answered in tokenMode before it falls back to 'good'
 let answerAuthentication = true;
 let requireToken = false;
+let dataMode = 'good';
+let dataModeLeft = Infinity;
+let dripMs = 1000;
 const updateDir = option('update-dir', '');
 const updateCredentials = 'Basic ' + Buffer.from(`${option('update-user', '')}:${option('update-password', '')}`)
   .toString('base64');
@@ -134,7 +158,10 @@ function tokenReply(req) {
     case 'good': return { status: 200, body: JSON.stringify({ token }) };
     case 'emptyObject': return { status: 200, body: '{}' };
     case 'notJson': return { status: 200, body: '<html>token service</html>', type: 'text/html' };
-    default: return { status: 401, body: '{"message":"unauthorized"}' };
+    case 'numberToken': return { status: 200, body: '{"token":12345}' };
+    case 'crlfToken': return { status: 200, body: JSON.stringify({ token: `${token}\r\nX-Injected: 1` }) };
+    case 'unauthorized': return { status: 401, body: '{"message":"unauthorized"}' };
+    default: return { status: 200, hostile: tokenMode };
   }
 }
 
@@ -142,7 +169,9 @@ function restReply(req, endpoint) {
   if (endpoint === TOKEN_ENDPOINT) return tokenReply(req);
   if (DATA_ENDPOINTS.has(`${req.method} ${endpoint}`)) {
     if (requireToken && !authorized(req, endpoint)) return { status: 401, body: '{"message":"token expired"}' };
-    return { status: 200, body: '{}' };
+    if (dataModeLeft <= 0) dataMode = 'good';
+    dataModeLeft -= 1;
+    return dataMode === 'good' ? { status: 200, body: '{}' } : { status: 200, hostile: dataMode };
   }
   return { status: 404, body: '{"message":"not found"}' };
 }
@@ -180,6 +209,7 @@ function digestText() {
 function fileReply(name) {
   if (download.mode === 'missingFile' && download.names.includes(name)) return { status: 404, body: 'not found' };
   if (name === 'md5') return { status: 200, body: digestText() };
+  if (download.mode === 'drip') return { status: 200, hostile: 'drip' };
   if (download.mode === 'redirect') return { status: 302, body: '', location: download.location + name };
   if (download.mode === 'hostileNames') return { status: 200, body: lastUpdateBytes() };
   if (!updateFiles().includes(name)) return { status: 404, body: 'not found' };
@@ -206,8 +236,56 @@ function handleDownload(req, res, pathname) {
   const headers = { 'Content-Type': reply.type || 'application/octet-stream' };
   if (reply.status === 401) headers['WWW-Authenticate'] = 'Basic realm="software update"';
   if (reply.location) headers.Location = reply.location;
+  if (reply.hostile) {
+    sendHostile(res, reply.hostile, pathname, headers);
+    return;
+  }
   res.writeHead(reply.status, headers);
   res.end(reply.body);
+}
+
+// ---- hostile bodies
+
+function sendHostile(res, mode, where, headers) {
+  let bytes = 0;
+  let timer = null;
+  let ended = false;
+  const end = () => {
+    if (ended) return;
+    ended = true;
+    clearInterval(timer);
+    record({ kind: 'hostile', mode, path: where, bytes });
+  };
+  res.on('close', end);
+  const write = (chunk) => {
+    bytes += chunk.length;
+    return res.write(chunk);
+  };
+  if (mode === 'huge') {
+    res.writeHead(200, { ...headers, 'Content-Length': HUGE_BODY_BYTES });
+    let left = HUGE_BODY_BYTES;
+    const pump = () => {
+      while (left > 0 && !ended) {
+        const chunk = ENDLESS_CHUNK.subarray(0, Math.min(left, ENDLESS_CHUNK.length));
+        left -= chunk.length;
+        if (!write(chunk)) return;
+      }
+      if (left === 0) res.end();
+    };
+    res.on('drain', pump);
+    pump();
+  } else if (mode === 'endless') {
+    res.writeHead(200, headers);
+    const pump = () => {
+      while (!ended && write(ENDLESS_CHUNK)) { /* until the socket's buffer is full */ }
+    };
+    res.on('drain', pump);
+    pump();
+  } else {
+    res.writeHead(200, headers);
+    write(Buffer.from('{'));
+    timer = setInterval(() => write(Buffer.from(' ')), dripMs);
+  }
 }
 
 function handleRequest(req, res) {
@@ -234,6 +312,10 @@ function handleRequest(req, res) {
       body: Buffer.concat(chunks).toString('utf8'),
       status: reply.status,
     });
+    if (reply.hostile) {
+      sendHostile(res, reply.hostile, endpoint, { 'Content-Type': 'application/json' });
+      return;
+    }
     res.writeHead(reply.status, { 'Content-Type': reply.type || 'application/json' });
     res.end(reply.body);
   });
@@ -292,10 +374,37 @@ function emitCommand(command) {
   return { ok: true, connection };
 }
 
+// Registered as socket.io's own emit() registers an acknowledgement, so the
+// answer is recorded like any other.
+function emitRawCommand(command) {
+  if (!latest) return { ok: false, error: 'no connection' };
+  const socket = latest;
+  const connection = socket.data.connection;
+  const ackId = socket.nsp._ids++;
+  socket.acks.set(ackId, (...reply) => record({ kind: 'ack', id: command.id === undefined ? null : command.id,
+    event: null, connection, args: withAttachmentsSaved(reply) }));
+  socket.conn.write(`2${ackId}${String(command.payload)}`);
+  return { ok: true, connection };
+}
+
 function perform(command) {
   switch (command.op) {
     case 'emit':
       return emitCommand(command);
+    case 'emitRaw':
+      return emitRawCommand(command);
+    case 'dataMode':
+      if (!DATA_MODES.includes(command.mode)) return { ok: false, error: 'unknown data mode' };
+      if (command.count !== undefined && !(Number.isInteger(command.count) && command.count >= 0)) {
+        return { ok: false, error: 'count is not a whole number' };
+      }
+      dataMode = command.mode;
+      dataModeLeft = command.count === undefined ? Infinity : command.count;
+      return { ok: true };
+    case 'dripInterval':
+      if (!(Number.isInteger(command.ms) && command.ms > 0)) return { ok: false, error: 'ms is not a positive number' };
+      dripMs = command.ms;
+      return { ok: true };
     case 'close':
       if (!latest) return { ok: false, error: 'no connection' };
       latest.disconnect(true);

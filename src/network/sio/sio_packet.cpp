@@ -445,16 +445,29 @@ bool packet_manager::put_text(const std::string& frame)
     if (pos < frame.size()) {
         pack.m_message = json::read(frame.data() + pos, frame.size() - pos);
         if (!pack.m_message)
-            return false;
+            return refuse_payload(pack);
     }
     if (!payloadFits(pack.m_type, pack.m_message))
-        return false;
+        return refuse_payload(pack);
     if (isBinaryType(pack.m_type) && attachments > 0) {
         m_pending.reset(new packet(std::move(pack)));
         m_expected_attachments = static_cast<size_t>(attachments);
         return true;
     }
     return finish(pack, {});
+}
+
+// The frame stays invalid; an event that asks for an answer still gets
+// one. Its attachments, if it announced any, find nothing pending.
+bool packet_manager::refuse_payload(packet& pack)
+{
+    const bool event = pack.m_type == packet::type_event || pack.m_type == packet::type_binary_event;
+    if (event && pack.m_pack_id >= 0 && m_on_decoded) {
+        pack.m_message.reset();
+        pack.m_unreadable = true;
+        m_on_decoded(pack);
+    }
+    return false;
 }
 
 bool packet_manager::finish(packet& pack, std::vector<std::shared_ptr<const std::string>> attachments)

@@ -41,6 +41,11 @@ public:
     const message::ptr& get_message() const { return m_message; }
     // The frame's text after its type digit, for ping and pong ("probe").
     const std::string& get_frame_data() const { return m_frame_data; }
+    // An event whose payload could not be read (invalid JSON, nesting past
+    // the limit, a number out of range, a shape no event has), handed on
+    // without a message only because it asks for an acknowledgement, so
+    // that it can be refused.
+    bool is_unreadable() const { return m_unreadable; }
 
 private:
     friend class packet_manager;
@@ -52,6 +57,7 @@ private:
     int m_pack_id = -1;
     message::ptr m_message;
     std::string m_frame_data;
+    bool m_unreadable = false;
 };
 
 // Turns packets into websocket frames and frames back into packets, joining
@@ -78,6 +84,8 @@ public:
     // when it is a text frame that cuts into a binary packet still owed
     // attachments: that packet is dropped, the frame itself still decoded.
     // An attachment that takes its packet past the bounds drops the packet.
+    // An invalid event frame whose acknowledgement id can be read is still
+    // delivered, as an unreadable packet (packet::is_unreadable).
     bool put_payload(const std::string& frame, bool is_binary = false);
 
     // Drops a packet still waiting for attachments.
@@ -87,6 +95,7 @@ private:
     bool put_text(const std::string& frame);
     bool put_attachment(const std::string& frame);
     bool finish(packet& pack, std::vector<std::shared_ptr<const std::string>> attachments);
+    bool refuse_payload(packet& pack);
 
     decode_callback m_on_decoded;
     std::unique_ptr<packet> m_pending;

@@ -34,6 +34,13 @@ void socket::off_all()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_listeners.clear();
+    m_unreadable_listener = nullptr;
+}
+
+void socket::on_unreadable(unreadable_listener listener)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unreadable_listener = std::move(listener);
 }
 
 void socket::emit(const std::string& name, const message::list& args, ack_listener ack)
@@ -117,6 +124,10 @@ void socket::on_packet(const packet& p)
 
 void socket::on_event(const packet& p)
 {
+    if (p.is_unreadable()) {
+        on_unreadable_event(p);
+        return;
+    }
     const auto& values = p.get_message()->get_vector();
     const std::string& name = values.front()->get_string();
     event_listener_aux listener;
@@ -132,6 +143,20 @@ void socket::on_event(const packet& p)
     listener(name, values.size() > 1 ? values[1] : message::ptr(), need_ack, ack);
     if (need_ack)
         m_owner->send(packet(m_nsp, ack.to_array_message(), p.get_pack_id(), true));
+}
+
+void socket::on_unreadable_event(const packet& p)
+{
+    unreadable_listener listener;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        listener = m_unreadable_listener;
+    }
+    if (!listener)
+        return;
+    message::list ack;
+    listener(ack);
+    m_owner->send(packet(m_nsp, ack.to_array_message(), p.get_pack_id(), true));
 }
 
 void socket::on_ack(const packet& p)

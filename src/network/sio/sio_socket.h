@@ -24,6 +24,8 @@ public:
     using event_listener_aux =
         std::function<void(const std::string& name, const message::ptr& message, bool need_ack, message::list& ack_message)>;
     using ack_listener = std::function<void(const message::list& ack)>;
+    // Fills the acknowledgement of an event that could not be read.
+    using unreadable_listener = std::function<void(message::list& ack_message)>;
 
     socket(client_impl* owner, const std::string& nsp);
 
@@ -31,6 +33,9 @@ public:
     void on(const std::string& event_name, event_listener_aux listener);
     void off(const std::string& event_name);
     void off_all();
+    // Answers every event that could not be read but asks for an
+    // acknowledgement; without it such events go unanswered.
+    void on_unreadable(unreadable_listener listener);
 
     void emit(const std::string& name, const message::list& args = message::list(), ack_listener ack = ack_listener());
 
@@ -47,6 +52,7 @@ public:
 
 private:
     void on_event(const packet& p);
+    void on_unreadable_event(const packet& p);
     void on_ack(const packet& p);
     void send_or_queue(const packet& p);
 
@@ -57,6 +63,7 @@ private:
     bool m_connected = false;
     int m_next_ack_id = 0;
     std::map<std::string, event_listener_aux> m_listeners;
+    unreadable_listener m_unreadable_listener;
     std::map<int, ack_listener> m_acks;
     // Emits made before the namespace opened, sent once it opens.
     std::vector<std::shared_ptr<packet>> m_queued;

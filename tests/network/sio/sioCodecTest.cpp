@@ -300,6 +300,47 @@ TEST(SioCodec, RefusesMalformedFrames)
     }
 }
 
+// An event that asks for an acknowledgement is handed on even when its
+// payload cannot be read, marked so and without a message, so that it can
+// be answered; the frame still counts as invalid.
+TEST(SioCodec, UnreadableEventWithAnAckIdIsHandedOnToBeRefused)
+{
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const struct
+    {
+        std::string frame;
+        std::string nsp;
+        int id; // -1: nothing handed on
+    } cases[] = {
+        {"427[\"put.settings\",{\"timezone\":\"\\ud800\"}]", "/", 7},
+        {"4212[\"put.settings\"," + deep + "]", "/", 12},
+        {"420[\"put.settings\",{\"maxTemp\":1e400}]", "/", 0},
+        {"42/admin,3[\"e\",{\"x\":-1e400}]", "/admin", 3},
+        {"424[1]", "/", 4},                     // no event name
+        {"424[\"e\"", "/", 4},                // cut short
+        {"452-9[\"e\",{\"x\":1e400}]", "/", 9}, // its attachments find nothing pending
+        {"42[\"e\",1e400]", "/", -1},          // no id to answer
+        {"437[\"e\",1e400]", "/", -1},         // an acknowledgement, not an event
+    };
+    for (const auto& c : cases) {
+        packet_manager pm;
+        bool ok = true;
+        const auto packets = decodeAll(pm, {{false, c.frame}}, &ok);
+        EXPECT_FALSE(ok) << c.frame.substr(0, 40);
+        if (c.id < 0) {
+            EXPECT_TRUE(packets.empty()) << c.frame.substr(0, 40);
+            continue;
+        }
+        ASSERT_EQ(packets.size(), 1u) << c.frame.substr(0, 40);
+        EXPECT_TRUE(packets[0].is_unreadable());
+        EXPECT_EQ(packets[0].get_pack_id(), c.id);
+        EXPECT_EQ(packets[0].get_nsp(), c.nsp);
+        EXPECT_FALSE(packets[0].get_message());
+        EXPECT_FALSE(pm.put_payload("x", true));
+        EXPECT_TRUE(pm.put_payload("42[\"next\"]"));
+    }
+}
+
 TEST(SioCodec, ReassemblesBinaryPacketsFromAttachments)
 {
     const std::string big(2 * 1024 * 1024, '\xA5');
