@@ -41,7 +41,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -259,14 +258,15 @@ protected:
         EXPECT_NEAR(lastTemps.value(0), setpointFahrenheit, 10.0);
     }
 
-    // A new setpoint for the first step, and a new title when one is given,
-    // typed into the schedule editor the window shows, then saved.
+    // The edit below, then saved.
     void editAndSave(const QString& setpoint, const QString& newTitle = {})
     {
         ASSERT_NO_FATAL_FAILURE(edit(setpoint, newTitle));
         ASSERT_NO_FATAL_FAILURE(click(window->editSchedulePage, QStringLiteral("savePushButton")));
     }
 
+    // A new setpoint for the first step, and a new title when one is given,
+    // typed into the schedule editor the window shows.
     void edit(const QString& setpoint, const QString& newTitle = {})
     {
         ASSERT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
@@ -509,7 +509,8 @@ TEST_P(WholeProgramStalledSave, AScheduleSavedWhileTheDiskStallsNeitherAbortsThe
     EXPECT_EQ(rowsLost, 0);
     // Fails while a page's save writes and syncs on the GUI thread: the
     // screen then stands still for the whole stall.
-    EXPECT_LT(longestGapMs, 500) << "the screen stood still while the disk stalled";
+    EXPECT_LT(longestGapMs, 500) << "the screen stood still while the disk stalled (expected until the pages' "
+                                    "file writes leave the GUI thread)";
 }
 
 INSTANTIATE_TEST_SUITE_P(From, WholeProgramStalledSave,
