@@ -51,6 +51,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -506,6 +507,7 @@ void stackWidget::executePushButton_clicked(const QString&, int)
     firingRunning = true;
     mode = executeMode;
     tickCounter = 0;
+    lastReadMoveMs = monotonicMs();
     startPath = true;
     updateMode();
     firingActive = true;
@@ -681,10 +683,9 @@ void stackWidget::pulseReceived()
             viewStandbySplash();
         return;
     }
-    if (++tickCounter % inputReadCheckTicks == 0) {
-        tickCounter = 0;
+    // A check that cannot judge yet stays due, and is made at each tick.
+    if (++tickCounter >= inputReadCheckTicks)
         checkInputReads();
-    }
 }
 
 int stackWidget::inputReadCount() const
@@ -692,16 +693,31 @@ int stackWidget::inputReadCount() const
     return host->inputReadCount();
 }
 
+qint64 stackWidget::monotonicMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void stackWidget::checkInputReads()
 {
     readErrorCheckTimer->start(inputReadGuardMs);
     const int readCount = inputReadCount();
     readErrorCheckTimer->stop();
-    if (readCount == lastReadCount) {
-        abortForInputReadError(inputReadErrorText);
+    const qint64 nowMs = monotonicMs();
+    if (readCount != lastReadCount) {
+        lastReadCount = readCount;
+        lastReadMoveMs = nowMs;
+        tickCounter = 0;
         return;
     }
-    lastReadCount = readCount;
+    // Ticks queued while this thread was busy arrive back to back, a check
+    // milliseconds after the last one: an unchanged counter then says
+    // nothing about the reads. Only a whole window of real time does.
+    if (nowMs - lastReadMoveMs < inputReadWindowMs)
+        return;
+    tickCounter = 0;
+    abortForInputReadError(inputReadErrorText);
 }
 
 void stackWidget::readErrorCheckTimeoutActivated()

@@ -105,6 +105,9 @@ public:
 
     static constexpr int standbyTicks = 300;
     static constexpr int inputReadCheckTicks = 30;
+    // The real time over which the input-read check asks the counter to
+    // move: the span of its 30 ticks.
+    static constexpr qint64 inputReadWindowMs = 30000;
     static constexpr int inputReadGuardMs = 10000;
 
     explicit stackWidget(QWidget* parent = nullptr);
@@ -193,6 +196,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // The input controller's read counter, sampled by the input-read check.
     virtual int inputReadCount() const;
+    // Milliseconds on a monotonic clock, by which the check judges the reads.
+    virtual qint64 monotonicMs() const;
 
 private slots:
     // Buttons of the pages, connected by name.
@@ -308,6 +313,8 @@ private:
     bool firingRunning = false;
     int tickCounter = 0;
     int lastReadCount = 0;
+    // When the check last saw the counter move, or the firing started.
+    qint64 lastReadMoveMs = 0;
 
     QPixmap wifiQuality100;
     QPixmap wifiQuality75;

@@ -1,7 +1,7 @@
 // The whole program on the board simulator: the window starts the engine as
 // at power-up, and a kiln owner fires from the real schedule selector, once
 // at once and once after a delay typed on its keypad, edits schedules during
-// a firing, and changes a setting on its page.
+// a firing (once while the disk stalls), and changes a setting on its page.
 
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
@@ -20,24 +20,31 @@
 #include "screens/logs/firingLog.h"
 #include "screens/schedules/ScheduleEditor.h"
 #include "screens/schedules/editSchedule.h"
+#include "screens/schedules/newSchedule.h"
 #include "screens/schedules/scheduleSelector.h"
 #include "screens/schedules/schedules.h"
 #include "screens/settings/cost.h"
 #include "storage/fileIO.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -86,6 +93,81 @@ QByteArray resource(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// How long the disk stalls in the stalled-save test: a few seconds show
+// whether the screen waits on it; CONTROLLER_STALL_SECONDS sets a longer
+// stall to measure what a long one does.
+int stallSeconds()
+{
+    const int fromEnvironment = qEnvironmentVariableIntValue("CONTROLLER_STALL_SECONDS");
+    return fromEnvironment > 0 ? fromEnvironment : 3;
+}
+
+// The longest interval between two runs of a short timer on the GUI thread
+// while it lives: how long the screen stood still.
+class GuiGapMeter
+{
+public:
+    GuiGapMeter()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, sinceLast.restart()); });
+        sinceLast.start();
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.start(50);
+    }
+
+    qint64 longestMs() const { return std::max(longest, sinceLast.elapsed()); }
+
+private:
+    QTimer timer;
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+};
+
+// Lets the disk answer again after the stall, from a thread of its own: the
+// GUI thread may be the one waiting on it.
+class StallEnd
+{
+public:
+    StallEnd(const QString& gate, int stallMs)
+        : worker([this, gate, stallMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+            QFile::remove(gate);
+            ended = true;
+        })
+    {
+    }
+
+    ~StallEnd() { worker.join(); }
+
+    bool over() const { return ended; }
+
+private:
+    std::atomic<bool> ended{false};
+    std::thread worker;
+};
+
+// Answers every message box that shows while it lives with the button of
+// this text, recording each as its shown title and its text.
+class BoxRecorder
+{
+public:
+    explicit BoxRecorder(const QString& answer = QStringLiteral("OK"))
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this, answer] {
+            for (QMessageBox* box : ModalDriver::visibleBoxes()) {
+                boxes << ModalDriver::shownTitle(box) + QStringLiteral(" / ") + box->informativeText();
+                ModalDriver::press(box, answer);
+            }
+        });
+        poll.start(10);
+    }
+
+    QStringList boxes;
+
+private:
+    QTimer poll;
+};
 
 void click(QWidget* page, const QString& buttonName)
 {
@@ -176,9 +258,16 @@ protected:
         EXPECT_NEAR(lastTemps.value(0), setpointFahrenheit, 10.0);
     }
 
-    // A new setpoint for the first step, and a new title when one is given,
-    // typed into the schedule editor the window shows, then saved.
+    // The edit below, then saved.
     void editAndSave(const QString& setpoint, const QString& newTitle = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(edit(setpoint, newTitle));
+        ASSERT_NO_FATAL_FAILURE(click(window->editSchedulePage, QStringLiteral("savePushButton")));
+    }
+
+    // A new setpoint for the first step, and a new title when one is given,
+    // typed into the schedule editor the window shows.
+    void edit(const QString& setpoint, const QString& newTitle = {})
     {
         ASSERT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
         StepTableDriver editor(window->editSchedulePage);
@@ -189,7 +278,41 @@ protected:
             editor.touchTitle();
             editor.enterOnKeyboard(newTitle);
         }
-        ASSERT_NO_FATAL_FAILURE(click(window->editSchedulePage, QStringLiteral("savePushButton")));
+    }
+
+    void startSlowFiring()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseSchedule(slowTitle));
+        ModalDriver::answerNextBox(QStringLiteral("No"));
+        ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
+        ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
+    }
+
+    // The rows of the firing's log missing once the firing has ended and its
+    // log is finished: one at every whole minute of the firing and one at
+    // its end. -1 when the log is not finished in time.
+    int firingLogRowsLost(const QString& logTitle)
+    {
+        const int endSeconds = firingData.last().value(ConfigConstants::elapsedTimeKey).toInt();
+        QStringList lines;
+        const auto finished = [&] {
+            lines = QString::fromUtf8(readFile(QStringLiteral("/usr/firingLogs/") + logTitle + QStringLiteral(".txt")))
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return !lines.isEmpty() && lines.last().startsWith(QLatin1Char('$'));
+        };
+        if (!eventually(finished, firingLimitMs) || lines.size() < 4)
+            return -1;
+        // Title and header first, the firing's time and cost last.
+        const int elapsedColumn = lines.at(1).split(QLatin1Char(',')).indexOf(ConfigConstants::elapsedTimeKey);
+        QList<int> rowSeconds;
+        for (int row = 2; row < lines.size() - 2; ++row)
+            rowSeconds << lines.at(row).split(QLatin1Char(',')).value(elapsedColumn).toInt();
+        int lost = 0;
+        for (int minute = 0; minute <= endSeconds; minute += 60)
+            lost += rowSeconds.contains(minute) ? 0 : 1;
+        if (rowSeconds.isEmpty() || rowSeconds.last() < endSeconds)
+            ++lost;
+        return lost;
     }
 
     // As text, which a failing check prints readably.
@@ -253,10 +376,7 @@ TEST_F(WholeProgram, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRu
 // the firing, which takes the new setpoint and renames its log.
 TEST_F(WholeProgram, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
 {
-    ASSERT_NO_FATAL_FAILURE(chooseSchedule(slowTitle));
-    ModalDriver::answerNextBox(QStringLiteral("No"));
-    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
-    ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
+    ASSERT_NO_FATAL_FAILURE(startSlowFiring());
     const std::string logTitle = latest(ConfigConstants::currentFiringLogTitleKey);
     ASSERT_NE(logTitle.find(slowTitle.toStdString()), std::string::npos) << logTitle;
     ASSERT_EQ(latest(ConfigConstants::setpointKey), "1000");
@@ -290,6 +410,114 @@ TEST_F(WholeProgram, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
     EXPECT_TRUE(eventually([&] { return uploads.size() == 2; }, 5000));
     EXPECT_EQ(uploads, (QStringList{title, renamed}));
 }
+
+// The two editors a schedule is saved from during a firing.
+enum class Editor {
+    SavedSchedule,
+    NewSchedule,
+};
+
+class WholeProgramStalledSave : public WholeProgram, public ::testing::WithParamInterface<Editor>
+{
+protected:
+    // The editor open and filled in, not yet saved; returns its save button.
+    QPushButton* fillEditor()
+    {
+        QWidget* page = nullptr;
+        QString save;
+        if (GetParam() == Editor::SavedSchedule) {
+            window->showPage(stackWidget::executeIndex);
+            click(window->executePage, QStringLiteral("editSchedulePushButton"));
+            edit(editedSetpoint);
+            page = window->editSchedulePage;
+            save = QStringLiteral("savePushButton");
+        } else {
+            window->newSchedulePushButton_clicked();
+            StepTableDriver editor(window->newSchedulePage);
+            editor.touchTitle();
+            editor.enterOnKeyboard(newTitle);
+            click(window->newSchedulePage, QStringLiteral("addStepPushButton"));
+            const BoxRecorder noSwitches(QStringLiteral("No"));
+            for (const QString& entry : {QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("0")})
+                StepTableDriver::enterOnKeypad(editor.shownKeypad(), entry);
+            page = window->newSchedulePage;
+            save = QStringLiteral("saveNewSchedulePushButton");
+        }
+        return page->findChild<QPushButton*>(save);
+    }
+
+    // The edit of the running schedule reaches the firing; a new schedule
+    // reaches its file and leaves the firing alone.
+    bool saveArrived() const
+    {
+        if (GetParam() == Editor::SavedSchedule)
+            return latest(ConfigConstants::setpointKey) == editedSetpoint.toStdString();
+        return fileIO().readSchedule(newTitle).value(3) == QStringLiteral("300")
+            && latest(ConfigConstants::setpointKey) == "1000";
+    }
+
+    const QString editedSetpoint = QStringLiteral("900");
+    const QString newTitle = QStringLiteral("Stall Test");
+};
+
+// A disk that stops answering (an SD card whose "sync" hangs) while a
+// schedule is saved during a firing, from the live page's editor of the
+// running schedule or from the new-schedule editor: the firing goes on
+// without an abort, the save arrives once the disk answers, the firing log
+// keeps every row, and the screen keeps answering all along. The figures
+// of a longer stall are this test run with CONTROLLER_STALL_SECONDS set;
+// each run prints them.
+TEST_P(WholeProgramStalledSave, AScheduleSavedWhileTheDiskStallsNeitherAbortsTheFiringNorFreezesTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startSlowFiring());
+    const QString logTitle = QString::fromStdString(latest(ConfigConstants::currentFiringLogTitleKey));
+    QPushButton* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(save = fillEditor());
+    ASSERT_NE(save, nullptr);
+
+    BoxRecorder boxes;
+    QSignalSpy inputReadAborts(window.get(), &stackWidget::inputReadErrorDetected);
+    GuiGapMeter gaps;
+    const int stallMs = stallSeconds() * 1000;
+    {
+        StallEnd stall(stallSync(), stallMs);
+        QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+        // Events go on while the stall ends; joining its thread would not.
+        eventually([&] { return stall.over(); }, stallMs + engineStartMs);
+    }
+    const bool saveReached = eventually([&] { return saveArrived(); }, engineStartMs);
+    const int seen = firingData.size();
+    eventually([&] { return firingData.size() >= seen + 3; }, engineStartMs);  // a few ticks after the stall
+    const qint64 longestGapMs = gaps.longestMs();
+
+    if (completions == 0)
+        emit window->host->abortFiring();
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, engineStartMs));
+    const int rowsLost = firingLogRowsLost(logTitle);
+    std::cout << "sync stalled " << stallSeconds() << " s during a save: longest GUI gap " << longestGapMs
+              << " ms; input-read aborts " << inputReadAborts.count() << "; boxes ["
+              << boxes.boxes.join(QStringLiteral(" | ")).toStdString() << "]; firing errors ["
+              << firingErrors.join(QStringLiteral(" | ")).toStdString() << "]; firing-log rows lost " << rowsLost
+              << "; save arrived " << (saveReached ? "yes" : "no") << std::endl;
+    RecordProperty("longestGuiGapMs", int(longestGapMs));
+    RecordProperty("rowsLost", rowsLost);
+
+    EXPECT_EQ(inputReadAborts.count(), 0);
+    EXPECT_TRUE(boxes.boxes.filter(QStringLiteral("Firing is ABORTED")).isEmpty()) << boxes.boxes.join('|').toStdString();
+    EXPECT_TRUE(firingErrors.isEmpty()) << firingErrors.join('|').toStdString();
+    EXPECT_TRUE(saveReached) << "setpoint " << latest(ConfigConstants::setpointKey);
+    EXPECT_EQ(rowsLost, 0);
+    // Fails while a page's save writes and syncs on the GUI thread: the
+    // screen then stands still for the whole stall.
+    EXPECT_LT(longestGapMs, 500) << "the screen stood still while the disk stalled (expected until the pages' "
+                                    "file writes leave the GUI thread)";
+}
+
+INSTANTIATE_TEST_SUITE_P(From, WholeProgramStalledSave,
+                         ::testing::Values(Editor::SavedSchedule, Editor::NewSchedule),
+                         [](const ::testing::TestParamInfo<Editor>& info) {
+                             return info.param == Editor::SavedSchedule ? "SavedScheduleEditor" : "NewScheduleEditor";
+                         });
 
 // A value typed on a settings page goes through the host to the
 // configuration file, and the page's Current field shows it only once the

@@ -73,14 +73,17 @@ namespace {
 const QString degreeF = QString(QChar(0x00B0)) + QStringLiteral("F");
 const QString degreeC = QString(QChar(0x00B0)) + QStringLiteral("C");
 
-// The window with the input controller's read counter in the test's hand.
+// The window with the input controller's read counter and its monotonic
+// clock in the test's hand.
 class TestWindow : public stackWidget
 {
 public:
     int readCount = 0;
+    qint64 nowMs = 0;
 
 protected:
     int inputReadCount() const override { return readCount; }
+    qint64 monotonicMs() const override { return nowMs; }
 };
 
 // Answers every message box that shows while it lives, recording each.
@@ -141,11 +144,14 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     }
 
-    // The window's own tick handling, without the pages' idle hand-overs.
-    void ticks(int count)
+    // The window's own tick handling, without the pages' idle hand-overs,
+    // one tick a second of the window's clock.
+    void ticks(int count, qint64 tickMs = 1000)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            window->nowMs += tickMs;
             window->pulseReceived();
+        }
     }
 
     // The selector's start; the host is not yet wired to receive it.
@@ -736,6 +742,79 @@ TEST_F(InputReadCheckTest, EachFiringStartsItsOwnTickCount)
     EXPECT_EQ(detected->count(), 0);
     ticks(10);
     EXPECT_EQ(detected->count(), 1);
+}
+
+// The inputs read once a tick, and each tick reaches the window in time.
+TEST_F(InputReadCheckTest, CounterThatMovesEveryTickNeverAborts)
+{
+    BoxRecorder boxes;
+    for (int tick = 0; tick < 300; ++tick) {
+        ++window->readCount;
+        ticks(1);
+    }
+    EXPECT_EQ(detected->count(), 0);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// The GUI thread stood still for 95 s while the inputs went on being read;
+// then the 95 ticks queued meanwhile arrive back to back, the counter the
+// same at each. Their checks are not a frozen counter.
+TEST_F(InputReadCheckTest, TicksReplayedAfterAFrozenScreenDoNotAbort)
+{
+    BoxRecorder boxes;
+    for (int tick = 0; tick < 40; ++tick) {
+        ++window->readCount;
+        ticks(1);
+    }
+    window->nowMs += 95000;
+    window->readCount += 95;
+    ticks(95, 0);
+    EXPECT_EQ(detected->count(), 0);
+
+    for (int tick = 0; tick < 90; ++tick) {
+        ++window->readCount;
+        ticks(1);
+    }
+    EXPECT_EQ(detected->count(), 0);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// Still for a whole window of real time: the check aborts, also when the
+// window's ticks come a little early and the check at the thirtieth tick
+// falls just short of the window (it is made again at the next tick), and
+// also when the ticks came back to back after a freeze.
+TEST_F(InputReadCheckTest, CounterStillForAWholeWindowAbortsWithItsBox)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 tickMs;
+        int ticksToAbort;  // after the check that last saw the counter move
+    };
+    for (const Case& row : {Case{"ticks a second apart", 1000, 30}, Case{"ticks a little early", 995, 31}}) {
+        SCOPED_TRACE(row.name);
+        BoxRecorder boxes;
+        ++window->readCount;
+        ticks(stackWidget::inputReadCheckTicks);
+        const int before = detected->count();
+        ticks(row.ticksToAbort - 1, row.tickMs);
+        EXPECT_EQ(detected->count(), before);
+        ticks(1, row.tickMs);
+        ASSERT_EQ(detected->count(), before + 1);
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Firing is ABORTED"));
+        EXPECT_EQ(boxes.boxes[0].text,
+                  QStringLiteral("An input read error was detected, please contact Kelvra Industries"));
+    }
+
+    BoxRecorder boxes;
+    ++window->readCount;
+    ticks(stackWidget::inputReadCheckTicks);
+    window->nowMs += 45000;
+    const int before = detected->count();
+    ticks(45, 0);
+    EXPECT_EQ(detected->count(), before + 1) << "the reads stopped while the screen stood still";
+    EXPECT_EQ(boxes.boxes.size(), 1);
 }
 
 TEST_F(InputReadCheckTest, GuardCoversOnlyTheReadAndItsExpiryAborts)
