@@ -5,6 +5,7 @@
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/ScheduleCopy.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QHBoxLayout>
@@ -150,13 +151,22 @@ void advancedSettings::on_deleteSchedulesPushButton_clicked()
 }
 
 // Nothing goes to the cloud; the schedule list shows the result when it
-// next reads its folder.
+// next reads its folder. The outcome is told once the disk has answered.
 void advancedSettings::deleteAllSchedules()
 {
-    const fileIO files;
-    files.deleteAllSchedules();
-    const bool favoritesCleared = files.writeFavorites({});
-    if (!files.readScheduleTitles().isEmpty())
+    FileWriter::queue(
+        this,
+        [] {
+            const fileIO files;
+            files.deleteAllSchedules();
+            return files.writeFavorites({});
+        },
+        [this](bool favoritesCleared) { reportDeletion(favoritesCleared); });
+}
+
+void advancedSettings::reportDeletion(bool favoritesCleared)
+{
+    if (!fileIO().readScheduleTitles().isEmpty())
         report(deleteFailedTitle, schedulesLeftText, failureTimeoutMs);
     else if (!favoritesCleared)
         report(deleteFailedTitle, favoritesLeftText, failureTimeoutMs);
