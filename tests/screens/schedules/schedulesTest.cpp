@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,7 @@ TEST_P(SchedulesFavorites, TheFileHoldsTheTitlesAsListed)
     ShownBox box;
     answerNextBox(c.answer, box);
     doubleClick(c.tab, QString::fromLatin1(c.title));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.text, c.boxText);
     EXPECT_EQ(box.timeoutMs, c.timeoutMs);
     EXPECT_FALSE(page->findChild<QTimer*>(timerName)->isActive());
@@ -406,6 +408,7 @@ TEST_P(SchedulesDelete, OnlyAConfirmedDeletionRemovesTheListedFile)
     ShownBox question;
     answerNextBox(c.answer, question);
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(question.text, deleteQuestionText);
     EXPECT_EQ(question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(question.timeoutMs, 480000);
@@ -454,6 +457,7 @@ TEST_F(SchedulesTest, DeletingAStaleFavoriteRemovesItAndTellsTheCloud)
     ShownBox question;
     answerNextBox(Answer::Yes, question);
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted.at(0).at(0).toString(), QStringLiteral("Gone"));
     EXPECT_EQ(readFile(favoritesPath), fileContent({"Glaze"}));
@@ -476,6 +480,7 @@ TEST_F(SchedulesTest, AFavoriteThatCannotBeSavedIsReportedAndNotAnnounced)
     ShownBox box;
     answerNextBox(Answer::Ok, box);
     doubleClick(schedulesTab, QStringLiteral("A.B"));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.title, failureTitle);
     EXPECT_EQ(box.informativeText, favoritesFailure);
     EXPECT_TRUE(shown(favoritesTab).isEmpty());
@@ -492,6 +497,7 @@ TEST_F(SchedulesTest, ARemovalThatCannotBeSavedIsReported)
     ShownBox failure;
     answerNextBox(Answer::Yes, question, [&] { answerNextBox(Answer::Ok, failure); });
     doubleClick(favoritesTab, QStringLiteral("A.B"));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(question.text, QStringLiteral("Are you sure you want to remove A.B from your favorites?"));
     EXPECT_EQ(failure.title, failureTitle);
     EXPECT_EQ(failure.informativeText, favoritesFailure);
@@ -515,6 +521,7 @@ TEST_F(SchedulesTest, AScheduleThatCannotBeDeletedIsReportedAndNotAnnounced)
     ShownBox failure;
     answerNextBox(Answer::Yes, question, [&] { answerNextBox(Answer::Ok, failure); });
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(failure.title, failureTitle);
     EXPECT_EQ(failure.informativeText, QStringLiteral("The schedule %1 could not be deleted.").arg(longTitle));
     EXPECT_EQ(deleted.count(), 0);
