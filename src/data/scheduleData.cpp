@@ -152,14 +152,15 @@ void scheduleData::updateSchedule(const QString& title)
 void scheduleData::writeSchedule(const QStringList& edited, bool celsius, std::function<void(bool written)> written)
 {
     const QStringList stored = formatSchedule(edited, celsius);
-    FileWriter::queue(this, [stored] { return fileIO().writeSchedule(stored); },
-                      [this, stored, written = std::move(written)](bool ok) {
-                          if (ok) {
-                              updateSchedule(stored.first());
-                              emit scheduleUpdated(stored.first());
-                          }
-                          written(ok);
-                      });
+    FileWriter::queue(
+        this, [stored] { return fileIO().writeSchedule(stored); },
+        [this, stored, written = std::move(written)](bool ok) {
+            if (ok) {
+                updateSchedule(stored.first());
+                emit scheduleUpdated(stored.first());
+            }
+            written(ok);
+        });
 }
 
 QStringList scheduleData::formatSchedule(QStringList edited, bool celsius)

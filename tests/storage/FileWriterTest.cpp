@@ -77,7 +77,7 @@ protected:
         thread.wait();
     }
 
-    // Holds the writer thread until open() is called.
+    // Holds the writer thread until openGate() is called.
     void closeGate()
     {
         QMetaObject::invokeMethod(&logs, [gate = gate.get_future().share()] { gate.wait(); }, Qt::QueuedConnection);

@@ -196,8 +196,9 @@ void schedules::addFavorite(const QString& title)
 // lists are read again once the disk has answered.
 void schedules::removeSchedule(const QString& title, const QString& fileName)
 {
-    FileWriter::queue(this, [fileName] { return fileIO().deleteSchedule(fileName); },
-                      [this, title, fileName](bool deleted) { scheduleRemoved(title, fileName, deleted); });
+    FileWriter::queue(
+        this, [fileName] { return fileIO().deleteSchedule(fileName); },
+        [this, title, fileName](bool deleted) { scheduleRemoved(title, fileName, deleted); });
 }
 
 void schedules::scheduleRemoved(const QString& title, const QString& fileName, bool deleted)
