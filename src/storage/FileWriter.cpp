@@ -9,27 +9,29 @@
 
 namespace {
 
-// One queued write. It lives on the writer thread; its signal carries the
-// result to the caller's context through a queued connection, which Qt
-// drops when the context is destroyed, whichever thread that happens on.
+// One queued write. It lives on the writer thread; its signal tells the
+// caller's context that the write has run, through a queued connection,
+// which Qt drops when the context is destroyed, whichever thread that
+// happens on.
 class WriteJob : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WriteJob(FileWriter::Write write) : write(std::move(write)) {}
+    explicit WriteJob(std::function<void()> work) : work(std::move(work)) {}
 
     void run()
     {
-        emit written(write());
+        work();
+        emit done();
         deleteLater();
     }
 
 signals:
-    void written(bool ok);
+    void done();
 
 private:
-    const FileWriter::Write write;
+    const std::function<void()> work;
 };
 
 struct Server
@@ -86,10 +88,18 @@ QThread* writerThread()
 
 void FileWriter::queue(QObject* context, Write write, Done done)
 {
-    QThread* thread = writerThread();
-    auto* job = new WriteJob(std::move(write));
+    std::function<void(const bool&)> delivered;
     if (done)
-        QObject::connect(job, &WriteJob::written, context, std::move(done), Qt::QueuedConnection);
+        delivered = [done = std::move(done)](const bool& written) { done(written); };
+    queueFor<bool>(context, std::move(write), std::move(delivered));
+}
+
+void FileWriter::post(QObject* context, std::function<void()> work, std::function<void()> delivered)
+{
+    QThread* thread = writerThread();
+    auto* job = new WriteJob(std::move(work));
+    if (delivered)
+        QObject::connect(job, &WriteJob::done, context, std::move(delivered), Qt::QueuedConnection);
     job->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, job, &QObject::deleteLater);
     QMetaObject::invokeMethod(job, &WriteJob::run, Qt::QueuedConnection);

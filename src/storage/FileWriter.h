@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 class QObject;
 class QThread;
@@ -28,6 +31,11 @@ public:
     // context is gone by then, nothing is called.
     static void queue(QObject* context, Write write, Done done = {});
 
+    // As queue, for a write whose outcome is more than success or failure
+    // (a copy's failure text, say).
+    template <typename Result>
+    static void queueFor(QObject* context, std::function<Result()> write, std::function<void(const Result&)> done);
+
     // From now on thread runs the writes queued; it must run an event loop.
     // Writes queued before stay on the thread they went to.
     static void serveOn(QThread* thread);
@@ -36,4 +44,41 @@ public:
     // ones go to the writer's own thread. Does nothing if thread does not
     // serve the queue.
     static void stopServing(QThread* thread);
+
+private:
+    // Runs work on the writer thread, then delivered (if any) on the thread
+    // of context unless context is gone.
+    static void post(QObject* context, std::function<void()> work, std::function<void()> delivered);
 };
+
+// The result crosses the threads under a lock that ThreadSanitizer sees:
+// the lock of Qt's event queue is hidden from it.
+template <typename Result>
+void FileWriter::queueFor(QObject* context, std::function<Result()> write, std::function<void(const Result&)> done)
+{
+    struct Handover
+    {
+        std::mutex lock;
+        Result result{};
+    };
+    auto handover = std::make_shared<Handover>();
+    std::function<void()> delivered;
+    if (done) {
+        delivered = [handover, done = std::move(done)] {
+            Result result;
+            {
+                const std::lock_guard<std::mutex> hold(handover->lock);
+                result = handover->result;
+            }
+            done(result);
+        };
+    }
+    post(
+        context,
+        [handover, write = std::move(write)] {
+            Result result = write();
+            const std::lock_guard<std::mutex> hold(handover->lock);
+            handover->result = std::move(result);
+        },
+        std::move(delivered));
+}

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,19 @@ TEST_F(FileWriterTest, ThePageHearsTheResultOnlyOnceTheWriteHasRun)
     openGate();
     ASSERT_TRUE(eventually([&] { return journal.read().size() == 2; }, resultLimitMs));
     EXPECT_EQ(journal.read(), (std::vector<std::string>{"schedule" + writerThread, "schedule written" + callersThread}));
+}
+
+// A copy answers with its failure text rather than a flag.
+TEST_F(FileWriterTest, CarriesAnOutcomeOtherThanSuccess)
+{
+    QObject page;
+    std::optional<QString> failure;
+    FileWriter::queueFor<QString>(
+        &page, [] { return QStringLiteral("The stick could not be flushed."); },
+        [&failure](const QString& text) { failure = text; });
+
+    ASSERT_TRUE(eventually([&failure] { return failure.has_value(); }, resultLimitMs));
+    EXPECT_EQ(*failure, QStringLiteral("The stick could not be flushed."));
 }
 
 // The page can go while its write waits on the disk (before the write runs)

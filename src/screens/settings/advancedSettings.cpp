@@ -132,15 +132,19 @@ void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
     emit returnToSettings();
 }
 
-// Runs to its end on this thread, as the copy must before the stick may be
-// pulled out; the box tells the outcome afterwards.
+// Runs on the writer thread, stick commands and "sync" included; the box
+// tells the outcome once the copy has ended (only then may the stick be
+// pulled out), and until then the button takes no press.
 void advancedSettings::on_copySchedulesPushButton_clicked()
 {
-    const QString failure = ScheduleCopy::toUsbStick();
-    if (failure.isEmpty())
-        report(transferCompleteTitle, transferCompleteText, noTimeout);
-    else
-        report(transferFailedTitle, failure, failureTimeoutMs);
+    copySchedulesPushButton->setEnabled(false);
+    FileWriter::queueFor<QString>(this, &ScheduleCopy::toUsbStick, [this](const QString& failure) {
+        copySchedulesPushButton->setEnabled(true);
+        if (failure.isEmpty())
+            report(transferCompleteTitle, transferCompleteText, noTimeout);
+        else
+            report(transferFailedTitle, failure, failureTimeoutMs);
+    });
 }
 
 // At once, as the page has always done: the button sits on the advanced

@@ -5,6 +5,7 @@
 
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
+#include "StallLimit.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
 
@@ -26,8 +27,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
 #include <memory>
 
 // Readable texts in failure messages.
@@ -351,29 +350,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 enum class Spoil { readOnlyFolder, unsafeTitle, unfilledStep };
-
-// Should a save wait on the disk on the GUI thread, the stalled disk answers
-// after this limit, so that the test fails rather than hangs.
-class StallLimit
-{
-public:
-    StallLimit(const QString& gate, std::chrono::seconds limit)
-        : thread([gate, limit, finished = finished.get_future()] {
-              if (finished.wait_for(limit) == std::future_status::timeout)
-                  QFile::remove(gate);
-          })
-    {
-    }
-    ~StallLimit()
-    {
-        finished.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> finished;
-    std::thread thread;
-};
 
 // The running schedule's edit saved while "sync" stalls: the save returns at
 // once with the page's buttons inert, the firing hears nothing while the

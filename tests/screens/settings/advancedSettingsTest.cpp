@@ -120,6 +120,7 @@ protected:
         ShownBox seen;
         answerNextBox(Answer::Ok, seen);
         QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
+        EXPECT_TRUE(queuedWritesAnswered());
         return seen;
     }
 
@@ -316,6 +317,7 @@ TEST_F(AdvancedSettingsTest, TheFailureBoxClosesAtItsTimeOut)
     ShownBox box;
     answerNextBox(Answer::TimeOut, box);
     QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.title, QStringLiteral("Transfer Failed"));
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
 }
