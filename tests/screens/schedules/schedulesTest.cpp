@@ -5,6 +5,7 @@
 #include "screens/schedules/schedules.h"
 
 #include "ModalDriver.h"
+#include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -35,6 +38,7 @@ const QString favoritesPath = QStringLiteral("/usr/favorites.txt");
 const QString timerName = QStringLiteral("messageTimer");
 constexpr int schedulesTab = 0;
 constexpr int favoritesTab = 1;
+constexpr int writeLimitMs = 10000;
 
 const QString reminderText = QStringLiteral("<p align='center'><b>Select a Schedule</b>"
                                             "<br><br>Please select a schedule to get started!<br>");
@@ -444,6 +448,38 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"TimedOut", schedulesTab, Answer::TimeOut, {"A.B"}, false, {"A.B"}},
         DeleteCase{"TimedOutFromFavorites", favoritesTab, Answer::TimeOut, {"A.B"}, false, {"A.B"}}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// The deletion's "sync" stalls: the page answers meanwhile, and the cloud
+// and the lists hear of the deletion only once the disk has answered.
+TEST_F(SchedulesTest, ADeletionOnAStalledDiskIsToldOnceTheDiskAnswers)
+{
+    plantSchedules({"A.B.txt", "Glaze.txt"});
+    plantFavorites({"A.B"});
+    reload();
+    select(schedulesTab, QStringLiteral("A.B"));
+    QSignalSpy deleted(page.get(), &schedules::deleteSchedule);
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+    ShownBox question;
+    answerNextBox(Answer::Yes, question);
+
+    press("deletePushButton");
+
+    ASSERT_TRUE(QFile::exists(gate)) << "the deletion returned only once the disk had answered";
+    ASSERT_TRUE(eventually([this] { return !QFile::exists(rooted(QStringLiteral("/usr/schedules/A.B.txt"))); },
+                           writeLimitMs))
+        << "the file is removed; its sync waits";
+    QTest::qWait(200);
+    EXPECT_EQ(deleted.count(), 0) << "nothing is told while the disk holds the deletion";
+    EXPECT_EQ(shown(schedulesTab), (QStringList{"A.B", "Glaze"}));
+
+    QFile::remove(gate);
+    ASSERT_TRUE(queuedWritesAnswered());
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(shown(schedulesTab), QStringList{"Glaze"});
+    EXPECT_TRUE(shown(favoritesTab).isEmpty());
+    EXPECT_EQ(readFile(favoritesPath), fileContent(QStringList{}));
+}
 
 // A favourite whose schedule is already gone: it leaves the favourites and
 // the cloud still hears of the deletion.
