@@ -1,6 +1,7 @@
 #include "data/scheduleData.h"
 
 #include "constants/ConfigConstants.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
@@ -148,14 +149,18 @@ void scheduleData::updateSchedule(const QString& title)
     record = fileIO().readSchedule(title);
 }
 
-bool scheduleData::writeSchedule(const QStringList& edited, bool celsius)
+void scheduleData::writeSchedule(const QStringList& edited, bool celsius, std::function<void(bool written)> written)
 {
-    if (!fileIO().writeSchedule(formatSchedule(edited, celsius)))
-        return false;
-    const QString title = edited.first();
-    updateSchedule(title);
-    emit scheduleUpdated(title);
-    return true;
+    const QStringList stored = formatSchedule(edited, celsius);
+    FileWriter::queue(
+        this, [stored] { return fileIO().writeSchedule(stored); },
+        [this, stored, written = std::move(written)](bool ok) {
+            if (ok) {
+                updateSchedule(stored.first());
+                emit scheduleUpdated(stored.first());
+            }
+            written(ok);
+        });
 }
 
 QStringList scheduleData::formatSchedule(QStringList edited, bool celsius)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One firing schedule as its record: entry 0 the title, entry 1 "0", then
 // seven entries per step (ramp rate, setpoint, hold time, setpoint alert,
 // hold alert, aux 1, aux 2), temperatures in °F. Steps count from 1. Owned
@@ -49,10 +51,12 @@ public:
 
     void updateSchedule(const QString& title);
 
-    // Saves the edited record in its stored form, re-reads it from the file
-    // and emits scheduleUpdated. False, with nothing re-read or emitted,
-    // when the title is unsafe or the file could not be written.
-    bool writeSchedule(const QStringList& edited, bool celsius);
+    // Hands the edited record, in its stored form, to the writer thread and
+    // returns at once. Once the disk has answered, a written file is re-read
+    // and scheduleUpdated emitted, then written gets the result: false, with
+    // nothing re-read or emitted, when the title is unsafe or the file could
+    // not be written. Nothing is called once this object is gone.
+    void writeSchedule(const QStringList& edited, bool celsius, std::function<void(bool written)> written);
 
     // The stored form: "AFAP" ramps become "9999"; with celsius, the other
     // ramps and the setpoints are converted to °F. Everything else is kept.

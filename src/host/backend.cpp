@@ -14,6 +14,7 @@
 #include "network/KilnService.h"
 #include "network/SocketIOClient.h"
 #include "network/TovikClient.h"
+#include "storage/FileWriter.h"
 #include "storage/diskMgr.h"
 #include "storage/fileIO.h"
 
@@ -68,6 +69,7 @@ backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(
 backend::~backend()
 {
     stopNetworkLink();
+    FileWriter::stopServing(logsThread);
     if (outputs)
         outputs->disableAll();
     if (executionThread) {
@@ -153,13 +155,15 @@ void backend::initializeBackend()
 }
 
 // Every file write and "sync" runs on this thread, never on one that reads
-// the inputs, switches the relays or watches the firing: an SD card that
-// stalls then holds up only the writes, which wait in order in its queue.
+// the inputs, switches the relays or watches the firing, nor on the GUI
+// thread: an SD card that stalls then holds up only the writes, which wait
+// in order in its queue. The pages' writes reach it through FileWriter.
 void backend::initializeFileWriting()
 {
     logsThread = new QThread(this);
     logsThread->setObjectName(QStringLiteral("Logs Thread"));
     logsThread->start(QThread::InheritPriority);
+    FileWriter::serveOn(logsThread);
 }
 
 void backend::initializeDiskMgr()

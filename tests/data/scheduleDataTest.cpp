@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SysrootFixture.h"
 
 #include "data/scheduleData.h"
@@ -7,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -245,6 +247,18 @@ TEST(ScheduleDataFormat, FahrenheitOnlyReplacesAfap)
 
 // ---------------------------------------------------------------- saving
 
+constexpr int writeLimitMs = 10000;
+
+// Saves through the writer thread and waits for the result the schedule
+// hands back; nullopt when none came.
+std::optional<bool> save(scheduleData& schedule, const QStringList& edited, bool celsius)
+{
+    std::optional<bool> result;
+    schedule.writeSchedule(edited, celsius, [&result](bool written) { result = written; });
+    eventually([&result] { return result.has_value(); }, writeLimitMs);
+    return result;
+}
+
 TEST_F(ScheduleDataTest, SavingWritesTheStoredFormThenRereadsAndSignals)
 {
     plantSchedule(QStringLiteral("Old"), twoStepRecord);
@@ -253,7 +267,7 @@ TEST_F(ScheduleDataTest, SavingWritesTheStoredFormThenRereadsAndSignals)
 
     const QStringList edited{QStringLiteral("New"), QStringLiteral("0"), QStringLiteral("AFAP"),
                              QStringLiteral("500"), QStringLiteral("1.30"), yes, no, no, yes};
-    ASSERT_TRUE(schedule.writeSchedule(edited, true));
+    ASSERT_EQ(save(schedule, edited, true), true);
 
     const QStringList stored{QStringLiteral("New"), QStringLiteral("0"), QStringLiteral("9999"),
                              QStringLiteral("932"), QStringLiteral("1.30"), yes, no, no, yes};
@@ -281,7 +295,7 @@ TEST_F(ScheduleDataTest, ReloadedScheduleSavesBackUnchanged)
                << text(schedule.getSetpointAlert(step)) << text(schedule.getHoldTimeAlert(step))
                << text(schedule.getAux1Output(step)) << text(schedule.getAux2Output(step));
     }
-    ASSERT_TRUE(schedule.writeSchedule(edited, false));
+    ASSERT_EQ(save(schedule, edited, false), true);
     EXPECT_EQ(scheduleFileLines(QStringLiteral("Glaze")), twoStepRecord);
 }
 
@@ -297,11 +311,11 @@ TEST_F(ScheduleDataTest, FailedSaveKeepsTheRecordAndStaysSilent)
         SCOPED_TRACE(title.toStdString());
         QStringList edited = twoStepRecord;
         edited[0] = title;
-        EXPECT_FALSE(schedule.writeSchedule(edited, false));
+        EXPECT_EQ(save(schedule, edited, false), false);
         EXPECT_EQ(schedule.getScheduleTitle(), QStringLiteral("Glaze"));
         EXPECT_EQ(schedule.getStepCount(), 2);
     }
-    EXPECT_FALSE(schedule.writeSchedule({}, false));
+    EXPECT_EQ(save(schedule, {}, false), false);
     EXPECT_EQ(updated.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(rooted(QStringLiteral("/usr/x.txt"))));
 }

@@ -6,6 +6,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keyboard.h"
 #include "storage/CommandRunner.h"
+#include "storage/FileWriter.h"
 #include "storage/LogExport.h"
 
 #include <QAbstractButton>
@@ -150,11 +151,21 @@ void eventLog::on_offloadLogsPushButton_clicked()
         offloadToDrive();
 }
 
-// Runs to its end on this thread, as the copy must before the stick may be
-// pulled out; the box tells the outcome afterwards.
+// Runs on the writer thread, stick commands and "sync" included, where no
+// log row is appended while the logs are copied; the box tells the outcome
+// once the copy has ended (only then may the stick be pulled out), and until
+// then the offload button takes no press.
 void eventLog::offloadToDrive()
 {
-    const QString failure = LogExport::toUsbStick();
+    offloadButton->setEnabled(false);
+    FileWriter::queueFor<QString>(this, &LogExport::toUsbStick, [this](const QString& failure) {
+        offloadButton->setEnabled(true);
+        reportOffload(failure);
+    });
+}
+
+void eventLog::reportOffload(const QString& failure)
+{
     clearButtons();
     msgBox->setStandardButtons(QMessageBox::Ok);
     msgBox->setDefaultButton(QMessageBox::Ok);

@@ -52,6 +52,7 @@ private:
     void buildForm();
     void createTimers();
     void offloadToDrive();
+    void reportOffload(const QString& failure);
     void run_keyboard_lineEdit(QLineEdit* target);
     keyboard* retireKeyboard();
     void sendLogs(const QString& address);

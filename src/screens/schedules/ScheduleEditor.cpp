@@ -606,6 +606,12 @@ void ScheduleEditor::showSaveFailed()
     ModalBox::run(saveFailedBox, msgBoxTimer, entryTimeoutMs);
 }
 
+void ScheduleEditor::setSaving(bool saving)
+{
+    for (QPushButton* button : {savePushButton, leavePushButton, addStepPushButton})
+        button->setEnabled(!saving);
+}
+
 bool ScheduleEditor::alertsEnabled() const
 {
     return settings.value(ConfigConstants::alertsEnableKey).toBool(false);

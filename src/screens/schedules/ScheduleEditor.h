@@ -182,6 +182,10 @@ protected:
     // is signalled.
     void showSaveFailed();
 
+    // While a save waits on the disk the page's buttons take no press, so
+    // that it is neither saved twice nor left before the result.
+    void setSaving(bool saving);
+
     // The settings copy, read as the pages read pushed values.
     bool alertsEnabled() const;
     bool aux1Enabled() const;

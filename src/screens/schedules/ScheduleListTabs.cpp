@@ -2,6 +2,7 @@
 
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QListWidget>
@@ -200,22 +201,32 @@ void ScheduleListTabs::askToRemoveFavorite(const QString& title)
                          + QStringLiteral(" from your favorites?"));
     if (ModalBox::run(favoriteBox, timer, favoriteRemovalTimeoutMs) != QMessageBox::Yes)
         return;
-    removeFavorite(title);
-    reloadFavorites();
+    removeFavorite(title, [this](bool) { reloadFavorites(); });
 }
 
-// The favourites file is read afresh before every change.
-void ScheduleListTabs::removeFavorite(const QString& title)
+void ScheduleListTabs::addFavorite(const QString& title, Saved saved)
 {
-    QStringList favorites = fileIO().readFavorites();
-    favorites.removeAll(title);
-    saveFavorites(favorites);
+    changeFavorites([title](QStringList& favorites) { favorites.append(title); }, std::move(saved));
 }
 
-bool ScheduleListTabs::saveFavorites(const QStringList& favorites)
+void ScheduleListTabs::removeFavorite(const QString& title, Saved saved)
 {
-    if (fileIO().writeFavorites(favorites))
-        return true;
-    favoritesNotSaved();
-    return false;
+    changeFavorites([title](QStringList& favorites) { favorites.removeAll(title); }, std::move(saved));
+}
+
+void ScheduleListTabs::changeFavorites(std::function<void(QStringList&)> change, Saved saved)
+{
+    FileWriter::queue(
+        page,
+        [change = std::move(change)] {
+            const fileIO files;
+            QStringList favorites = files.readFavorites();
+            change(favorites);
+            return files.writeFavorites(favorites);
+        },
+        [this, saved = std::move(saved)](bool written) {
+            if (!written)
+                favoritesNotSaved();
+            saved(written);
+        });
 }

@@ -60,14 +60,23 @@ public:
     void showAlreadyFavorite(const QString& title);
     void showFavoriteAdded(const QString& title);
     // Only Yes removes: an unanswered question changes nothing. The
-    // Favorites tab is read again after a removal.
+    // Favorites tab is read again once the removal has been written.
     void askToRemoveFavorite(const QString& title);
+
+    // Run on the page's thread once a change of the favourites file has
+    // been written or has failed; a failure has run the page's WriteFailure
+    // first.
+    using Saved = std::function<void(bool written)>;
+    // Appends the title as the last favourite.
+    void addFavorite(const QString& title, Saved saved);
     // Drops every line holding the title from the favourites file.
-    void removeFavorite(const QString& title);
-    // Writes the favourites file; a failure runs the page's WriteFailure.
-    bool saveFavorites(const QStringList& favorites);
+    void removeFavorite(const QString& title, Saved saved);
 
 private:
+    // The file is read, changed and written on the writer thread, behind
+    // every write queued before, so that a change made while another waits
+    // on the disk builds on it.
+    void changeFavorites(std::function<void(QStringList&)> change, Saved saved);
     void buildTabs();
     QListWidget* buildList(const QString& objectName, QWidget* tab);
     static void fillList(QListWidget* list, const QStringList& titles, const QStringList& fileNames);

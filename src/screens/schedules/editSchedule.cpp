@@ -236,22 +236,37 @@ void editSchedule::on_editScheduleGoBackPushButton_clicked()
 }
 
 // Only the editor opened from the live firing page edits the running
-// schedule; any other save must leave the firing's steps and log alone.
+// schedule; any other save must leave the firing's steps and log alone. The
+// firing hears of the edit only once the file is on the disk; until then the
+// page takes no entry.
 void editSchedule::on_savePushButton_clicked()
 {
     if (!checkBeforeSaving())
         return;
     const QStringList record = shownRecord();
-    if (!loaded->writeSchedule(record, isCelsius())) {
-        showSaveFailed();
-        return;
-    }
-    const QString title = record.first();
+    disarmTriggers();
+    setSaving(true);
+    loaded->writeSchedule(record, isCelsius(), [this, title = record.first()](bool written) {
+        setSaving(false);
+        if (written)
+            saved(title);
+        else
+            saveFailed();
+    });
+}
+
+void editSchedule::saved(const QString& title)
+{
     if (isFiringEdit)
         emit firingScheduleUpdated(title);
     emit scheduleUpdated(title);
-    disarmCellTrigger();
     emit leaveScheduleEditor();
+}
+
+void editSchedule::saveFailed()
+{
+    showSaveFailed();
+    armTriggers();
 }
 
 void editSchedule::clearTable()

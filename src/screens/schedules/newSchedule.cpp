@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "data/scheduleData.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QLabel>
@@ -234,13 +235,26 @@ void newSchedule::on_saveNewSchedulePushButton_clicked()
         return;
     }
     formatSchedule();
-    if (!fileIO().writeSchedule(record)) {
-        showSaveFailed();
-        armTriggers();
-        return;
-    }
+    setSaving(true);
+    FileWriter::queue(this, [stored = record] { return fileIO().writeSchedule(stored); }, [this](bool written) {
+        setSaving(false);
+        if (written)
+            saved();
+        else
+            saveFailed();
+    });
+}
+
+void newSchedule::saved()
+{
     emit scheduleUpdated(record.first());
     emit leaveNewSchedule_clicked();
+}
+
+void newSchedule::saveFailed()
+{
+    showSaveFailed();
+    armTriggers();
 }
 
 // Any display format other than °F counts as °C here.

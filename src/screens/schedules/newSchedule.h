@@ -46,6 +46,9 @@ private:
     bool isEntryCell(int row, int column) const;
     void openEntryKeypad();
     void abandonStep();
+    // The outcomes of a save, once the disk has answered.
+    void saved();
+    void saveFailed();
 
     // The steps of a new step, one per column, in the order asked.
     void addRampRate();

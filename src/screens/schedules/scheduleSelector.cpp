@@ -6,7 +6,6 @@
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
 #include "screens/schedules/ScheduleListTabs.h"
-#include "storage/fileIO.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -221,10 +220,7 @@ void scheduleSelector::on_scheduleListView_itemDoubleClicked(QListWidgetItem* it
         return;
     }
     lists->showFavoriteAdded(title);
-    QStringList favorites = fileIO().readFavorites();
-    favorites << title;
-    lists->saveFavorites(favorites);
-    updateFavoriteList();
+    lists->addFavorite(title, [this](bool) { updateFavoriteList(); });
 }
 
 void scheduleSelector::on_favoriteScheduleListView_itemDoubleClicked(QListWidgetItem* item)

@@ -5,6 +5,7 @@
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/schedules/ScheduleListTabs.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QIcon>
@@ -142,7 +143,8 @@ void schedules::on_deletePushButton_clicked()
     // A time-out answers No: an unanswered question deletes nothing.
     if (runBox(deleteQuestion, questionTimeoutMs) == QMessageBox::Yes)
         removeSchedule(title, fileName);
-    reloadLists();
+    else
+        reloadLists();
 }
 
 void schedules::on_scheduleListView_itemDoubleClicked(QListWidgetItem* item)
@@ -175,30 +177,41 @@ void schedules::reportFailure(const QString& text)
 }
 
 // The favourites file is read afresh before every change; the notice tells
-// what the file now holds, so it follows the write.
+// what the file now holds, so it follows the write's result.
 void schedules::addFavorite(const QString& title)
 {
-    QStringList favorites = fileIO().readFavorites();
-    if (favorites.contains(title)) {
+    if (fileIO().readFavorites().contains(title)) {
         lists->showAlreadyFavorite(title);
         return;
     }
-    favorites.append(title);
-    if (lists->saveFavorites(favorites))
-        lists->showFavoriteAdded(title);
-    updateFavoriteList();
+    lists->addFavorite(title, [this, title](bool written) {
+        if (written)
+            lists->showFavoriteAdded(title);
+        updateFavoriteList();
+    });
 }
 
 // The file goes first: a schedule that stays on the disk stays a favourite
-// and is not deleted in the cloud. One already gone counts as deleted.
+// and is not deleted in the cloud. One already gone counts as deleted. The
+// lists are read again once the disk has answered.
 void schedules::removeSchedule(const QString& title, const QString& fileName)
 {
+    FileWriter::queue(
+        this, [fileName] { return fileIO().deleteSchedule(fileName); },
+        [this, title, fileName](bool deleted) { scheduleRemoved(title, fileName, deleted); });
+}
+
+void schedules::scheduleRemoved(const QString& title, const QString& fileName, bool deleted)
+{
     const fileIO files;
-    if (!files.deleteSchedule(fileName) && files.readScheduleTitles().contains(fileName)) {
+    if (!deleted && files.readScheduleTitles().contains(fileName)) {
         reportFailure(QStringLiteral("The schedule ") + title + QStringLiteral(" could not be deleted."));
+        reloadLists();
         return;
     }
     emit deleteSchedule(title);
     if (files.readFavorites().contains(title))
-        lists->removeFavorite(title);
+        lists->removeFavorite(title, [this](bool) { reloadLists(); });
+    else
+        reloadLists();
 }

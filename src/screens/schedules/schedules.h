@@ -62,6 +62,7 @@ private:
 
     void addFavorite(const QString& title);
     void removeSchedule(const QString& title, const QString& fileName);
+    void scheduleRemoved(const QString& title, const QString& fileName, bool deleted);
 
     QPushButton* summaryPushButton = nullptr;
     QPushButton* editSchedulePushButton = nullptr;

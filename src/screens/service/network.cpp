@@ -7,6 +7,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keyboard.h"
 #include "storage/CommandRunner.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QAbstractButton>
@@ -377,10 +378,19 @@ void network::finishJoin()
 {
     const JoinRequest request = std::move(*pendingJoin);
     pendingJoin.reset();
-    if (!writeWpaSupplicant(request)) {
+    connectPushButton->setEnabled(false);
+    FileWriter::queue(this, [request] { return writeWpaSupplicant(request); }, [this](bool written) {
+        if (written) {
+            runJoinCommands();
+            return;
+        }
+        connectPushButton->setEnabled(true);
         reportNotJoined();
-        return;
-    }
+    });
+}
+
+void network::runJoinCommands()
+{
     runCommands({{QStringLiteral("ifdown"), {wiredInterface}},
                  {QStringLiteral("killall"), {QStringLiteral("wpa_supplicant")}},
                  {QStringLiteral("wpa_supplicant"),
@@ -391,7 +401,7 @@ void network::finishJoin()
                  {QStringLiteral("ifup"), {wirelessInterface}}});
 }
 
-bool network::writeWpaSupplicant(const JoinRequest& request) const
+bool network::writeWpaSupplicant(const JoinRequest& request)
 {
     const fileIO files;
     switch (request.security) {
@@ -447,11 +457,14 @@ void network::scanNetworks()
 
 void network::scanFinished(int result, const QByteArray& scan)
 {
-    if (result == 0) {
-        fileIO().writeNetworkList(scan);
-        updateNetworkList();
+    if (result != 0) {
+        scanning = false;
+        return;
     }
-    scanning = false;
+    FileWriter::queue(this, [scan] { return fileIO().writeNetworkList(scan); }, [this](bool) {
+        updateNetworkList();
+        scanning = false;
+    });
 }
 
 void network::updateNetworkList()

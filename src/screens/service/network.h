@@ -91,8 +91,11 @@ private:
     Security askSecurity();
     std::optional<int> obtainKeyId();
     QString ask(const QString& text, const QStringList& choices);
+    // The configuration is written on the writer thread; the join's
+    // commands run once it is on the disk, and Connect waits until then.
     void finishJoin();
-    bool writeWpaSupplicant(const JoinRequest& request) const;
+    void runJoinCommands();
+    static bool writeWpaSupplicant(const JoinRequest& request);
     void reportNotJoined();
 
     void runCommands(const QList<Command>& commands);

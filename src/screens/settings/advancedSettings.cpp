@@ -5,6 +5,7 @@
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/ScheduleCopy.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QHBoxLayout>
@@ -131,15 +132,19 @@ void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
     emit returnToSettings();
 }
 
-// Runs to its end on this thread, as the copy must before the stick may be
-// pulled out; the box tells the outcome afterwards.
+// Runs on the writer thread, stick commands and "sync" included; the box
+// tells the outcome once the copy has ended (only then may the stick be
+// pulled out), and until then the button takes no press.
 void advancedSettings::on_copySchedulesPushButton_clicked()
 {
-    const QString failure = ScheduleCopy::toUsbStick();
-    if (failure.isEmpty())
-        report(transferCompleteTitle, transferCompleteText, noTimeout);
-    else
-        report(transferFailedTitle, failure, failureTimeoutMs);
+    copySchedulesPushButton->setEnabled(false);
+    FileWriter::queueFor<QString>(this, &ScheduleCopy::toUsbStick, [this](const QString& failure) {
+        copySchedulesPushButton->setEnabled(true);
+        if (failure.isEmpty())
+            report(transferCompleteTitle, transferCompleteText, noTimeout);
+        else
+            report(transferFailedTitle, failure, failureTimeoutMs);
+    });
 }
 
 // At once, as the page has always done: the button sits on the advanced
@@ -150,13 +155,22 @@ void advancedSettings::on_deleteSchedulesPushButton_clicked()
 }
 
 // Nothing goes to the cloud; the schedule list shows the result when it
-// next reads its folder.
+// next reads its folder. The outcome is told once the disk has answered.
 void advancedSettings::deleteAllSchedules()
 {
-    const fileIO files;
-    files.deleteAllSchedules();
-    const bool favoritesCleared = files.writeFavorites({});
-    if (!files.readScheduleTitles().isEmpty())
+    FileWriter::queue(
+        this,
+        [] {
+            const fileIO files;
+            files.deleteAllSchedules();
+            return files.writeFavorites({});
+        },
+        [this](bool favoritesCleared) { reportDeletion(favoritesCleared); });
+}
+
+void advancedSettings::reportDeletion(bool favoritesCleared)
+{
+    if (!fileIO().readScheduleTitles().isEmpty())
         report(deleteFailedTitle, schedulesLeftText, failureTimeoutMs);
     else if (!favoritesCleared)
         report(deleteFailedTitle, favoritesLeftText, failureTimeoutMs);

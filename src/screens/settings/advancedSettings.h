@@ -42,6 +42,7 @@ private:
     QPushButton* actionButton(const QString& objectName);
 
     void deleteAllSchedules();
+    void reportDeletion(bool favoritesCleared);
     void report(const QString& title, const QString& text, int timeoutMs);
 
     QPushButton* maxTempPushButton = nullptr;

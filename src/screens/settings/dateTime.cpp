@@ -4,6 +4,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "hardware/SysfsFile.h"
 #include "storage/CommandRunner.h"
+#include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
 #include <QDateEdit>
@@ -151,8 +152,10 @@ QStringList dateTime::readLastDate()
 // keeps the two writes from overlapping.
 void dateTime::writeLastDate(const QString& text)
 {
-    if (!fileIO().writeLastDate(text))
-        qWarning() << "The date and time page could not store the last date" << text;
+    FileWriter::queue(this, [text] { return fileIO().writeLastDate(text); }, [text](bool written) {
+        if (!written)
+            qWarning() << "The date and time page could not store the last date" << text;
+    });
 }
 
 // The date and the time go as one argument, so the text can never split into

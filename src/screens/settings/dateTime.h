@@ -31,7 +31,8 @@ private:
     void buildForm();
     static QString readSysFile(const QString& path);
     static QStringList readLastDate();
-    static void writeLastDate(const QString& text);
+    // Stored on the writer thread; a failure is only logged.
+    void writeLastDate(const QString& text);
     void writeRTC() const;
 
     QDateEdit* dateEdit = nullptr;

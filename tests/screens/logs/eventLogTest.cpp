@@ -7,8 +7,10 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,7 @@ protected:
         ShownBox report;
         answerNextBox(choice, choiceBox, [this, &report] { answerNextBox(QStringLiteral("OK"), report); });
         QTest::mouseClick(button(QStringLiteral("offloadLogsPushButton")), Qt::LeftButton);
+        EXPECT_TRUE(queuedWritesAnswered());
         EXPECT_TRUE(choiceBox.shown);
         return report;
     }
@@ -245,10 +248,12 @@ TEST_F(EventLogTest, EachDialogOffersOnlyItsOwnButtons)
     ShownBox choiceAgain;
     answerNextBox(QStringLiteral("Drive"), choice, [&] { answerNextBox(QStringLiteral("OK"), report); });
     QTest::mouseClick(button(QStringLiteral("offloadLogsPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
     answerNextBox(QStringLiteral("No"), confirmation);
     QTest::mouseClick(button(QStringLiteral("clearAllLogsPushButton")), Qt::LeftButton);
     answerNextBox(QStringLiteral("Drive"), choiceAgain, [&] { answerNextBox(QStringLiteral("OK"), report); });
     QTest::mouseClick(button(QStringLiteral("offloadLogsPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_EQ(choice.text, QStringLiteral("<p align = 'center'><b>Confirm Offload Logs</b></p>"));
     EXPECT_EQ(choice.informativeText, QStringLiteral("<p align='center'>Offload via Email or Flash Drive?</p>"));
@@ -446,6 +451,33 @@ TEST_F(EventLogTest, TheScriptRunsOffTheScreenWithTheOffloadButtonDisabled)
     ASSERT_TRUE(QFile::remove(rooted(gate)));
     EXPECT_TRUE(eventually([&report] { return report.shown; }, mailWaitMs));
     EXPECT_EQ(report.text, logsSent);
+    EXPECT_TRUE(offload->isEnabled());
+}
+
+// The copy to the stick flushes it with "sync": while the disk stalls the
+// screen stays live and the offload cannot start again; the report comes
+// once the disk has answered.
+TEST_F(EventLogTest, TheDriveOffloadRunsOffTheScreenUntilTheStickIsFlushed)
+{
+    insertStick();
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+    QPushButton* offload = button(QStringLiteral("offloadLogsPushButton"));
+    ShownBox choiceBox;
+    ShownBox report;
+    answerNextBox(QStringLiteral("Drive"), choiceBox,
+                  [this, &report] { answerNextBox(QStringLiteral("OK"), report, {}, mailWaitMs); });
+
+    QTest::mouseClick(offload, Qt::LeftButton);
+
+    ASSERT_TRUE(QFileInfo::exists(gate)) << "the offload returned only once the disk had answered";
+    EXPECT_FALSE(offload->isEnabled());
+    EXPECT_TRUE(eventually([this] { return QFileInfo::exists(rooted(stickDevice + QStringLiteral("/_Logs"))); },
+                           mailWaitMs));
+    EXPECT_FALSE(report.shown);
+    ASSERT_TRUE(QFile::remove(gate));
+    EXPECT_TRUE(eventually([&report] { return report.shown; }, mailWaitMs));
+    EXPECT_EQ(report.text, transferComplete);
     EXPECT_TRUE(offload->isEnabled());
 }
 

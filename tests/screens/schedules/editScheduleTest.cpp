@@ -5,7 +5,9 @@
 
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
+#include "StallLimit.h"
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include "constants/ConfigConstants.h"
 #include "screens/schedules/editSchedule.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +43,7 @@ using Answer = StepTableDriver::Answer;
 enum Column { stepColumn, rampColumn, setpointColumn, holdColumn, setpointAlertColumn, holdAlertColumn, aux1Column, aux2Column };
 
 constexpr int missing = -1;
+constexpr int writeLimitMs = 10000;
 
 // A step as stored: ramp, setpoint, hold, the four switches.
 using Step = QStringList;
@@ -272,6 +277,7 @@ TEST_P(EditScheduleSaveTest, SavedUnchangedWritesTheFileAndSignalsTheUpload)
     }
 
     click(QStringLiteral("savePushButton"));
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_EQ(storedFile(QStringLiteral("Glaze")), fileOf(QStringLiteral("Glaze"), GetParam().savedSteps));
     ASSERT_EQ(saved->count(), 1);
@@ -322,6 +328,7 @@ TEST_P(EditScheduleSignalTest, OnlyTheRunningScheduleFromTheFiringPageReachesThe
     }
 
     click(QStringLiteral("savePushButton"));
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_EQ(storedFile(title), fileOf(title, {bisqueStep, afapStep}));
     EXPECT_EQ(storedFile(QStringLiteral("Slump")), fileOf(QStringLiteral("Slump"), {bisqueStep, afapStep}));
@@ -343,6 +350,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 enum class Spoil { readOnlyFolder, unsafeTitle, unfilledStep };
+
+// The running schedule's edit saved while "sync" stalls: the save returns at
+// once with the page's buttons inert, the firing hears nothing while the
+// disk holds the write, and once the disk answers the edit reaches the
+// firing and the page leaves.
+TEST_F(EditScheduleTest, ASaveOnAStalledDiskKeepsTheScreenFreeAndReachesTheFiringOnceWritten)
+{
+    store(QStringLiteral("Slump"), {bisqueStep, afapStep});
+    open(QStringLiteral("Slump"), settingsWith(cc::fahrenheitFormat), 1, true);
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+
+    click(QStringLiteral("savePushButton"));
+
+    ASSERT_TRUE(QFile::exists(gate)) << "the save returned only once the disk had answered";
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("savePushButton"))->isEnabled());
+    ASSERT_TRUE(eventually([&] { return storedFile(QStringLiteral("Slump")) == fileOf(QStringLiteral("Slump"), {bisqueStep, afapStep}); },
+                           writeLimitMs))
+        << "the file is written; its sync waits";
+    QTest::qWait(200);
+    EXPECT_EQ(firingSaved->count(), 0) << "nothing reaches the firing while the disk holds the write";
+    EXPECT_EQ(left->count(), 0);
+    ASSERT_TRUE(QFile::exists(gate));
+
+    QFile::remove(gate);
+    ASSERT_TRUE(eventually([&] { return left->count() == 1; }, writeLimitMs));
+    ASSERT_EQ(firingSaved->count(), 1);
+    EXPECT_EQ(firingSaved->at(0).at(0).toString(), QStringLiteral("Slump"));
+    EXPECT_EQ(saved->count(), 1);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("savePushButton"))->isEnabled());
+}
 
 struct RefusedSaveCase
 {
@@ -384,6 +422,7 @@ TEST_P(EditScheduleRefusedSaveTest, ShowsWhyAndStaysWithoutASignal)
     QList<StepTableDriver::ShownBox> seen;
     driver->answerBoxes({Answer::Ok}, &seen);
     click(QStringLiteral("savePushButton"));
+    ASSERT_TRUE(queuedWritesAnswered());
 
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().text.contains(GetParam().boxText)) << seen.first().text.toStdString();

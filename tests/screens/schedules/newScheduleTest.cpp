@@ -5,6 +5,7 @@
 #include "screens/schedules/newSchedule.h"
 
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
 
@@ -163,6 +164,7 @@ TEST_F(NewScheduleTest, SwitchesOffAskOnlyTheKeypadAndStoreNo)
     EXPECT_EQ(rows(), QStringList({"1|100|1000|10|No|No|No|No"}));
     typeTitle("Plain");
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(readFile(scheduleFile("Plain")),
               fileContent({"Plain", "0", "100", "1000", "10", "No", "No", "No", "No"}));
 }
@@ -353,6 +355,7 @@ TEST_F(NewScheduleTest, SaveWritesTheExactFileThenAnnouncesAndLeaves)
     addStep("9999", "2232", "10.30", {Answer::Yes, Answer::No, Answer::No});
     clearRecordedCommands();
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_EQ(readFile(scheduleFile("Glaze Fire 6")),
               fileContent({"Glaze Fire 6", "0", "300", "1000", "0", "No", "Yes", "Yes", "No", "9999", "2232", "10.30",
@@ -385,6 +388,7 @@ TEST_P(SaveUnitTest, SaveConvertsTheShownUnitToStoredFahrenheit)
     addStep("9999", "100", "2.30");
     addStep("100", "1000", "9999");
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
 
     const QStringList& s = GetParam().stored;
     EXPECT_EQ(readFile(scheduleFile("Unit")), fileContent({"Unit", "0", s[0], s[1], s[2], "No", "No", "No", "No", s[3],
@@ -425,6 +429,7 @@ TEST_P(RefusedSaveTest, SaveWithABlankWritesNothing)
     QList<ShownBox> boxes;
     driver->answerBoxes({Answer::Ok}, &boxes);
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, blankBox);
@@ -453,6 +458,7 @@ TEST_F(NewScheduleTest, FailedWriteShowsABoxStaysAndAnnouncesNothing)
     QList<ShownBox> boxes;
     driver->answerBoxes({Answer::Ok}, &boxes);
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "File Write Error");
@@ -471,6 +477,7 @@ TEST_F(NewScheduleTest, SaveUnderAnExistingTitleReplacesThatSchedule)
     typeTitle("Glaze");
     addStep("100", "1000", "10");
     click("saveNewSchedulePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(readFile(scheduleFile("Glaze")), fileContent({"Glaze", "0", "100", "1000", "10", "No", "No", "No", "No"}));
     EXPECT_EQ(announced, QStringList({"scheduleUpdated Glaze", "leaveNewSchedule_clicked"}));
 }

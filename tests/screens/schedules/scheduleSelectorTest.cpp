@@ -4,6 +4,7 @@
 
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include "screens/common/keypad.h"
 #include "screens/schedules/scheduleSelector.h"
@@ -414,6 +415,7 @@ TEST_F(ScheduleSelectorTest, DoubleClickOnAScheduleAddsItToTheFavourites)
                 ModalDriver::press(box, QStringLiteral("OK"));
         });
         emit scheduleList()->itemDoubleClicked(scheduleList()->item(1));
+        ASSERT_TRUE(queuedWritesAnswered());
         EXPECT_EQ(notice, QStringLiteral("Schedule Bisque has been added to your favorites"));
         EXPECT_EQ(readFile(favoritesPath), fileContent({dotted, bisque}));
         EXPECT_EQ(rows(favoriteList()), (QStringList{dotted, bisque}));
@@ -465,6 +467,7 @@ TEST_F(ScheduleSelectorTest, DoubleClickOnAFavouriteAsksBeforeRemovingIt)
             each.answer(page.get(), box);
         });
         emit favoriteList()->itemDoubleClicked(favoriteList()->item(0));
+        ASSERT_TRUE(queuedWritesAnswered());
         EXPECT_EQ(question, QStringLiteral("Are you sure you want to remove A.B from your favorites?"));
         EXPECT_EQ(readFile(favoritesPath), fileContent(each.kept));
         EXPECT_EQ(rows(favoriteList()), each.kept);

@@ -5,12 +5,15 @@
 #include "screens/schedules/schedules.h"
 
 #include "ModalDriver.h"
+#include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -34,6 +38,7 @@ const QString favoritesPath = QStringLiteral("/usr/favorites.txt");
 const QString timerName = QStringLiteral("messageTimer");
 constexpr int schedulesTab = 0;
 constexpr int favoritesTab = 1;
+constexpr int writeLimitMs = 10000;
 
 const QString reminderText = QStringLiteral("<p align='center'><b>Select a Schedule</b>"
                                             "<br><br>Please select a schedule to get started!<br>");
@@ -338,6 +343,7 @@ TEST_P(SchedulesFavorites, TheFileHoldsTheTitlesAsListed)
     ShownBox box;
     answerNextBox(c.answer, box);
     doubleClick(c.tab, QString::fromLatin1(c.title));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.text, c.boxText);
     EXPECT_EQ(box.timeoutMs, c.timeoutMs);
     EXPECT_FALSE(page->findChild<QTimer*>(timerName)->isActive());
@@ -406,6 +412,7 @@ TEST_P(SchedulesDelete, OnlyAConfirmedDeletionRemovesTheListedFile)
     ShownBox question;
     answerNextBox(c.answer, question);
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(question.text, deleteQuestionText);
     EXPECT_EQ(question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(question.timeoutMs, 480000);
@@ -442,6 +449,38 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"TimedOutFromFavorites", favoritesTab, Answer::TimeOut, {"A.B"}, false, {"A.B"}}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
+// The deletion's "sync" stalls: the page answers meanwhile, and the cloud
+// and the lists hear of the deletion only once the disk has answered.
+TEST_F(SchedulesTest, ADeletionOnAStalledDiskIsToldOnceTheDiskAnswers)
+{
+    plantSchedules({"A.B.txt", "Glaze.txt"});
+    plantFavorites({"A.B"});
+    reload();
+    select(schedulesTab, QStringLiteral("A.B"));
+    QSignalSpy deleted(page.get(), &schedules::deleteSchedule);
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+    ShownBox question;
+    answerNextBox(Answer::Yes, question);
+
+    press("deletePushButton");
+
+    ASSERT_TRUE(QFile::exists(gate)) << "the deletion returned only once the disk had answered";
+    ASSERT_TRUE(eventually([this] { return !QFile::exists(rooted(QStringLiteral("/usr/schedules/A.B.txt"))); },
+                           writeLimitMs))
+        << "the file is removed; its sync waits";
+    QTest::qWait(200);
+    EXPECT_EQ(deleted.count(), 0) << "nothing is told while the disk holds the deletion";
+    EXPECT_EQ(shown(schedulesTab), (QStringList{"A.B", "Glaze"}));
+
+    QFile::remove(gate);
+    ASSERT_TRUE(queuedWritesAnswered());
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(shown(schedulesTab), QStringList{"Glaze"});
+    EXPECT_TRUE(shown(favoritesTab).isEmpty());
+    EXPECT_EQ(readFile(favoritesPath), fileContent(QStringList{}));
+}
+
 // A favourite whose schedule is already gone: it leaves the favourites and
 // the cloud still hears of the deletion.
 TEST_F(SchedulesTest, DeletingAStaleFavoriteRemovesItAndTellsTheCloud)
@@ -454,6 +493,7 @@ TEST_F(SchedulesTest, DeletingAStaleFavoriteRemovesItAndTellsTheCloud)
     ShownBox question;
     answerNextBox(Answer::Yes, question);
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted.at(0).at(0).toString(), QStringLiteral("Gone"));
     EXPECT_EQ(readFile(favoritesPath), fileContent({"Glaze"}));
@@ -476,6 +516,7 @@ TEST_F(SchedulesTest, AFavoriteThatCannotBeSavedIsReportedAndNotAnnounced)
     ShownBox box;
     answerNextBox(Answer::Ok, box);
     doubleClick(schedulesTab, QStringLiteral("A.B"));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.title, failureTitle);
     EXPECT_EQ(box.informativeText, favoritesFailure);
     EXPECT_TRUE(shown(favoritesTab).isEmpty());
@@ -492,6 +533,7 @@ TEST_F(SchedulesTest, ARemovalThatCannotBeSavedIsReported)
     ShownBox failure;
     answerNextBox(Answer::Yes, question, [&] { answerNextBox(Answer::Ok, failure); });
     doubleClick(favoritesTab, QStringLiteral("A.B"));
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(question.text, QStringLiteral("Are you sure you want to remove A.B from your favorites?"));
     EXPECT_EQ(failure.title, failureTitle);
     EXPECT_EQ(failure.informativeText, favoritesFailure);
@@ -515,6 +557,7 @@ TEST_F(SchedulesTest, AScheduleThatCannotBeDeletedIsReportedAndNotAnnounced)
     ShownBox failure;
     answerNextBox(Answer::Yes, question, [&] { answerNextBox(Answer::Ok, failure); });
     press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(failure.title, failureTitle);
     EXPECT_EQ(failure.informativeText, QStringLiteral("The schedule %1 could not be deleted.").arg(longTitle));
     EXPECT_EQ(deleted.count(), 0);

@@ -8,6 +8,7 @@
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include "screens/common/keyboard.h"
 #include "storage/fileIO.h"
@@ -424,6 +425,7 @@ TEST_F(NetworkTest, RefusedEntryRunsNothing)
                 answerNextBox(QStringLiteral("OK"), &reported);
             type(c.entries.at(entry));
         }
+        ASSERT_TRUE(queuedWritesAnswered());
         EXPECT_EQ(reported, QStringLiteral("Network Not Joined"));
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(idle());

@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ protected:
         ShownBox seen;
         answerNextBox(Answer::Ok, seen);
         QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
+        EXPECT_TRUE(queuedWritesAnswered());
         return seen;
     }
 
@@ -315,6 +317,7 @@ TEST_F(AdvancedSettingsTest, TheFailureBoxClosesAtItsTimeOut)
     ShownBox box;
     answerNextBox(Answer::TimeOut, box);
     QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
     EXPECT_EQ(box.title, QStringLiteral("Transfer Failed"));
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
 }
@@ -334,6 +337,7 @@ TEST_P(DeleteAll, DeletesEveryScheduleAndEmptiesTheFavoritesAtOnce)
         QFile::remove(rooted(QStringLiteral("/usr/favorites.txt")));
 
     QTest::mouseClick(button(QStringLiteral("deleteSchedulesPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
     EXPECT_TRUE(page->isVisible());
@@ -355,6 +359,7 @@ TEST_F(AdvancedSettingsTest, SchedulesThatStayAreReported)
     answerNextBox(Answer::Ok, failure);
 
     QTest::mouseClick(button(QStringLiteral("deleteSchedulesPushButton")), Qt::LeftButton);
+    ASSERT_TRUE(queuedWritesAnswered());
 
     EXPECT_EQ(failure.title, QStringLiteral("File Write Error"));
     EXPECT_EQ(failure.text, QStringLiteral("Not every schedule could be deleted."));

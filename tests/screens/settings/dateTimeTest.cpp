@@ -1,4 +1,5 @@
 #include "SysrootFixture.h"
+#include "WrittenFiles.h"
 
 #include "screens/settings/dateTime.h"
 
@@ -126,6 +127,7 @@ TEST_F(DateTimeTest, DoneSetsBothClocksAndStoresTheDay)
         timeEdit->setTime(c.time);
         QSignalSpy returned(page.get(), &dateTime::returnToSettings);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
+        ASSERT_TRUE(queuedWritesAnswered());
         const QList<QStringList> expected = {
             {QStringLiteral("date"), QStringLiteral("-s"), QLatin1String(c.dateArgument)},
             {QStringLiteral("hwclock"), QStringLiteral("-w")},
