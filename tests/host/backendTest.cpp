@@ -600,7 +600,7 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
     const qint64 offMs = sinceFault.elapsed();
     std::cout << "fault to outputs off: " << offMs << " ms, " << double(offMs) / periodMs << " control periods\n";
     RecordProperty("faultToOutputsOffMs", int(offMs));
-    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect 1 thermocouple.";
+    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect thermocouple 1.";
     ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs)) << "shown while the disk stalls";
     EXPECT_TRUE(firingErrors.first().second);
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends while the disk stalls";
