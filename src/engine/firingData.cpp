@@ -87,7 +87,8 @@ QStringList constructionKeys()
 
 // A setting the firing reads, by its key, its name in a refusal and its
 // value as the firing reads it.
-struct FiringSetting {
+struct FiringSetting
+{
     QString key;
     QString name;
     double value;

@@ -724,7 +724,8 @@ QString pidSumRefusal(const char* kpAndKd, const char* period)
 TEST_F(FiringDataTest, StartCheckRefusesEverySettingOutsideItsLimits)
 {
     const QJsonObject shipped = ShippedConfiguration::object().value(settingsKey).toObject();
-    const struct {
+    const struct
+    {
         const char* name;
         QJsonObject settings;
         QString refusal;  // empty: accepted

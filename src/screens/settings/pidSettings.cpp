@@ -35,12 +35,13 @@ const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT 
 const QString pidSumRule = QStringLiteral("Kp + Kd must stay below the Period");
 
 // What the keypad and the refusal box say about one field's value.
-struct EntryTexts {
+struct EntryTexts
+{
     QString key;
     QString title;
-    QString name;     // in "Please enter a valid ..."
+    QString name;  // in "Please enter a valid ..."
     QString example;  // the setting's default
-    QString rule;     // beyond the range; may be empty
+    QString rule;  // beyond the range; may be empty
 };
 
 EntryTexts textsOf(const QString& key)
@@ -236,7 +237,8 @@ void pidSettings::finishEntry(QLineEdit* field, EntrySlot slot, ValueSignal sign
     installFilters();
 }
 
-// The entry with the other constants as stored.
+// Its range, and for Kp, Kd and the period the sum rule with the other two
+// values as stored.
 bool pidSettings::accepts(const QLineEdit* field, double value) const
 {
     if (!SettingLimits::acceptsSetting(keyOf(field), value))
