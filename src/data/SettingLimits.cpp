@@ -66,7 +66,6 @@ QHash<QString, Rule> buildRules()
     const Rule relayLife = whole(SL::lowestRelayLife, SL::highestRelayLife, true);
     const Rule elementLife = whole(SL::lowestElementLife, SL::highestLife, true);
     const Rule tcLife = whole(SL::lowestTcLife, SL::highestLife, true);
-    const Rule constant = number(0, unbounded);
     const Rule onOff = whole(0, 1);
 
     rules.insert(CC::maxTempKey, maxTemp);
@@ -82,8 +81,9 @@ QHash<QString, Rule> buildRules()
         rules.insert(key, elementLife);
     for (const QString& key : {CC::tc1LifeKey, CC::tc2LifeKey, CC::tc3LifeKey})
         rules.insert(key, tcLife);
-    for (const QString& key : {CC::proportionalConstantKey, CC::integralConstantKey, CC::derivativeConstantKey})
-        rules.insert(key, constant);
+    rules.insert(CC::proportionalConstantKey, number(SL::lowestKp, SL::highestPidConstant));
+    rules.insert(CC::integralConstantKey, number(SL::lowestKi, SL::highestPidConstant));
+    rules.insert(CC::derivativeConstantKey, number(SL::lowestKd, SL::highestPidConstant));
     rules.insert(CC::periodKey, number(CC::minimumControlPeriodSeconds, CC::maximumControlPeriodSeconds));
     rules.insert(CC::zonesKey, whole(1, SL::highestZones));
     rules.insert(CC::tempFormatKey, whole(CC::fahrenheitFormat, CC::celsiusFormat));
@@ -137,6 +137,18 @@ bool SettingLimits::acceptsSetting(const QString& key, const QJsonValue& value)
 {
     const auto rule = rules().constFind(key);
     return rule != rules().constEnd() && accepts(*rule, value);
+}
+
+QString SettingLimits::rangeText(const QString& key)
+{
+    const Rule rule = rules().value(key);
+    const QString range = QString::number(rule.lowest) + QStringLiteral(" to ") + QString::number(rule.highest);
+    return rule.zeroTurnsOff ? QStringLiteral("0, or ") + range : range;
+}
+
+bool SettingLimits::acceptsPidSum(double kp, double kd, double period)
+{
+    return kp + kd < period;
 }
 
 bool SettingLimits::acceptsTcType(const QJsonValue& value)

@@ -29,6 +29,14 @@ public:
     static constexpr int lowestBrightness = 5000;
     static constexpr int highestBrightness = 6850000;
     static constexpr int highestZones = 3;
+    // The PID constants. A Kp of 0 or below never heats; the law divides by
+    // Ki for its anti-windup limits, so Ki is above 0 too; Kd may be 0. None
+    // goes above the longest control period: a one-degree error would
+    // already fill it.
+    static constexpr double lowestKp = 0.001;
+    static constexpr double lowestKi = 0.001;
+    static constexpr double lowestKd = 0;
+    static constexpr double highestPidConstant = 60;
 
     // Whether key names a field of the settings section.
     static bool isSetting(const QString& key);
@@ -38,6 +46,16 @@ public:
     // switches the feature off), a whole number where the page takes whole
     // numbers, a boolean (or 0/1) for a switch, a text for a text.
     static bool acceptsSetting(const QString& key, const QJsonValue& value);
+
+    // The range of a numeric settings key as the pages state it, e.g.
+    // "-50 to 50", or "0, or 100 to 100000" where 0 switches the feature off.
+    static QString rangeText(const QString& key);
+
+    // Whether Kp + Kd stays below the control period. The law holds its
+    // integral within ±(period − Kp − Kd) / Ki, the part of the period that
+    // the P and D terms of a one-degree error leave; without such a part
+    // these anti-windup limits lose their meaning (0 or the wrong sign).
+    static bool acceptsPidSum(double kp, double kd, double period);
 
     // Whether value is a thermocouple type the type page offers: a whole
     // number of ConfigConstants::tcType.

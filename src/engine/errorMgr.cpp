@@ -42,7 +42,7 @@ const QString fasterThanRampLog = QStringLiteral("Kiln is heating significantly 
 const QString lowDeviationMessage = QStringLiteral("A low temperature deviation from the setpoint has occurred! Firing is aborted...");
 const QString noChangeMessage = QStringLiteral("The temperature has not changed in the last 5 minutes, something is wrong. Firing is aborted...");
 const QString tcMessage = QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple %1. Firing is aborted...");
-const QString tcLog = QStringLiteral("Kiln Thermocouple Failure. The controller could not detect %1 thermocouple. Firing is aborted...This error occurred %2 into firing ");
+const QString tcLog = QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple %1. Firing is aborted...This error occurred %2 into firing ");
 const QString setpointAboveMaxMessage = QStringLiteral("This firing will fail. Programmed setpoint is above Max Temp setting. Adjust setpoint or max temp.");
 
 // The highest zone first, down to zone 1; none for a count outside 1 to 3.
@@ -126,8 +126,10 @@ bool errorMgr::validateFiring(const SafetySnapshot& snapshot)
     codeHistory.removeLast();
 
     bool fired = false;
+    toldThisPeriod.emplace();
     for (int zone : zonesInTestOrder(config->settings->getZones()))
         fired |= testZone(zone);
+    toldThisPeriod.reset();
     checkedCodes = firing.converterCodes;
     return !fired;
 }
@@ -289,6 +291,12 @@ void errorMgr::tcFailure(int zone)
 
 void errorMgr::abortFiring(const QString& message, const QString& logLine, const char* function)
 {
+    // A fault that several zones show in one period is told once.
+    if (toldThisPeriod) {
+        if (toldThisPeriod->contains(message))
+            return;
+        toldThisPeriod->insert(message);
+    }
     emit firingError(message, true);
     emit pushNotification(message);
     if (!errorLog) {

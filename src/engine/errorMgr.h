@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class configMgr;
 class errorLogManager;
@@ -96,4 +98,7 @@ private:
     std::array<double, 3> checkedCodes{SafetySnapshot::noCode, SafetySnapshot::noCode, SafetySnapshot::noCode};
     RampDirection rampDirection = heating;
     SafetySnapshot firing;
+    // The messages told so far in the running periodic validation; none
+    // outside it.
+    std::optional<QSet<QString>> toldThisPeriod;
 };

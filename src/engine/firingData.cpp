@@ -1,6 +1,7 @@
 #include "engine/firingData.h"
 
 #include "constants/ConfigConstants.h"
+#include "data/SettingLimits.h"
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/errorMgr.h"
@@ -41,10 +42,11 @@ constexpr double maximumRampSeconds = maximumRampDays * 24 * secondsPerHour;
 // long enough to reach them.
 constexpr qint64 maximumStairs = qint64(1) << 53;
 
-const QString zonesText = QStringLiteral(
-    "This firing will fail. The number of zones is not 1, 2 or 3. Adjust the zone setting.");
-const QString periodText = QStringLiteral(
-    "This firing will fail. The control period is not within 1 to 60 seconds. Adjust the period setting.");
+const QString settingText = QStringLiteral(
+    "This firing will fail. The %1 setting is %2, outside %3. Adjust it in the settings.");
+const QString pidSumText = QStringLiteral(
+    "This firing will fail. Kp + Kd (%1) is not below the control period (%2), which the PID's anti-windup "
+    "limits need. Adjust the PID settings.");
 const QString tcTypeText = QStringLiteral(
     "This firing will fail. The thermocouple type is not known. Set the thermocouple type.");
 const QString rampRateText = QStringLiteral(
@@ -81,6 +83,36 @@ QStringList constructionKeys()
             zone1IntegralKey, zone2IntegralKey, zone3IntegralKey,
             zone1DerivativeKey, zone2DerivativeKey, zone3DerivativeKey,
             currentFiringLogTitleKey};
+}
+
+// A setting the firing reads, by its key, its name in a refusal and its
+// value as the firing reads it.
+struct FiringSetting
+{
+    QString key;
+    QString name;
+    double value;
+};
+
+// Every setting a firing runs with, in the order the start checks take them.
+QList<FiringSetting> firingSettings(settingsData& settings)
+{
+    using namespace ConfigConstants;
+    return {
+        {zonesKey, QStringLiteral("number of zones"), double(settings.getZones())},
+        {periodKey, QStringLiteral("control period (seconds)"), settings.getPeriod()},
+        {proportionalConstantKey, QStringLiteral("PID Kp"), settings.getProportionalConstant()},
+        {integralConstantKey, QStringLiteral("PID Ki"), settings.getIntegralConstant()},
+        {derivativeConstantKey, QStringLiteral("PID Kd"), settings.getDerivativeConstant()},
+        {maxTempKey, QStringLiteral("maximum temperature (°F)"), double(settings.getMaxTemp())},
+        {tc1OffsetKey, QStringLiteral("thermocouple 1 offset"), settings.getTc1Offset()},
+        {tc2OffsetKey, QStringLiteral("thermocouple 2 offset"), settings.getTc2Offset()},
+        {tc3OffsetKey, QStringLiteral("thermocouple 3 offset"), settings.getTc3Offset()},
+        {tempFormatKey, QStringLiteral("temperature display format"), double(settings.getTempDisplayFormat())},
+        {fireModeKey, QStringLiteral("fire mode"), double(settings.getFireMode())},
+        {costPerKwhKey, QStringLiteral("cost per kWh"), settings.getCostKWh()},
+        {zone1PowerKey, QStringLiteral("kiln power (watts)"), settings.getZone1Power()},
+    };
 }
 
 QList<double> withAllZones(QList<double> kilnTemps)
@@ -153,6 +185,15 @@ void firingData::skipDelay()
     updateDelayStart();
 }
 
+bool firingData::validateSettings()
+{
+    const QString refusal = settingRefusal();
+    if (refusal.isEmpty())
+        return true;
+    reportRefusal(refusal);
+    return false;
+}
+
 bool firingData::validateControl()
 {
     std::lock_guard<std::mutex> lock(tickMutex);
@@ -163,17 +204,25 @@ bool firingData::validateControl()
     return false;
 }
 
+// The first setting outside the limits the settings pages keep to; empty
+// when there is none. A value that is not a number is outside any limits.
+QString firingData::settingRefusal()
+{
+    for (const FiringSetting& setting : firingSettings(*settings())) {
+        if (!SettingLimits::acceptsSetting(setting.key, setting.value))
+            return settingText.arg(setting.name, QString::number(setting.value), SettingLimits::rangeText(setting.key));
+    }
+    const double kp = settings()->getProportionalConstant();
+    const double kd = settings()->getDerivativeConstant();
+    const double period = settings()->getPeriod();
+    if (!SettingLimits::acceptsPidSum(kp, kd, period))
+        return pidSumText.arg(QString::number(kp + kd), QString::number(period));
+    return QString();
+}
+
 // The first reason this firing cannot be controlled; empty when there is none.
 QString firingData::controlRefusal()
 {
-    const int zones = settings()->getZones();
-    if (zones < 1 || zones > zoneCount)
-        return zonesText;
-    // Written so that a period that is not a number is refused too.
-    const double period = settings()->getPeriod();
-    if (!(period >= ConfigConstants::minimumControlPeriodSeconds
-          && period <= ConfigConstants::maximumControlPeriodSeconds))
-        return periodText;
     // The thermocouple type page sets all three types at once.
     for (int thermocouple = 1; thermocouple <= zoneCount; ++thermocouple) {
         if (!config->configuration->isTcTypeKnown(thermocouple))

@@ -51,12 +51,18 @@ public:
     // Ends the delay start now; nothing once it has ended.
     void skipDelay();
 
-    // Start check: refuses a zone count outside 1 to 3, a control period
-    // outside 1 to 60 s, a thermocouple type that is not known, a schedule
+    // Start check, the first: refuses any setting the firing runs with
+    // (zones, control period, PID constants, maximum temperature,
+    // thermocouple offsets, display format, fire mode, cost) outside the
+    // limits the settings pages keep to (SettingLimits), and Kp + Kd not
+    // below the period, naming the setting. Reports through the error
+    // manager's setError (firing error, push text and error log line).
+    bool validateSettings();
+
+    // Start check: refuses a thermocouple type that is not known, a schedule
     // without steps, a step value the schedule editors cannot give and a
-    // ramp that would run longer than 30 days, reporting through the error
-    // manager's setError (firing error, push text and error log line). Run
-    // it after the thermocouple start check.
+    // ramp that would run longer than 30 days, reporting as above. Run it
+    // after the thermocouple start check.
     bool validateControl();
 
     void incrementTotalElapsedSeconds();
@@ -153,6 +159,7 @@ private:
     bool applyScheduleChange(const QString& title);
     void calcAccumulatedCost();
     void postFiringData();
+    QString settingRefusal();
     QString controlRefusal();
     QString stepRefusal();
     void reportRefusal(const QString& text);

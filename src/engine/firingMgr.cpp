@@ -70,11 +70,11 @@ void firingMgr::runFiring()
     running = true;
     if (notify)
         emit pushNotification(schedule->getScheduleTitle() + QStringLiteral(" has started firing."));
-    openFiringLog();
     if (!passesStartChecks()) {
         setFiringCompleteFlag(true);
         return;
     }
+    openFiringLog();
     outputs.enableSafety();
     emit updateSafetyRelayActuations(1);
     runClock.start();
@@ -99,11 +99,13 @@ void firingMgr::openFiringLog()
 }
 
 // Each check reports its own failure (firing error, push text, error log).
+// The settings come first: the others read them. A refused start opens no
+// firing log.
 bool firingMgr::passesStartChecks()
 {
     errorMgr* errors = data->getErrorMgr();
-    return errors->validateSetpoints(schedule) && errors->validateKilnTemps(data->getKilnTemps())
-        && data->validateControl();
+    return data->validateSettings() && errors->validateSetpoints(schedule)
+        && errors->validateKilnTemps(data->getKilnTemps()) && data->validateControl();
 }
 
 void firingMgr::secondsTimeout()

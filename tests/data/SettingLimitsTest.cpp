@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -58,8 +59,13 @@ const LimitRow limitRows[] = {
     {"element1Life", "0", true}, {"element1Life", "40", true}, {"element1Life", "39", false},
     {"element1Life", "7501", false},
     {"tc3Life", "10", true}, {"tc3Life", "7500", true}, {"tc3Life", "9", false},
-    {"proportionalConstant", "0", true}, {"proportionalConstant", "12.5", true},
-    {"proportionalConstant", "-0.1", false},
+    {"proportionalConstant", "0.001", true}, {"proportionalConstant", "60", true},
+    {"proportionalConstant", "0", false}, {"proportionalConstant", "-0.1", false},
+    {"proportionalConstant", "60.5", false}, {"proportionalConstant", "1e308", false},
+    {"integralConstant", "0.001", true}, {"integralConstant", "60", true}, {"integralConstant", "0", false},
+    {"integralConstant", "-1", false},
+    {"derivativeConstant", "0", true}, {"derivativeConstant", "60", true}, {"derivativeConstant", "-0.1", false},
+    {"derivativeConstant", "61", false},
     {"tempFormat", "1", true}, {"tempFormat", "2", false}, {"dateFormat", "2", true}, {"dateFormat", "3", false},
     {"timeFormat", "-1", false},
     {"fireMode", "6", true}, {"fireMode", "7", false}, {"fireMode", "true", false},
@@ -74,6 +80,23 @@ const LimitRow limitRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SettingLimitsTest, ::testing::ValuesIn(limitRows));
+
+TEST(SettingLimitsRange, StatesTheRangeAsThePagesDo)
+{
+    EXPECT_EQ(SettingLimits::rangeText(QStringLiteral("tc1Offset")), QStringLiteral("-50 to 50"));
+    EXPECT_EQ(SettingLimits::rangeText(QStringLiteral("proportionalConstant")), QStringLiteral("0.001 to 60"));
+    EXPECT_EQ(SettingLimits::rangeText(QStringLiteral("zone1Power")), QStringLiteral("0, or 100 to 100000"));
+}
+
+// The law holds its integral within ±(period − Kp − Kd) / Ki.
+TEST(SettingLimitsPidSum, KpPlusKdStaysBelowThePeriod)
+{
+    EXPECT_TRUE(SettingLimits::acceptsPidSum(0.25, 0.25, 4));
+    EXPECT_TRUE(SettingLimits::acceptsPidSum(3.74, 0.25, 4));
+    EXPECT_FALSE(SettingLimits::acceptsPidSum(3.75, 0.25, 4));
+    EXPECT_FALSE(SettingLimits::acceptsPidSum(5, 0, 4));
+    EXPECT_FALSE(SettingLimits::acceptsPidSum(std::nan(""), 0, 4));
+}
 
 TEST(SettingLimitsTcType, OnlyTheTypesTheTypePageOffers)
 {

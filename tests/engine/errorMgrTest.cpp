@@ -62,7 +62,7 @@ QString tcMessage(int zone)
 
 QString tcLog(int zone)
 {
-    return QStringLiteral("Kiln Thermocouple Failure. The controller could not detect %1 thermocouple. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze").arg(zone);
+    return QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple %1. Firing is aborted...This error occurred 01:02:03 into firing Cone 6 Glaze").arg(zone);
 }
 
 // The three actions of one abort, in their order.
@@ -236,7 +236,9 @@ TEST_F(ErrorMgrTest, OneZoneReportsEachFaultItSeesInCheckOrder)
                           + abortEvents(fasterMessage, fasterLog));
 }
 
-TEST_F(ErrorMgrTest, ThreeZoneKilnWithZones3And1OverMaxTempAbortsTwiceInOnePeriod)
+// One box and one error-log line for one fault, however many zones show it;
+// the next period tells it again.
+TEST_F(ErrorMgrTest, AFaultOfSeveralZonesIsToldOncePerPeriod)
 {
     configure(3, 2300, false);
     checks->setRampDirection(heatingRate);
@@ -244,8 +246,12 @@ TEST_F(ErrorMgrTest, ThreeZoneKilnWithZones3And1OverMaxTempAbortsTwiceInOnePerio
     SafetySnapshot kiln = steady(2300);
     kiln.temps = {2400, 2300, 2400};
     EXPECT_FALSE(checks->validateFiring(kiln));
+    EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog));
+    EXPECT_EQ(errorLog->getLines().size(), 1);
 
-    EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog) + abortEvents(maxTempMessage, maxTempLog));
+    events.clear();
+    EXPECT_FALSE(checks->validateFiring(kiln));
+    EXPECT_EQ(events, abortEvents(maxTempMessage, maxTempLog));
     EXPECT_EQ(errorLog->getLines().size(), 2);
 }
 
@@ -372,14 +378,14 @@ TEST_P(ErrorMgrCountedTest, OneGoodPeriodRestartsTheCount)
 
 // 120 failing zone tests in a row are allowed: one zone fires on its 121st
 // period; three zones, three tests a period, on their 41st, where the count
-// passes 120 at zone 3 and every zone reports.
+// passes 120 at zone 3 and every zone fires, told once.
 INSTANTIATE_TEST_SUITE_P(
     Counters, ErrorMgrCountedTest,
     ::testing::Values(CountedCase{"FailureToHeat", 1, heatingRate, notHeating, heatingWithin10, 121, 1, heatMessage, heatLog},
                       CountedCase{"FailureToHeatDuringHold", 1, holdRate, notHeating, heatingWithin10, 121, 1, heatMessage, heatLog},
-                      CountedCase{"FailureToHeatThreeZones", 3, heatingRate, notHeating, heatingWithin10, 41, 3, heatMessage, heatLog},
+                      CountedCase{"FailureToHeatThreeZones", 3, heatingRate, notHeating, heatingWithin10, 41, 1, heatMessage, heatLog},
                       CountedCase{"FailureToCool", 1, coolingRate, notCooling, coolingDown, 121, 1, coolMessage, coolLog},
-                      CountedCase{"FailureToCoolAgainstZone1sPreviousReading", 3, coolingRate, notCooling, coolingDown, 41, 3,
+                      CountedCase{"FailureToCoolAgainstZone1sPreviousReading", 3, coolingRate, notCooling, coolingDown, 41, 1,
                                   coolMessage, coolLog}),
     [](const ::testing::TestParamInfo<CountedCase>& info) { return std::string(info.param.name); });
 

@@ -705,12 +705,96 @@ TEST_F(FiringDataTest, EditsAndReadersOnOtherThreadsSeeWholeTicks)
 
 // ---------------------------------------------------------------- control refusals
 
+QString settingRefusal(const char* name, const char* value, const char* range)
+{
+    return QStringLiteral("This firing will fail. The %1 setting is %2, outside %3. Adjust it in the settings.")
+        .arg(QString::fromUtf8(name), QString::fromLatin1(value), QString::fromLatin1(range));
+}
+
+QString pidSumRefusal(const char* kpAndKd, const char* period)
+{
+    return QStringLiteral("This firing will fail. Kp + Kd (%1) is not below the control period (%2), which the "
+                          "PID's anti-windup limits need. Adjust the PID settings.")
+        .arg(QString::fromLatin1(kpAndKd), QString::fromLatin1(period));
+}
+
+// Every setting the firing runs with is held to the limits of its settings
+// page, as the firing reads it (a text or a fraction where a whole number
+// belongs reads as 0), with the first one outside named.
+TEST_F(FiringDataTest, StartCheckRefusesEverySettingOutsideItsLimits)
+{
+    const QJsonObject shipped = ShippedConfiguration::object().value(settingsKey).toObject();
+    const struct
+    {
+        const char* name;
+        QJsonObject settings;
+        QString refusal;  // empty: accepted
+    } cases[] = {
+        {"defaults", {}, QString()},
+        {"no zones", {{zonesKey, 0}}, settingRefusal("number of zones", "0", "1 to 3")},
+        {"four zones", {{zonesKey, 4}}, settingRefusal("number of zones", "4", "1 to 3")},
+        {"zones as text", {{zonesKey, "three"}}, settingRefusal("number of zones", "0", "1 to 3")},
+        {"three zones", {{zonesKey, 3}}, QString()},
+        {"half-second period", {{periodKey, 0.5}}, settingRefusal("control period (seconds)", "0.5", "1 to 60")},
+        {"period of a million seconds", {{periodKey, 1e6}}, settingRefusal("control period (seconds)", "1e+06", "1 to 60")},
+        {"period as text", {{periodKey, "4"}}, settingRefusal("control period (seconds)", "0", "1 to 60")},
+        {"one-second period", {{periodKey, 1}}, QString()},
+        {"one-minute period", {{periodKey, 60}}, QString()},
+        {"Kp negative", {{proportionalConstantKey, -5}}, settingRefusal("PID Kp", "-5", "0.001 to 60")},
+        {"Kp 0", {{proportionalConstantKey, 0}}, settingRefusal("PID Kp", "0", "0.001 to 60")},
+        {"Kp 1e308", {{proportionalConstantKey, 1e308}}, settingRefusal("PID Kp", "1e+308", "0.001 to 60")},
+        {"Kp lowest", {{proportionalConstantKey, 0.001}}, QString()},
+        {"Ki 0", {{integralConstantKey, 0}}, settingRefusal("PID Ki", "0", "0.001 to 60")},
+        {"Ki negative", {{integralConstantKey, -1}}, settingRefusal("PID Ki", "-1", "0.001 to 60")},
+        {"Ki lowest", {{integralConstantKey, 0.001}}, QString()},
+        {"Ki highest", {{integralConstantKey, 60}}, QString()},
+        {"Kd negative", {{derivativeConstantKey, -0.1}}, settingRefusal("PID Kd", "-0.1", "0 to 60")},
+        {"Kd 0", {{derivativeConstantKey, 0}}, QString()},
+        {"Kp + Kd filling the period", {{proportionalConstantKey, 3.75}}, pidSumRefusal("4", "4")},
+        {"Kp + Kd just below the period", {{proportionalConstantKey, 3.74}}, QString()},
+        {"Kd above a one-second period", {{periodKey, 1}, {derivativeConstantKey, 1}}, pidSumRefusal("1.25", "1")},
+        {"maximum temperature too low", {{maxTempKey, 199}}, settingRefusal("maximum temperature (°F)", "199", "200 to 3200")},
+        {"maximum temperature too high", {{maxTempKey, 3201}}, settingRefusal("maximum temperature (°F)", "3201", "200 to 3200")},
+        {"maximum temperature 1e308", {{maxTempKey, 1e308}}, settingRefusal("maximum temperature (°F)", "0", "200 to 3200")},
+        {"maximum temperature lowest", {{maxTempKey, 200}}, QString()},
+        {"maximum temperature highest", {{maxTempKey, 3200}}, QString()},
+        {"offset 1 +500", {{tc1OffsetKey, 500}}, settingRefusal("thermocouple 1 offset", "500", "-50 to 50")},
+        {"offset 2 -500", {{tc2OffsetKey, -500}}, settingRefusal("thermocouple 2 offset", "-500", "-50 to 50")},
+        {"offset 3 1e308", {{tc3OffsetKey, 1e308}}, settingRefusal("thermocouple 3 offset", "1e+308", "-50 to 50")},
+        {"offsets at the edges", {{tc1OffsetKey, 50}, {tc2OffsetKey, -50}, {tc3OffsetKey, 2.5}}, QString()},
+        {"display format 2", {{tempFormatKey, 2}}, settingRefusal("temperature display format", "2", "0 to 1")},
+        {"Celsius display", {{tempFormatKey, 1}}, QString()},
+        // The section reads a mode it does not know as its default.
+        {"fire mode 7", {{fireModeKey, 7}}, QString()},
+        {"cost per kWh 10", {{costPerKwhKey, 10}}, settingRefusal("cost per kWh", "10", "0 to 9.99")},
+        {"cost per kWh highest", {{costPerKwhKey, 9.99}}, QString()},
+        {"kiln power 99 W", {{zone1PowerKey, 99}}, settingRefusal("kiln power (watts)", "99", "0, or 100 to 100000")},
+        {"kiln power off", {{zone1PowerKey, 0}}, QString()},
+        // Kept for the cloud: the law computes its own limits.
+        {"anti-windup setting -16", {{antiWindupHighKey, -16}}, QString()},
+        {"zones before the maximum temperature", {{zonesKey, 0}, {maxTempKey, 0}}, settingRefusal("number of zones", "0", "1 to 3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on the shipped file's values, as the settings add up.
+        useSettings(merged(shipped, c.settings));
+        start({{"300", "1000", "1.00"}}, {70});
+        QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
+        QSignalSpy pushes(firing->getErrorMgr(), &errorMgr::pushNotification);
+
+        EXPECT_EQ(firing->validateSettings(), c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.value(0).value(0).toString().toStdString();
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.at(0), (QList<QVariant>{c.refusal, true}));
+            EXPECT_EQ(texts(pushes), QStringList{c.refusal});
+        }
+    }
+}
+
 TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
 {
-    const QString zones = QStringLiteral(
-        "This firing will fail. The number of zones is not 1, 2 or 3. Adjust the zone setting.");
-    const QString period = QStringLiteral(
-        "This firing will fail. The control period is not within 1 to 60 seconds. Adjust the period setting.");
     const QString tcType = QStringLiteral(
         "This firing will fail. The thermocouple type is not known. Set the thermocouple type.");
     const QString noSteps = QStringLiteral("This firing will fail. The schedule has no steps to run. Check the schedule.");
@@ -728,16 +812,6 @@ TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
         QString refusal;
     } cases[] = {
         {"defaults", {}, {}, good, QString()},
-        {"no zones", {{zonesKey, 0}}, {}, good, zones},
-        {"four zones", {{zonesKey, 4}}, {}, good, zones},
-        {"zones as text", {{zonesKey, "three"}}, {}, good, zones},
-        {"three zones", {{zonesKey, 3}}, {}, good, QString()},
-        {"half-second period", {{periodKey, 0.5}}, {}, good, period},
-        {"zero period", {{periodKey, 0}}, {}, good, period},
-        {"one-second period", {{periodKey, 1}}, {}, good, QString()},
-        {"one-minute period", {{periodKey, 60}}, {}, good, QString()},
-        {"period of a million seconds", {{periodKey, 1e6}}, {}, good, period},
-        {"period as text", {{periodKey, "4"}}, {}, good, period},
         {"thermocouple 1 type 99", {}, {{tc1TypeKey, 99}}, good, tcType},
         {"thermocouple 3 type -1", {}, {{tc3TypeKey, -1}}, good, tcType},
         {"type S", {}, {{tc1TypeKey, 5}, {tc2TypeKey, 5}, {tc3TypeKey, 5}}, good, QString()},

@@ -179,6 +179,12 @@ struct RefusedStart {
 const QString invalidStepText =
     QStringLiteral("This firing will fail. The %1 of step 1 is not valid. Edit the schedule.");
 
+QString settingRefusal(const char* name, const char* value, const char* range)
+{
+    return QStringLiteral("This firing will fail. The %1 setting is %2, outside %3. Adjust it in the settings.")
+        .arg(QString::fromUtf8(name), QString::fromLatin1(value), QString::fromLatin1(range));
+}
+
 class StartChecks : public FiringMgrTest, public ::testing::WithParamInterface<RefusedStart>
 {
 };
@@ -190,6 +196,7 @@ TEST_P(StartChecks, RefuseTheRunBeforeTheSafetyRelayCloses)
     firingMgr& firing = setUpFiring(c.steps, c.temps);
     QSignalSpy closings(&firing, &firingMgr::updateSafetyRelayActuations);
     QSignalSpy ticks(&firing, &firingMgr::firingOnePPSGenerated);
+    const int linesBefore = logs->getErrorLogManager()->getLines().size();
 
     firing.runFiring();
 
@@ -198,6 +205,12 @@ TEST_P(StartChecks, RefuseTheRunBeforeTheSafetyRelayCloses)
     EXPECT_EQ(complete->count(), 1);
     EXPECT_TRUE(closings.isEmpty());
     expectAllRelaysOff();
+    EXPECT_TRUE(QDir(rooted(QStringLiteral("/usr/firingLogs"))).entryList(QDir::Files).isEmpty())
+        << "a refused start opens no firing log";
+    const QStringList logLines = logs->getErrorLogManager()->getLines().mid(linesBefore);
+    EXPECT_LE(logLines.size(), 1);
+    if (c.error.startsWith(QStringLiteral("This firing will fail. The ")))
+        EXPECT_TRUE(logLines.value(0).endsWith(c.error)) << logLines.value(0).toStdString();
     QTest::qWait(firingMgr::tickMs + 300);
     EXPECT_TRUE(ticks.isEmpty());
     EXPECT_EQ(complete->count(), 1);
@@ -210,27 +223,39 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StartChecks, ::testing::Values(
     RefusedStart{"MissingThermocouple", {}, heatTo1000, {roomTemp, -9999, roomTemp},
                  QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple 2. "
                                 "Firing is aborted...")},
-    // The control check comes after the thermocouple check.
-    RefusedStart{"ShortPeriodAfterMissingThermocouple", {{periodKey, 0.5}}, heatTo1000, {-9999, roomTemp, roomTemp},
-                 QStringLiteral("Kiln Thermocouple Failure. The controller could not detect thermocouple 1. "
-                                "Firing is aborted...")},
+    // The settings come first: the other checks read them.
+    RefusedStart{"ShortPeriodBeforeMissingThermocouple", {{periodKey, 0.5}}, heatTo1000, {-9999, roomTemp, roomTemp},
+                 settingRefusal("control period (seconds)", "0.5", "1 to 60")},
+    RefusedStart{"MaxTempOutOfRangeBeforeTheSetpointCheck", {{maxTempKey, 100}}, heatTo1000, roomTemps,
+                 settingRefusal("maximum temperature (°F)", "100", "200 to 3200")},
     RefusedStart{"ShortPeriod", {{periodKey, 0.5}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The control period is not within 1 to 60 seconds. "
-                                "Adjust the period setting.")},
+                 settingRefusal("control period (seconds)", "0.5", "1 to 60")},
     // Garbage in the settings or the schedule: each would close the safety
     // relay on a firing that heats at full power, never heats, or never ends.
     RefusedStart{"PeriodOfAMillionSeconds", {{periodKey, 1e6}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The control period is not within 1 to 60 seconds. "
-                                "Adjust the period setting.")},
-    RefusedStart{"NoZones", {{zonesKey, 0}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
-                                "Adjust the zone setting.")},
-    RefusedStart{"FourZones", {{zonesKey, 4}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
-                                "Adjust the zone setting.")},
+                 settingRefusal("control period (seconds)", "1e+06", "1 to 60")},
+    RefusedStart{"NoZones", {{zonesKey, 0}}, heatTo1000, roomTemps, settingRefusal("number of zones", "0", "1 to 3")},
+    RefusedStart{"FourZones", {{zonesKey, 4}}, heatTo1000, roomTemps, settingRefusal("number of zones", "4", "1 to 3")},
     RefusedStart{"ZonesAsText", {{zonesKey, "three"}}, heatTo1000, roomTemps,
-                 QStringLiteral("This firing will fail. The number of zones is not 1, 2 or 3. "
-                                "Adjust the zone setting.")},
+                 settingRefusal("number of zones", "0", "1 to 3")},
+    RefusedStart{"KpNegative", {{proportionalConstantKey, -5}}, heatTo1000, roomTemps,
+                 settingRefusal("PID Kp", "-5", "0.001 to 60")},
+    RefusedStart{"KpHuge", {{proportionalConstantKey, 1e308}}, heatTo1000, roomTemps,
+                 settingRefusal("PID Kp", "1e+308", "0.001 to 60")},
+    RefusedStart{"KiZero", {{integralConstantKey, 0}}, heatTo1000, roomTemps,
+                 settingRefusal("PID Ki", "0", "0.001 to 60")},
+    RefusedStart{"KiNegative", {{integralConstantKey, -1}}, heatTo1000, roomTemps,
+                 settingRefusal("PID Ki", "-1", "0.001 to 60")},
+    RefusedStart{"KpPlusKdFillingThePeriod", {{proportionalConstantKey, 2}, {derivativeConstantKey, 2}}, heatTo1000,
+                 roomTemps,
+                 QStringLiteral("This firing will fail. Kp + Kd (4) is not below the control period (4), which the "
+                                "PID's anti-windup limits need. Adjust the PID settings.")},
+    RefusedStart{"OffsetPlus500", {{tc1OffsetKey, 500}}, heatTo1000, roomTemps,
+                 settingRefusal("thermocouple 1 offset", "500", "-50 to 50")},
+    RefusedStart{"OffsetMinus500", {{tc2OffsetKey, -500}}, heatTo1000, roomTemps,
+                 settingRefusal("thermocouple 2 offset", "-500", "-50 to 50")},
+    RefusedStart{"OffsetHuge", {{tc3OffsetKey, 1e308}}, heatTo1000, roomTemps,
+                 settingRefusal("thermocouple 3 offset", "1e+308", "-50 to 50")},
     RefusedStart{"UnknownThermocoupleType", {}, heatTo1000, roomTemps,
                  QStringLiteral("This firing will fail. The thermocouple type is not known. "
                                 "Set the thermocouple type."),
@@ -242,6 +267,23 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StartChecks, ::testing::Values(
                  invalidStepText.arg("setpoint")},
     RefusedStart{"HoldNotANumber", {}, {{"9999", "1000", "forever"}}, roomTemps, invalidStepText.arg("hold time")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every setting at an edge of its limits starts the firing.
+TEST_F(FiringMgrTest, SettingsAtTheEdgesOfTheirLimitsStart)
+{
+    useSettings({{periodKey, 1.0}, {proportionalConstantKey, 0.001}, {integralConstantKey, 60},
+                 {derivativeConstantKey, 0.998}, {maxTempKey, 3200}, {tc1OffsetKey, 50}, {tc2OffsetKey, -50},
+                 {tc3OffsetKey, 0}, {tempFormatKey, 1}, {costPerKwhKey, 9.99}, {zone1PowerKey, 100000}});
+    firingMgr& firing = setUpFiring(heatTo1000);
+    QSignalSpy closings(&firing, &firingMgr::updateSafetyRelayActuations);
+
+    firing.runFiring();
+
+    EXPECT_TRUE(errors->isEmpty()) << errors->value(0).value(0).toString().toStdString();
+    EXPECT_EQ(closings.count(), 1);
+    EXPECT_EQ(relay(safetyRelay), "1");
+    EXPECT_EQ(complete->count(), 0);
+}
 
 // ---------------------------------------------------------------------------
 // Start
@@ -506,6 +548,28 @@ TEST_F(FiringMgrTest, SkipOnTheLastStepCompletesInTheSameCall)
 
     EXPECT_EQ(complete->count(), 1);
     EXPECT_TRUE(texts(*pushes).contains(title + QStringLiteral(" firing has completed")));
+    expectAllRelaysOff();
+}
+
+// Every zone of a three-zone kiln far above its setpoint and the maximum:
+// each fault once, with one error-log line, and the run ends.
+TEST_F(FiringMgrTest, AFaultOfEveryZoneIsToldOnce)
+{
+    firingMgr& firing = startFiring(heatTo1000);
+    const int linesBefore = logs->getErrorLogManager()->getLines().size();
+    tick();
+    firing.updateKilnTemps({2400, 2400, 2400});
+    for (int n = 0; n < 4 && complete->isEmpty(); ++n)
+        tick();
+
+    ASSERT_EQ(complete->count(), 1);
+    EXPECT_EQ(texts(*errors),
+              (QStringList{QStringLiteral("Kiln Maximum Temperature has been exceeded! Firing is aborted..."),
+                           QStringLiteral("A high temperature deviation from the hold temp has occurred! Firing is "
+                                          "aborted..."),
+                           QStringLiteral("Kiln is heating faster than ramp rate. This could be a latched relay. "
+                                          "Firing is aborted...")}));
+    EXPECT_EQ(logs->getErrorLogManager()->getLines().size() - linesBefore, 3);
     expectAllRelaysOff();
 }
 

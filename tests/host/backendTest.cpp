@@ -33,6 +33,7 @@
 #include <QThread>
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iostream>
@@ -529,9 +530,39 @@ TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeri
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
     EXPECT_TRUE(pushes.contains(text));
     EXPECT_TRUE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
-                    .contains("Kiln Thermocouple Failure. The controller could not detect 1 thermocouple. "
+                    .contains("Kiln Thermocouple Failure. The controller could not detect thermocouple 1. "
                               "Firing is aborted...This error occurred "));
     EXPECT_EQ(firingErrors.size(), 1);
+}
+
+// Every zone of the kiln above a maximum temperature lowered during the
+// firing: the page hears it once and the error log has one line of it.
+TEST_F(BackendOnSimulator, AFaultOfEveryZoneIsToldOnce)
+{
+    constexpr double aboveTheNewMaximum = 215;
+    const QString hot = QStringLiteral("Hot");
+    ASSERT_TRUE(fileIO().writeSchedule(
+        scheduleRecord(hot, QStringLiteral("9999"), QStringLiteral("400"), QStringLiteral("9999"))));
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    startLocalFiring(hot);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return lastTemps.size() == 3
+                && std::all_of(lastTemps.cbegin(), lastTemps.cend(),
+                               [=](double temp) { return temp > aboveTheNewMaximum; });
+        },
+        quickFiringLimitMs));
+
+    onHost([this] { emit host->setMaxTemp(200); });
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs + periodMs));
+
+    const QString text = QStringLiteral("Kiln Maximum Temperature has been exceeded! Firing is aborted...");
+    EXPECT_EQ(firingErrors, (QList<QPair<QString, bool>>{qMakePair(text, true)}));
+    EXPECT_EQ(pushes.count(text), 1);
+    const QString errorLog = QStringLiteral("/usr/errorLog/errorLog.txt");
+    EXPECT_TRUE(eventually([&] { return readFile(errorLog).contains(text.toUtf8()); }, replyMs));
+    EXPECT_EQ(readFile(errorLog).count(text.toUtf8()), 1);
+    EXPECT_TRUE(eventually([&] { return allRelaysOff(); }, periodMs));
 }
 
 TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
@@ -583,7 +614,7 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
     const qint64 offMs = sinceFault.elapsed();
     std::cout << "fault to outputs off: " << offMs << " ms, " << double(offMs) / periodMs << " control periods\n";
     RecordProperty("faultToOutputsOffMs", int(offMs));
-    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect 1 thermocouple.";
+    const QByteArray errorLine = "Kiln Thermocouple Failure. The controller could not detect thermocouple 1.";
     ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs)) << "shown while the disk stalls";
     EXPECT_TRUE(firingErrors.first().second);
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs)) << "the firing ends while the disk stalls";

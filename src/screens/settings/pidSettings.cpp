@@ -1,6 +1,7 @@
 #include "screens/settings/pidSettings.h"
 
 #include "constants/ConfigConstants.h"
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -30,10 +31,53 @@ constexpr int bottomRowY = 130;
 constexpr int keypadTimeoutMs = 480000;
 constexpr int msgBoxTimeoutMs = 480000;
 
+const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
+const QString pidSumRule = QStringLiteral("Kp + Kd must stay below the Period");
 
-const QString periodRefusalText = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>")
-    + QStringLiteral("<br>Please enter a valid Period in seconds<br>")
-    + QStringLiteral("<br>Example: 4<br><br>Acceptable Input: 1 - 60</p>");
+// What the keypad and the refusal box say about one field's value.
+struct EntryTexts
+{
+    QString key;
+    QString title;
+    QString name;  // in "Please enter a valid ..."
+    QString example;  // the setting's default
+    QString rule;  // beyond the range; may be empty
+};
+
+EntryTexts textsOf(const QString& key)
+{
+    using namespace ConfigConstants;
+    if (key == proportionalConstantKey)
+        return {key, QStringLiteral("Please Enter Proportional Constant"), QStringLiteral("Proportional Constant"),
+                QStringLiteral("0.25"), pidSumRule};
+    if (key == integralConstantKey)
+        return {key, QStringLiteral("Please Enter Integral Constant"), QStringLiteral("Integral Constant"),
+                QStringLiteral("0.05"), QString()};
+    if (key == derivativeConstantKey)
+        return {key, QStringLiteral("Please Enter Derivative Constant"), QStringLiteral("Derivative Constant"),
+                QStringLiteral("0.25"), pidSumRule};
+    return {key, QStringLiteral("Please Enter Period"), QStringLiteral("Period in seconds"), QStringLiteral("4"),
+            pidSumRule};
+}
+
+QString keypadDetails(const EntryTexts& texts)
+{
+    QString details = QStringLiteral("<p align='left'>Acceptable inputs are values from ")
+        + SettingLimits::rangeText(texts.key);
+    if (!texts.rule.isEmpty())
+        details += QStringLiteral("<br><br>") + texts.rule;
+    return details + QStringLiteral("</p>");
+}
+
+QString refusalText(const EntryTexts& texts)
+{
+    QString acceptable = SettingLimits::rangeText(texts.key);
+    if (!texts.rule.isEmpty())
+        acceptable += QStringLiteral("<br>") + texts.rule;
+    return refusalTitle + QStringLiteral("<br>Please enter a valid ") + texts.name + QStringLiteral("<br>")
+        + QStringLiteral("<br>Example: ") + texts.example + QStringLiteral("<br><br>Acceptable Input: ") + acceptable
+        + QStringLiteral("</p>");
+}
 
 } // namespace
 
@@ -99,8 +143,7 @@ void pidSettings::createTimers()
 void pidSettings::createRefusalBox()
 {
     refusalBox = ModalBox::frameless(this, QMessageBox::Close);
-    refusalBox->setObjectName(QStringLiteral("periodRefusalBox"));
-    refusalBox->setText(periodRefusalText);
+    refusalBox->setObjectName(QStringLiteral("refusalBox"));
 }
 
 bool pidSettings::eventFilter(QObject* watched, QEvent* event)
@@ -125,20 +168,21 @@ pidSettings::EntrySlot pidSettings::entrySlotOf(const QObject* field) const
     return nullptr;
 }
 
-QString pidSettings::keypadTitleOf(const QObject* field) const
+QString pidSettings::keyOf(const QObject* field) const
 {
     if (field == proportionalLineEdit)
-        return QStringLiteral("Please Enter Proportional Constant");
+        return ConfigConstants::proportionalConstantKey;
     if (field == integralLineEdit)
-        return QStringLiteral("Please Enter Integral Constant");
+        return ConfigConstants::integralConstantKey;
     if (field == derivativeLineEdit)
-        return QStringLiteral("Please Enter Derivative Constant");
-    return QStringLiteral("Please Enter Period");
+        return ConfigConstants::derivativeConstantKey;
+    return ConfigConstants::periodKey;
 }
 
 void pidSettings::openEntry(QLineEdit* field, EntrySlot slot)
 {
-    entryKeypad->setMessage(keypadTitleOf(field), QString());
+    const EntryTexts texts = textsOf(keyOf(field));
+    entryKeypad->setMessage(texts.title, keypadDetails(texts));
     connect(entryKeypad, qOverload<>(&keypad::editingFinished), this, slot);
     pendingSlot = slot;
     entryKeypad->setLineEdit(field, field->text());
@@ -148,53 +192,69 @@ void pidSettings::openEntry(QLineEdit* field, EntrySlot slot)
 
 // The filters come off first: the focus returns to the field as the pop-up
 // hides, and must not open it again. The caller installs them once done.
-double pidSettings::closeEntry(QLineEdit* field, EntrySlot slot)
+QString pidSettings::closeEntry(QLineEdit* field, EntrySlot slot)
 {
     removeFilters();
     disconnect(entryKeypad, qOverload<>(&keypad::editingFinished), this, slot);
     pendingSlot = nullptr;
     keypadTimer->stop();
     entryKeypad->hide();
-    return field->text().toDouble();
+    return field->text();
 }
 
 void pidSettings::proportional_editingFinished()
 {
-    emit setProportionalConstant(closeEntry(proportionalLineEdit, &pidSettings::proportional_editingFinished));
-    installFilters();
+    finishEntry(proportionalLineEdit, &pidSettings::proportional_editingFinished,
+                &pidSettings::setProportionalConstant);
 }
 
 void pidSettings::integral_editingFinished()
 {
-    emit setIntegralConstant(closeEntry(integralLineEdit, &pidSettings::integral_editingFinished));
-    installFilters();
+    finishEntry(integralLineEdit, &pidSettings::integral_editingFinished, &pidSettings::setIntegralConstant);
 }
 
 void pidSettings::derivative_editingFinished()
 {
-    emit setDerivativeConstant(closeEntry(derivativeLineEdit, &pidSettings::derivative_editingFinished));
-    installFilters();
+    finishEntry(derivativeLineEdit, &pidSettings::derivative_editingFinished, &pidSettings::setDerivativeConstant);
 }
 
-// A text that is no number reads as 0, below the range, and is refused with
-// the rest.
 void pidSettings::period_editingFinished()
 {
-    const double seconds = closeEntry(periodLineEdit, &pidSettings::period_editingFinished);
-    // The engine refuses to start a firing with any other period.
-    if (seconds >= ConfigConstants::minimumControlPeriodSeconds
-        && seconds <= ConfigConstants::maximumControlPeriodSeconds)
-        emit setPeriod(seconds);
+    finishEntry(periodLineEdit, &pidSettings::period_editingFinished, &pidSettings::setPeriod);
+}
+
+// Only a number the firing's start checks would take is sent; anything else
+// (no number, out of range, Kp + Kd not below the period) is refused and
+// nothing is stored.
+void pidSettings::finishEntry(QLineEdit* field, EntrySlot slot, ValueSignal signal)
+{
+    bool isNumber = false;
+    const double value = closeEntry(field, slot).toDouble(&isNumber);
+    if (isNumber && accepts(field, value))
+        emit(this->*signal)(value);
     else
-        refusePeriod();
+        refuse(field);
     installFilters();
 }
 
-// The field goes back to the stored period, and the page takes the focus so
-// that the next touch on the field opens the pop-up again.
-void pidSettings::refusePeriod()
+// Its range, and for Kp, Kd and the period the sum rule with the other two
+// values as stored.
+bool pidSettings::accepts(const QLineEdit* field, double value) const
 {
-    periodLineEdit->setText(storedPeriodText);
+    if (!SettingLimits::acceptsSetting(keyOf(field), value))
+        return false;
+    const double kp = field == proportionalLineEdit ? value : storedValues.value(proportionalLineEdit);
+    const double kd = field == derivativeLineEdit ? value : storedValues.value(derivativeLineEdit);
+    const double period = field == periodLineEdit ? value : storedValues.value(periodLineEdit);
+    return field == integralLineEdit || SettingLimits::acceptsPidSum(kp, kd, period);
+}
+
+// The field goes back to the stored value, and the page takes the focus so
+// that the next touch on the field opens the pop-up again.
+void pidSettings::refuse(QLineEdit* field)
+{
+    field->setText(shownText(storedValues.value(field)));
+    refusalBox->setText(refusalText(textsOf(keyOf(field))));
     refusalBox->setFocus();
     ModalBox::run(refusalBox, msgBoxTimer, msgBoxTimeoutMs);
     setFocus();
@@ -234,15 +294,20 @@ void pidSettings::updateDerivativeConstant(double value)
 void pidSettings::updatePeriod(double seconds)
 {
     showValue(periodLineEdit, seconds);
-    storedPeriodText = periodLineEdit->text();
 }
 
 // The page takes the focus, so that the next touch on any field, the one
 // just entered included, opens the pop-up.
 void pidSettings::showValue(QLineEdit* field, double value)
 {
-    field->setText(QString::number(value, 'g', 6));
+    storedValues.insert(field, value);
+    field->setText(shownText(value));
     setFocus();
+}
+
+QString pidSettings::shownText(double value)
+{
+    return QString::number(value, 'g', 6);
 }
 
 void pidSettings::on_pidSettingsGoBackPushButton_clicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -11,8 +12,12 @@ class QTimer;
 
 // The PID settings page: Kp, Ki, Kd and the control period, each in one
 // field that shows the stored value and takes a new one. A touch in a field
-// opens the page's one keypad pop-up; Enter sends the typed value to the
-// host, and the field shows the stored value once the host sends it back.
+// opens the page's one keypad pop-up, which states the value's limits; Enter
+// sends the typed value to the host if it keeps to the limits the firing's
+// start checks use (SettingLimits: the value's range, and Kp + Kd below the
+// period with the other values as stored), or refuses it with a box and
+// sends nothing. The field shows the stored value once the host sends it
+// back.
 // The window connects every signal and Updated slot.
 class pidSettings : public QWidget
 {
@@ -51,6 +56,7 @@ private slots:
 
 private:
     using EntrySlot = void (pidSettings::*)();
+    using ValueSignal = void (pidSettings::*)(double);
 
     void buildForm();
     QLineEdit* addField(const QString& labelName, const QString& labelText, const QString& fieldName, int x, int y);
@@ -58,13 +64,16 @@ private:
     void createRefusalBox();
 
     EntrySlot entrySlotOf(const QObject* field) const;
-    QString keypadTitleOf(const QObject* field) const;
+    // The settings key of the field's value.
+    QString keyOf(const QObject* field) const;
     void openEntry(QLineEdit* field, EntrySlot slot);
-    // Ends the pending entry and reads its text; a text that is no number
-    // reads as 0.
-    double closeEntry(QLineEdit* field, EntrySlot slot);
+    // Ends the pending entry and returns its text.
+    QString closeEntry(QLineEdit* field, EntrySlot slot);
+    void finishEntry(QLineEdit* field, EntrySlot slot, ValueSignal signal);
+    bool accepts(const QLineEdit* field, double value) const;
+    void refuse(QLineEdit* field);
     void showValue(QLineEdit* field, double value);
-    void refusePeriod();
+    static QString shownText(double value);
 
     void removeFilters();
     void installFilters();
@@ -82,6 +91,7 @@ private:
     // The slot of the field whose entry is pending, between the opening of
     // the pop-up and Enter or the time-out.
     EntrySlot pendingSlot = nullptr;
-    // The period as last sent back by the host, shown again after a refusal.
-    QString storedPeriodText;
+    // Each field's value as last sent back by the host: shown again after a
+    // refusal, and the other constants an entry is checked with.
+    QHash<const QLineEdit*, double> storedValues;
 };

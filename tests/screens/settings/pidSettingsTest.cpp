@@ -1,6 +1,7 @@
-// The PID settings page: a touch in a field opens the page's keypad, Enter
-// sends the typed value, a period the firing engine would refuse is refused
-// with a box, and the fields show what the host sends back.
+// The PID settings page: a touch in a field opens the page's keypad, which
+// states the limits, Enter sends the typed value, a value the firing's start
+// checks would refuse is refused with a box, and the fields show what the
+// host sends back.
 
 #include "ModalDriver.h"
 #include "StepTableDriver.h"
@@ -54,9 +55,60 @@ QString keypadTitle(Field field)
     }
 }
 
-const QString periodRefusal = QStringLiteral(
-    "<p align='center'><b>INVALID INPUT FORMAT</b><br>Please enter a valid Period in seconds<br>"
-    "<br>Example: 4<br><br>Acceptable Input: 1 - 60</p>");
+const QString sumRule = QStringLiteral("Kp + Kd must stay below the Period");
+
+// What the keypad states about the field's value.
+QString keypadDetails(Field field)
+{
+    switch (field) {
+    case Field::proportional:
+        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60<br><br>") + sumRule
+            + QStringLiteral("</p>");
+    case Field::integral:
+        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60</p>");
+    case Field::derivative:
+        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0 to 60<br><br>") + sumRule
+            + QStringLiteral("</p>");
+    default:
+        return QStringLiteral("<p align='left'>Acceptable inputs are values from 1 to 60<br><br>") + sumRule
+            + QStringLiteral("</p>");
+    }
+}
+
+QString refusal(const char* name, const char* example, const QString& acceptable)
+{
+    return QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b><br>Please enter a valid ")
+        + QString::fromLatin1(name) + QStringLiteral("<br><br>Example: ") + QString::fromLatin1(example)
+        + QStringLiteral("<br><br>Acceptable Input: ") + acceptable + QStringLiteral("</p>");
+}
+
+QString refusalText(Field field)
+{
+    switch (field) {
+    case Field::proportional:
+        return refusal("Proportional Constant", "0.25", QStringLiteral("0.001 to 60<br>") + sumRule);
+    case Field::integral:
+        return refusal("Integral Constant", "0.05", QStringLiteral("0.001 to 60"));
+    case Field::derivative:
+        return refusal("Derivative Constant", "0.25", QStringLiteral("0 to 60<br>") + sumRule);
+    default:
+        return refusal("Period in seconds", "4", QStringLiteral("1 to 60<br>") + sumRule);
+    }
+}
+
+// The stored values as the fields show them.
+QString storedText(Field field)
+{
+    switch (field) {
+    case Field::proportional:
+    case Field::derivative:
+        return QStringLiteral("0.25");
+    case Field::integral:
+        return QStringLiteral("0.05");
+    default:
+        return QStringLiteral("4");
+    }
+}
 
 // The page as the window has it: initialised, shown with the settings'
 // defaults pushed, one spy per set signal.
@@ -125,17 +177,31 @@ class PidSettingsEntryTest : public PidSettingsTest, public ::testing::WithParam
 {
 };
 
-// The constants take any number, a text that is no number as 0; the period
-// only what the firing engine runs with, 1 to 60 s.
+// Only what the firing's start checks take: Kp and Ki 0.001 to 60, Kd 0 to
+// 60, the period 1 to 60 s, and Kp + Kd below the period, the other values
+// as stored (Kp 0.25, Kd 0.25, period 4). A text that is no number is
+// refused, not read as 0.
 const EntryCase entryCases[] = {
     {"KpDecimal", Field::proportional, QStringLiteral("0.3"), 0.3},
-    {"KpTrailingPoint", Field::proportional, QStringLiteral("5."), 5.0},
-    {"KpCleared", Field::proportional, QString(), 0.0},
+    {"KpTrailingPoint", Field::proportional, QStringLiteral("3."), 3.0},
+    {"KpLowest", Field::proportional, QStringLiteral("0.001"), 0.001},
+    {"KpJustBelowThePeriodWithKd", Field::proportional, QStringLiteral("3.74"), 3.74},
+    {"KpFillingThePeriodWithKd", Field::proportional, QStringLiteral("3.75"), std::nullopt},
+    {"KpZero", Field::proportional, QStringLiteral("0"), std::nullopt},
+    {"KpBelowLowest", Field::proportional, QStringLiteral("0.0009"), std::nullopt},
+    {"KpHuge", Field::proportional, QStringLiteral("100000000000000000000"), std::nullopt},
+    {"KpCleared", Field::proportional, QString(), std::nullopt},
     {"KiLeadingPoint", Field::integral, QStringLiteral(".5"), 0.5},
-    {"KiTwoPoints", Field::integral, QStringLiteral("1.2.3"), 0.0},
-    {"KdLonePoint", Field::derivative, QStringLiteral("."), 0.0},
+    {"KiLowest", Field::integral, QStringLiteral("0.001"), 0.001},
+    {"KiHighest", Field::integral, QStringLiteral("60"), 60.0},
+    {"KiZero", Field::integral, QStringLiteral("0"), std::nullopt},
+    {"KiAboveSixty", Field::integral, QStringLiteral("60.5"), std::nullopt},
+    {"KiTwoPoints", Field::integral, QStringLiteral("1.2.3"), std::nullopt},
     {"KdZero", Field::derivative, QStringLiteral("0"), 0.0},
-    {"KdLarge", Field::derivative, QStringLiteral("1500"), 1500.0},
+    {"KdJustBelowThePeriodWithKp", Field::derivative, QStringLiteral("3.74"), 3.74},
+    {"KdFillingThePeriodWithKp", Field::derivative, QStringLiteral("3.75"), std::nullopt},
+    {"KdLarge", Field::derivative, QStringLiteral("1500"), std::nullopt},
+    {"KdLonePoint", Field::derivative, QStringLiteral("."), std::nullopt},
     {"PeriodLowest", Field::period, QStringLiteral("1"), 1.0},
     {"PeriodDecimal", Field::period, QStringLiteral("2.5"), 2.5},
     {"PeriodTrailingPoint", Field::period, QStringLiteral("10."), 10.0},
@@ -154,7 +220,7 @@ TEST_P(PidSettingsEntryTest, SendsAnAcceptedTextAndRefusesTheRest)
     touch(entry.field);
     ASSERT_TRUE(padShown());
     EXPECT_EQ(StepTableDriver::keypadTitle(pad()), keypadTitle(entry.field));
-    EXPECT_EQ(StepTableDriver::keypadDetails(pad()), QString());
+    EXPECT_EQ(StepTableDriver::keypadDetails(pad()), keypadDetails(entry.field));
     EXPECT_EQ(page->findChild<QTimer*>(QStringLiteral("keypadTimer"))->interval(), 480000);
 
     std::optional<StepTableDriver::ShownBox> shownBox;
@@ -176,10 +242,10 @@ TEST_P(PidSettingsEntryTest, SendsAnAcceptedTextAndRefusesTheRest)
     }
     EXPECT_TRUE(emitted().isEmpty());
     ASSERT_TRUE(shownBox);
-    EXPECT_EQ(shownBox->text, periodRefusal);
+    EXPECT_EQ(shownBox->text, refusalText(entry.field));
     EXPECT_EQ(shownBox->buttons, QStringList{QStringLiteral("Close")});
     EXPECT_EQ(shownBox->timeoutMs, 480000);
-    EXPECT_EQ(field(Field::period)->text(), QStringLiteral("4"));
+    EXPECT_EQ(field(entry.field)->text(), storedText(entry.field)) << "the field shows the stored value again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PidSettingsEntryTest, ::testing::ValuesIn(entryCases),
@@ -251,7 +317,7 @@ TEST_F(PidSettingsTest, ARefusalLeftOpenClosesAndTheFieldOpensAgain)
     touch(Field::period);
     ASSERT_TRUE(padShown());
     ModalDriver::onNextBox([this](QMessageBox* box) {
-        EXPECT_EQ(box->text(), periodRefusal);
+        EXPECT_EQ(box->text(), refusalText(Field::period));
         ModalDriver::fireTimeout(page.get(), QStringLiteral("msgBoxTimer"));
     });
     StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.5"));
@@ -263,6 +329,30 @@ TEST_F(PidSettingsTest, ARefusalLeftOpenClosesAndTheFieldOpensAgain)
     ASSERT_TRUE(padShown());
     StepTableDriver::enterOnKeypad(pad(), QStringLiteral("8"));
     EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{Field::period, 8.0}}));
+}
+
+// Kp + Kd is checked against the period with the other values as the host
+// last sent them.
+TEST_F(PidSettingsTest, KpPlusKdIsCheckedAgainstTheStoredValues)
+{
+    page->updateProportionalConstant(2);
+    page->updateDerivativeConstant(1);
+    for (const auto& [typed, accepted] : {std::pair<const char*, bool>{"3", false}, {"3.5", true}}) {
+        SCOPED_TRACE(typed);
+        touch(Field::period);
+        ASSERT_TRUE(padShown());
+        if (!accepted)
+            ModalDriver::onNextBox([](QMessageBox* box) { ModalDriver::press(box, QStringLiteral("Close")); });
+        StepTableDriver::enterOnKeypad(pad(), QString::fromLatin1(typed));
+        page->updatePeriod(4);
+    }
+    EXPECT_EQ(emitted(), (QList<std::pair<Field, double>>{{Field::period, 3.5}}));
+
+    page->updatePeriod(3);  // as stored from elsewhere: Kp + Kd not below it
+    touch(Field::integral);
+    ASSERT_TRUE(padShown());
+    StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.1"));
+    EXPECT_EQ(spy(Field::integral).count(), 1) << "Ki is not part of the sum";
 }
 
 // The field keeps the focus after Enter until the host's value moves it to
