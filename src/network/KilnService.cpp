@@ -40,6 +40,8 @@ const QString unsafeTitle = QStringLiteral("The title or schedule is not valid")
 const QString firingLogUnreadable = QStringLiteral("Could not read the firing log");
 const QString removeLogFailed = QStringLiteral("Error while removing log");
 const QString removeAllLogsFailed = QStringLiteral("Error while removing all logs");
+const QString runningLogRefused = QStringLiteral("The log of the running firing cannot be deleted");
+const QString runningLogKept = QStringLiteral("Every firing log was deleted but the running firing's, which was kept");
 const QString clearErrorLogFailed = QStringLiteral("Error while clearing error log file");
 const QString noScheduleTitle = QStringLiteral("No 'scheduleTitle' parameter specified");
 const QString removeScheduleFailed = QStringLiteral("Could not remove schedule");
@@ -181,6 +183,12 @@ bool KilnService::firingDataCopy(QJsonObject& copy)
     return true;
 }
 
+QString KilnService::runningLogTitle()
+{
+    QJsonObject firing;
+    return firingDataCopy(firing) ? firing.value(ConfigConstants::currentFiringLogTitleKey).toString() : QString();
+}
+
 bool KilnService::inFiringMode()
 {
     std::lock_guard<std::mutex> lock(firingMutex);
@@ -252,21 +260,29 @@ void KilnService::deleteFiringLogs(const QString& uid, const QString& title, QBy
                                    TStatusCode& status)
 {
     Outcome outcome;
+    const QString running = runningLogTitle();
     if (uid.isEmpty())
         outcome.fail(statusBadRequest, missingUid);
-    else if (checkFieldUid(uid, outcome)) {
-        const bool removed = title.isEmpty()
-            ? outcome.settle(data->clearAllFiringLogs(), removeAllLogsFailed, removeAllLogsFailed)
-            : outcome.settle(data->clearFiringLog(title), titleNotFound, removeLogFailed);
-        if (removed)
-            emit firingLogsUpdated();
-    }
+    else if (checkFieldUid(uid, outcome) && removeFiringLogs(title, running, outcome))
+        emit firingLogsUpdated();
     if (title.isEmpty()) {
         status = outcome.status;
-        reply = generateOkStatusResponseJson(status == statusOk, outcome.error);
+        const bool kept = status == statusOk && !running.isEmpty();
+        reply = generateOkStatusResponseJson(status == statusOk, kept ? runningLogKept : outcome.error);
         return;
     }
     answer(outcome, outcome.status == statusOk ? data->getFiringLogList() : QByteArray(), reply, status);
+}
+
+// The running firing goes on appending to its log: that log is never
+// removed, named or among all.
+bool KilnService::removeFiringLogs(const QString& title, const QString& running, Outcome& outcome)
+{
+    if (title.isEmpty())
+        return outcome.settle(data->clearAllFiringLogs(running), removeAllLogsFailed, removeAllLogsFailed);
+    if (!running.isEmpty() && title == running)
+        return outcome.fail(statusBadRequest, runningLogRefused);
+    return outcome.settle(data->clearFiringLog(title), titleNotFound, removeLogFailed);
 }
 
 void KilnService::deleteErrorLogs(const QString& uid, QByteArray& reply, TStatusCode& status)

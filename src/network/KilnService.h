@@ -48,7 +48,8 @@ public:
     // "get.firingLogs": the firing log's chart page as {"firingLog": text}.
     void getFiringLogs(const QString& uid, const QString& title, QByteArray& reply,
                        NetworkConstants::TStatusCode& status);
-    // "delete.firingLogs": one firing log, or every one for an empty title.
+    // "delete.firingLogs": one firing log, or every one for an empty title;
+    // never the running firing's log.
     void deleteFiringLogs(const QString& uid, const QString& title, QByteArray& reply,
                           NetworkConstants::TStatusCode& status);
     // "delete.errorLogs": the error log restarts through its manager.
@@ -130,6 +131,7 @@ private:
     QByteArray startedFiringReply(const QString& title, Outcome& outcome);
 
     QByteArray firingLogReply(const QString& title, Outcome& outcome);
+    bool removeFiringLogs(const QString& title, const QString& running, Outcome& outcome);
     bool readArchive(std::shared_ptr<const std::string>& archive, QString& fileType, Outcome& outcome);
     bool storeSchedule(const QJsonObject& schedule, QString& title, Outcome& outcome);
     QJsonObject storeTcTypes(const QJsonObject& request);
@@ -138,6 +140,9 @@ private:
     // A copy of the running firing's data; false while no firing runs.
     bool firingDataCopy(QJsonObject& data);
     bool inFiringMode();
+    // The running firing's log title; empty while idle or before its log
+    // has opened.
+    QString runningLogTitle();
 
     dataMgr* const data;
     configMgr* const config;

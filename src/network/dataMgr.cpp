@@ -293,9 +293,9 @@ dataMgr::Result dataMgr::clearFiringLog(const QString& title) const
     return io.deleteFiringLog(title) ? Result::Done : Result::Failed;
 }
 
-dataMgr::Result dataMgr::clearAllFiringLogs() const
+dataMgr::Result dataMgr::clearAllFiringLogs(const QString& runningTitle) const
 {
-    return fileIO().clearFiringLog(-1) ? Result::Done : Result::Failed;
+    return fileIO().clearFiringLog(-1, runningTitle) ? Result::Done : Result::Failed;
 }
 
 QByteArray dataMgr::getFiringLogList() const

@@ -86,7 +86,8 @@ public:
     // Removes the firing log and its chart page; NotFound when neither exists,
     // Failed unless both went.
     Result clearFiringLog(const QString& title) const;
-    Result clearAllFiringLogs() const;
+    // Every firing log but the one of runningTitle, the running firing's.
+    Result clearAllFiringLogs(const QString& runningTitle) const;
 
     // {"firingLogs": [the firing-log file names, with ".txt"]}, indented.
     QByteArray getFiringLogList() const;

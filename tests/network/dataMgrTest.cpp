@@ -524,7 +524,7 @@ TEST_F(DataMgrTest, ClearingAllFiringLogsLeavesTheChartTemplate)
     plantFiringLog(glazeLog, "<html></html>\n");
     plantFiringLog(QStringLiteral("20261101_080000_Bisque"), "<html></html>\n");
     writeFile(QStringLiteral("/usr/html/jsChart.html"), "<html></html>\n");
-    EXPECT_EQ(data.clearAllFiringLogs(), Result::Done);
+    EXPECT_EQ(data.clearAllFiringLogs(QString()), Result::Done);
     EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/firingLogs"))).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/html"))).entryList(QDir::Files),
               QStringList{QStringLiteral("jsChart.html")});
