@@ -58,6 +58,8 @@ const QString invalidValue = QStringLiteral("Invalid value of setting parameter 
 const QString noSettings = QStringLiteral("No valid settings parameters were specified");
 const QString configurationMissingUid = QStringLiteral("Request should contain 'uid' field");
 const QString noTcTypes = QStringLiteral("No settings parameter name specified");
+const QString readByFiring =
+    QStringLiteral("The setting parameter '%1' cannot change while a firing runs; change it once the firing has ended");
 const QString logsUnavailable = QStringLiteral("The logs are not available");
 const QString archiveUnreadable = QStringLiteral("Could not open zip files containing logs");
 const QString missingUidOrStep = QStringLiteral("Request body doesn't contain either 'uid' or 'step' values");
@@ -441,7 +443,8 @@ void KilnService::putKilnSettings(const QByteArray& body, QByteArray& reply, TSt
     QJsonObject request;
     QByteArray success;
     if (parseBody(body, request, outcome) && hasMembers(request, {uidKey}, settingsMissingUid, outcome)
-        && checkBodyUid(request, outcome) && checkSettings(request, outcome)) {
+        && checkBodyUid(request, outcome) && checkSettings(request, outcome)
+        && checkUnchangedWhileFiring(request, config->settings->getSettings(), outcome)) {
         QJsonObject members = request;
         members.remove(uidKey);
         QString unknown;
@@ -471,6 +474,27 @@ bool KilnService::checkTcTypes(const QJsonObject& request, Outcome& outcome)
     return named || outcome.fail(statusBadRequest, noTcTypes);
 }
 
+// A running firing reads some values every control period: while it runs
+// they keep theirs. Sending a value unchanged is no change.
+bool KilnService::checkUnchangedWhileFiring(const QJsonObject& request, const QJsonObject& current, Outcome& outcome)
+{
+    if (!inFiringMode())
+        return true;
+    for (auto member = request.begin(); member != request.end(); ++member) {
+        if (SettingLimits::isReadByFiring(member.key()) && member.value() != current.value(member.key()))
+            return outcome.fail(statusBadRequest, readByFiring.arg(member.key()));
+    }
+    return true;
+}
+
+QJsonObject KilnService::currentTcTypes() const
+{
+    configurationData& configuration = *config->configuration;
+    return {{tcTypeKeys[0], int(configuration.getTc1Type())},
+            {tcTypeKeys[1], int(configuration.getTc2Type())},
+            {tcTypeKeys[2], int(configuration.getTc3Type())}};
+}
+
 // Each type as the type page stores it; the reply holds what reads back.
 QJsonObject KilnService::storeTcTypes(const QJsonObject& request)
 {
@@ -491,7 +515,8 @@ void KilnService::putKilnConfigurations(const QByteArray& body, QByteArray& repl
     QJsonObject request;
     QByteArray success;
     if (parseBody(body, request, outcome) && hasMembers(request, {uidKey}, configurationMissingUid, outcome)
-        && checkBodyUid(request, outcome) && checkTcTypes(request, outcome)) {
+        && checkBodyUid(request, outcome) && checkTcTypes(request, outcome)
+        && checkUnchangedWhileFiring(request, currentTcTypes(), outcome)) {
         success = replyOf(storeTcTypes(request));
         outcome.status = statusOk;
         emit configurationUpdated();

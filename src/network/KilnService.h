@@ -61,9 +61,11 @@ public:
     void createNewSchedule(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
     // "delete.diagnostics": sets the named diagnostics values to null.
     void deleteDiagnosticValues(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
-    // "put.settings": merges the named settings, all or none.
+    // "put.settings": merges the named settings, all or none; none while a
+    // firing runs that changes one the firing reads every period.
     void putKilnSettings(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
-    // "put.configurations": the thermocouple types, all or none.
+    // "put.configurations": the thermocouple types, all or none; none that
+    // changes one while a firing runs.
     void putKilnConfigurations(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
     // "get.offloadLogs": the log archive's bytes in archive; the reply names
     // its file type. Blocks until the archive is built.
@@ -122,6 +124,8 @@ private:
     static bool namesOf(const QJsonValue& value, QStringList& names);
     static bool checkSettings(const QJsonObject& request, Outcome& outcome);
     static bool checkTcTypes(const QJsonObject& request, Outcome& outcome);
+    bool checkUnchangedWhileFiring(const QJsonObject& request, const QJsonObject& current, Outcome& outcome);
+    QJsonObject currentTcTypes() const;
     static bool checkStep(const QJsonObject& request, const QJsonObject& firing, Outcome& outcome);
     // Whether the object has every key; else 400 with text.
     static bool hasMembers(const QJsonObject& object, std::initializer_list<QString> keys, const QString& text,

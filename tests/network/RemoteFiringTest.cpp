@@ -363,3 +363,54 @@ TEST_F(RemoteFiring, ClearingFiringLogsDuringAFiringKeepsTheRunningFiringsLog)
     ASSERT_TRUE(eventually([&] { return readFile(log).count('\n') > rows; }, waitMs));
     EXPECT_EQ(readFile(log).split('\n').first(), header);
 }
+
+// What the firing reads every control period keeps its value while the
+// firing runs, whether the cloud or a page asks; a value sent unchanged,
+// and any change once the firing has ended, go through.
+TEST_F(RemoteFiring, SettingsTheFiringReadsEveryPeriodWaitForItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList refusals;
+    QList<int> zonesPushed;
+    int pushesAtRefusal = -1;
+    QObject::connect(host, &backend::settingRefused, &here, [&](const QString& title, const QString& text) {
+        refusals << title + QStringLiteral(": ") + text;
+        pushesAtRefusal = zonesPushed.size();
+    });
+    QObject::connect(host, &backend::zonesUpdated, &here, [&](int zones) { zonesPushed << zones; });
+    startLocalFiring(slow);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == "1"; }, waitMs));
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    const QString refused = QStringLiteral(
+        "The setting parameter '%1' cannot change while a firing runs; change it once the firing has ended");
+    EXPECT_EQ(command(QStringLiteral("put.settings"), request({{zonesKey, 1}})), refusal(refused.arg(zonesKey)));
+    EXPECT_EQ(command(QStringLiteral("put.settings"), request({{maxTempKey, 2000}, {periodKey, 4}})),
+              refusal(refused.arg(periodKey)));
+    EXPECT_EQ(command(QStringLiteral("put.configurations"), request({{tc2TypeKey, 3}})),
+              refusal(refused.arg(tc2TypeKey)));
+    EXPECT_EQ(config->settings->getZones(), 3);
+    EXPECT_EQ(config->settings->getMaxTemp(), 2300) << "a refused request stores nothing";
+    const QJsonObject same = command(QStringLiteral("put.settings"), request({{zonesKey, 3}, {maxTempKey, 2100}}));
+    EXPECT_EQ(same.value(maxTempKey).toInt(), 2100) << compact(same);
+
+    // A page's change: refused with a box, and the page gets the zones in force back.
+    // The host pushes in order: the accepted change's values, then the box,
+    // then the zones in force.
+    emit host->setZones(1);
+    ASSERT_TRUE(eventually([&] { return !refusals.isEmpty(); }, waitMs));
+    EXPECT_EQ(refusals, QStringList{QStringLiteral(
+                            "Firing in Progress: The zones, the thermocouple type and the control period cannot change "
+                            "while a firing runs. Change them once the firing has ended.")});
+    EXPECT_TRUE(eventually([&] { return pushesAtRefusal >= 0 && zonesPushed.size() == pushesAtRefusal + 1; }, waitMs));
+    EXPECT_EQ(zonesPushed.value(pushesAtRefusal), 3);
+    EXPECT_FALSE(zonesPushed.contains(1));
+
+    command(QStringLiteral("post.schedules.abort"), titled(slow));
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, waitMs));
+    const QJsonObject after = command(QStringLiteral("put.configurations"), request({{tc2TypeKey, 3}}));
+    EXPECT_EQ(after, (QJsonObject{{tc2TypeKey, 3}, {QStringLiteral("uid"), uid}}));
+    emit host->setZones(2);
+    EXPECT_TRUE(eventually([&] { return zonesPushed.contains(2); }, waitMs)) << "stored and pushed to the pages";
+    EXPECT_EQ(refusals.size(), 1);
+}
