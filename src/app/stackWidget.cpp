@@ -867,6 +867,7 @@ void stackWidget::connectHostRelays()
     connect(host, &backend::errorLogWriteFailed, this, &stackWidget::displayError);
     connect(host, &backend::configurationRepaired, this, &stackWidget::displayError);
     connect(host, &backend::configurationWriteFailed, this, &stackWidget::displayError);
+    connect(host, &backend::settingRefused, this, &stackWidget::displayError);
     connect(host, &backend::configUpdated, this, &stackWidget::updateConfig);
     connect(host, &backend::settingsUpdated, this, &stackWidget::updateSettings);
     connect(host, &backend::diagnosticsUpdated, this, &stackWidget::updateDiagnostics);

@@ -128,6 +128,12 @@ bool accepts(const Rule& rule, const QJsonValue& value)
 
 }  // namespace
 
+bool SettingLimits::isReadByFiring(const QString& key)
+{
+    return key == CC::zonesKey || key == CC::periodKey || key == CC::tc1TypeKey || key == CC::tc2TypeKey
+        || key == CC::tc3TypeKey;
+}
+
 bool SettingLimits::isSetting(const QString& key)
 {
     return rules().contains(key);

@@ -60,4 +60,11 @@ public:
     // Whether value is a thermocouple type the type page offers: a whole
     // number of ConfigConstants::tcType.
     static bool acceptsTcType(const QJsonValue& value);
+
+    // Whether a running firing reads the setting or thermocouple-type key
+    // every control period: the zones, the control period and the three
+    // thermocouple types. A change of one of these in mid-firing would
+    // change its readings or its control at once, so the pages and the
+    // cloud refuse it while a firing runs; it can be made for the next one.
+    static bool isReadByFiring(const QString& key);
 };

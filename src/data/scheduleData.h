@@ -30,6 +30,10 @@ public:
     bool getAux1Output(int step) const;
     bool getAux2Output(int step) const;
 
+    // The most steps a schedule may hold; the step numbers of the editors'
+    // tables and of the firing page are shown in two digits.
+    static constexpr int maxSteps = 99;
+
     // More than three entries, none empty; the values are not checked.
     static bool validateSchedule(const QStringList& candidate);
 

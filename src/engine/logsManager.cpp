@@ -81,6 +81,11 @@ QJsonObject logsManager::getData()
     return {{ConfigConstants::currentFiringLogTitleKey, title}};
 }
 
+QString logsManager::runningLogTitle()
+{
+    return getData().value(ConfigConstants::currentFiringLogTitleKey).toString();
+}
+
 QJsonObject logsManager::getFiringLogTitles()
 {
     const QStringList titles = fileIO().readFiringLogList();
@@ -162,21 +167,23 @@ void logsManager::renameFiringLog(const QString& newSchedule)
     announceFiringLogs();
 }
 
+// The running firing's log stays: the firing goes on appending to it.
 void logsManager::clearFiringLog(int index)
 {
-    fileIO().clearFiringLog(index);
+    fileIO().clearFiringLog(index, runningLogTitle());
     announceFiringLogs();
 }
 
 void logsManager::deleteFiringLog(const QString& title)
 {
-    fileIO().deleteFiringLog(title);
+    if (title != runningLogTitle())
+        fileIO().deleteFiringLog(title);
     announceFiringLogs();
 }
 
 void logsManager::deleteAllLogs()
 {
-    fileIO().clearFiringLog(-1);
+    fileIO().clearFiringLog(-1, runningLogTitle());
     announceFiringLogs();
     emit clearErrorLog();
 }

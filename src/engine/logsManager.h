@@ -41,6 +41,8 @@ public:
 
     // {"currentFiringLogTitle": the running firing's log title, or ""}.
     QJsonObject getData();
+    // The same title alone.
+    QString runningLogTitle();
 
     // Emits firingLogTitlesUpdated with the stored logs and returns
     // {"firingLogs": their file names joined by ";"}.
@@ -61,7 +63,8 @@ public slots:
     void finalizeFiringLog(const QJsonObject& data);
     void renameFiringLog(const QString& newSchedule);
 
-    // index is a row of the firing-log list, or -1 for every log.
+    // index is a row of the firing-log list, or -1 for every log. None of
+    // these removes the running firing's log.
     void clearFiringLog(int index);
     void deleteFiringLog(const QString& title);
     void deleteAllLogs();

@@ -1,5 +1,6 @@
 #include "host/backend.h"
 
+#include "data/SettingLimits.h"
 #include "data/configMgr.h"
 #include "engine/diagnosticsMonitor.h"
 #include "engine/errorLogManager.h"
@@ -42,6 +43,11 @@ const QString restoredText = QStringLiteral(
     "start (a setting, or the usage counts of the last firing) may be lost: please check your settings.");
 // Until the next start builds the file again, the controller runs on the
 // built-in values, and a change made now would be overwritten then.
+const QString readByFiringTitle = QStringLiteral("Firing in Progress");
+const QString readByFiringText = QStringLiteral(
+    "The zones, the thermocouple type and the control period cannot change while a firing runs. "
+    "Change them once the firing has ended.");
+
 const QString rebuiltTitle = QStringLiteral("Settings Reset");
 const QString rebuiltText = QStringLiteral(
     "The settings file and its backup copy were damaged. The settings and usage counts are back to their factory "
@@ -214,7 +220,6 @@ void backend::connectSettingRequests()
     connect(this, &backend::setProportionalConstant, settings, &settingsData::setProportionalConstant);
     connect(this, &backend::setIntegralConstant, settings, &settingsData::setIntegralConstant);
     connect(this, &backend::setDerivativeConstant, settings, &settingsData::setDerivativeConstant);
-    connect(this, &backend::setPeriod, settings, &settingsData::setPeriod);
     connect(this, &backend::setRelayLife, settings, &settingsData::setRelay1Life);
     connect(this, &backend::setRelayLife, settings, &settingsData::setRelay2Life);
     connect(this, &backend::setRelayLife, settings, &settingsData::setRelay3Life);
@@ -227,13 +232,50 @@ void backend::connectSettingRequests()
     connect(this, &backend::setTcLife, settings, &settingsData::setTc1Life);
     connect(this, &backend::setTcLife, settings, &settingsData::setTc2Life);
     connect(this, &backend::setTcLife, settings, &settingsData::setTc3Life);
-    connect(this, &backend::setTcType, configuration, &configurationData::setTc1Type);
-    connect(this, &backend::setTcType, configuration, &configurationData::setTc2Type);
-    connect(this, &backend::setTcType, configuration, &configurationData::setTc3Type);
     connect(this, &backend::setTcOffset, settings, &settingsData::setTc1Offset);
     connect(this, &backend::setTcOffset, settings, &settingsData::setTc2Offset);
     connect(this, &backend::setTcOffset, settings, &settingsData::setTc3Offset);
-    connect(this, &backend::setZones, settings, &settingsData::setZones);
+    connectFiringReadSettings();
+}
+
+// The values a running firing reads every control period: the pages change
+// them only between firings. A refused change is told in a box, and the page
+// gets the value in force back.
+void backend::connectFiringReadSettings()
+{
+    configurationData* configuration = config->configuration;
+    settingsData* settings = config->settings;
+    connect(this, &backend::setPeriod, this, [this, settings](double seconds) {
+        if (refusedWhileFiring(ConfigConstants::periodKey, seconds != settings->getPeriod()))
+            emit periodUpdated(settings->getPeriod());
+        else
+            settings->setPeriod(seconds);
+    });
+    connect(this, &backend::setZones, this, [this, settings](int zones) {
+        if (refusedWhileFiring(ConfigConstants::zonesKey, zones != settings->getZones()))
+            emit zonesUpdated(settings->getZones());
+        else
+            settings->setZones(zones);
+    });
+    connect(this, &backend::setTcType, this, [this, configuration](ConfigConstants::tcType type) {
+        const bool changes = type != configuration->getTc1Type() || type != configuration->getTc2Type()
+            || type != configuration->getTc3Type();
+        if (refusedWhileFiring(ConfigConstants::tc1TypeKey, changes)) {
+            emit tcTypeUpdated(configuration->getTc1Type());
+            return;
+        }
+        configuration->setTc1Type(type);
+        configuration->setTc2Type(type);
+        configuration->setTc3Type(type);
+    });
+}
+
+bool backend::refusedWhileFiring(const QString& key, bool changes)
+{
+    if (!changes || !firingManager || !SettingLimits::isReadByFiring(key))
+        return false;
+    emit settingRefused(readByFiringTitle, readByFiringText);
+    return true;
 }
 
 void backend::initializeLogs()

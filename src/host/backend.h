@@ -168,6 +168,9 @@ signals:
 
     // Relays between the engine, the pages and the cloud link.
     void diskSpaceAlert(QString title, QString text);
+    // A page's change refused, for the window's box: one the running firing
+    // reads every control period.
+    void settingRefused(QString title, QString text);
     // Once, at the start whose load mended a damaged configuration file.
     void configurationRepaired(QString title, QString text);
     // A change that could not be stored in the configuration file: once
@@ -213,6 +216,10 @@ private:
     void initializeDiskMgr();
     void initializeConfiguration();
     void connectSettingRequests();
+    void connectFiringReadSettings();
+    // True, telling the pages, when the change of key is one a running
+    // firing must not see.
+    bool refusedWhileFiring(const QString& key, bool changes);
     void initializeLogs();
     void reportConfigurationRepair();
     void configurationWritten(bool written);

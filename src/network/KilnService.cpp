@@ -40,6 +40,8 @@ const QString unsafeTitle = QStringLiteral("The title or schedule is not valid")
 const QString firingLogUnreadable = QStringLiteral("Could not read the firing log");
 const QString removeLogFailed = QStringLiteral("Error while removing log");
 const QString removeAllLogsFailed = QStringLiteral("Error while removing all logs");
+const QString runningLogRefused = QStringLiteral("The log of the running firing cannot be deleted");
+const QString runningLogKept = QStringLiteral("Every firing log was deleted but the running firing's, which was kept");
 const QString clearErrorLogFailed = QStringLiteral("Error while clearing error log file");
 const QString noScheduleTitle = QStringLiteral("No 'scheduleTitle' parameter specified");
 const QString removeScheduleFailed = QStringLiteral("Could not remove schedule");
@@ -56,6 +58,8 @@ const QString invalidValue = QStringLiteral("Invalid value of setting parameter 
 const QString noSettings = QStringLiteral("No valid settings parameters were specified");
 const QString configurationMissingUid = QStringLiteral("Request should contain 'uid' field");
 const QString noTcTypes = QStringLiteral("No settings parameter name specified");
+const QString readByFiring =
+    QStringLiteral("The setting parameter '%1' cannot change while a firing runs; change it once the firing has ended");
 const QString logsUnavailable = QStringLiteral("The logs are not available");
 const QString archiveUnreadable = QStringLiteral("Could not open zip files containing logs");
 const QString missingUidOrStep = QStringLiteral("Request body doesn't contain either 'uid' or 'step' values");
@@ -181,6 +185,12 @@ bool KilnService::firingDataCopy(QJsonObject& copy)
     return true;
 }
 
+QString KilnService::runningLogTitle()
+{
+    QJsonObject firing;
+    return firingDataCopy(firing) ? firing.value(ConfigConstants::currentFiringLogTitleKey).toString() : QString();
+}
+
 bool KilnService::inFiringMode()
 {
     std::lock_guard<std::mutex> lock(firingMutex);
@@ -252,21 +262,29 @@ void KilnService::deleteFiringLogs(const QString& uid, const QString& title, QBy
                                    TStatusCode& status)
 {
     Outcome outcome;
+    const QString running = runningLogTitle();
     if (uid.isEmpty())
         outcome.fail(statusBadRequest, missingUid);
-    else if (checkFieldUid(uid, outcome)) {
-        const bool removed = title.isEmpty()
-            ? outcome.settle(data->clearAllFiringLogs(), removeAllLogsFailed, removeAllLogsFailed)
-            : outcome.settle(data->clearFiringLog(title), titleNotFound, removeLogFailed);
-        if (removed)
-            emit firingLogsUpdated();
-    }
+    else if (checkFieldUid(uid, outcome) && removeFiringLogs(title, running, outcome))
+        emit firingLogsUpdated();
     if (title.isEmpty()) {
         status = outcome.status;
-        reply = generateOkStatusResponseJson(status == statusOk, outcome.error);
+        const bool kept = status == statusOk && !running.isEmpty();
+        reply = generateOkStatusResponseJson(status == statusOk, kept ? runningLogKept : outcome.error);
         return;
     }
     answer(outcome, outcome.status == statusOk ? data->getFiringLogList() : QByteArray(), reply, status);
+}
+
+// The running firing goes on appending to its log: that log is never
+// removed, named or among all.
+bool KilnService::removeFiringLogs(const QString& title, const QString& running, Outcome& outcome)
+{
+    if (title.isEmpty())
+        return outcome.settle(data->clearAllFiringLogs(running), removeAllLogsFailed, removeAllLogsFailed);
+    if (!running.isEmpty() && title == running)
+        return outcome.fail(statusBadRequest, runningLogRefused);
+    return outcome.settle(data->clearFiringLog(title), titleNotFound, removeLogFailed);
 }
 
 void KilnService::deleteErrorLogs(const QString& uid, QByteArray& reply, TStatusCode& status)
@@ -425,7 +443,8 @@ void KilnService::putKilnSettings(const QByteArray& body, QByteArray& reply, TSt
     QJsonObject request;
     QByteArray success;
     if (parseBody(body, request, outcome) && hasMembers(request, {uidKey}, settingsMissingUid, outcome)
-        && checkBodyUid(request, outcome) && checkSettings(request, outcome)) {
+        && checkBodyUid(request, outcome) && checkSettings(request, outcome)
+        && checkUnchangedWhileFiring(request, config->settings->getSettings(), outcome)) {
         QJsonObject members = request;
         members.remove(uidKey);
         QString unknown;
@@ -455,6 +474,27 @@ bool KilnService::checkTcTypes(const QJsonObject& request, Outcome& outcome)
     return named || outcome.fail(statusBadRequest, noTcTypes);
 }
 
+// A running firing reads some values every control period: while it runs
+// they keep theirs. Sending a value unchanged is no change.
+bool KilnService::checkUnchangedWhileFiring(const QJsonObject& request, const QJsonObject& current, Outcome& outcome)
+{
+    if (!inFiringMode())
+        return true;
+    for (auto member = request.begin(); member != request.end(); ++member) {
+        if (SettingLimits::isReadByFiring(member.key()) && member.value() != current.value(member.key()))
+            return outcome.fail(statusBadRequest, readByFiring.arg(member.key()));
+    }
+    return true;
+}
+
+QJsonObject KilnService::currentTcTypes() const
+{
+    configurationData& configuration = *config->configuration;
+    return {{tcTypeKeys[0], int(configuration.getTc1Type())},
+            {tcTypeKeys[1], int(configuration.getTc2Type())},
+            {tcTypeKeys[2], int(configuration.getTc3Type())}};
+}
+
 // Each type as the type page stores it; the reply holds what reads back.
 QJsonObject KilnService::storeTcTypes(const QJsonObject& request)
 {
@@ -475,7 +515,8 @@ void KilnService::putKilnConfigurations(const QByteArray& body, QByteArray& repl
     QJsonObject request;
     QByteArray success;
     if (parseBody(body, request, outcome) && hasMembers(request, {uidKey}, configurationMissingUid, outcome)
-        && checkBodyUid(request, outcome) && checkTcTypes(request, outcome)) {
+        && checkBodyUid(request, outcome) && checkTcTypes(request, outcome)
+        && checkUnchangedWhileFiring(request, currentTcTypes(), outcome)) {
         success = replyOf(storeTcTypes(request));
         outcome.status = statusOk;
         emit configurationUpdated();

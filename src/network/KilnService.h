@@ -48,7 +48,8 @@ public:
     // "get.firingLogs": the firing log's chart page as {"firingLog": text}.
     void getFiringLogs(const QString& uid, const QString& title, QByteArray& reply,
                        NetworkConstants::TStatusCode& status);
-    // "delete.firingLogs": one firing log, or every one for an empty title.
+    // "delete.firingLogs": one firing log, or every one for an empty title;
+    // never the running firing's log.
     void deleteFiringLogs(const QString& uid, const QString& title, QByteArray& reply,
                           NetworkConstants::TStatusCode& status);
     // "delete.errorLogs": the error log restarts through its manager.
@@ -60,9 +61,11 @@ public:
     void createNewSchedule(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
     // "delete.diagnostics": sets the named diagnostics values to null.
     void deleteDiagnosticValues(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
-    // "put.settings": merges the named settings, all or none.
+    // "put.settings": merges the named settings, all or none; none while a
+    // firing runs that changes one the firing reads every period.
     void putKilnSettings(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
-    // "put.configurations": the thermocouple types, all or none.
+    // "put.configurations": the thermocouple types, all or none; none that
+    // changes one while a firing runs.
     void putKilnConfigurations(const QByteArray& body, QByteArray& reply, NetworkConstants::TStatusCode& status);
     // "get.offloadLogs": the log archive's bytes in archive; the reply names
     // its file type. Blocks until the archive is built.
@@ -121,6 +124,8 @@ private:
     static bool namesOf(const QJsonValue& value, QStringList& names);
     static bool checkSettings(const QJsonObject& request, Outcome& outcome);
     static bool checkTcTypes(const QJsonObject& request, Outcome& outcome);
+    bool checkUnchangedWhileFiring(const QJsonObject& request, const QJsonObject& current, Outcome& outcome);
+    QJsonObject currentTcTypes() const;
     static bool checkStep(const QJsonObject& request, const QJsonObject& firing, Outcome& outcome);
     // Whether the object has every key; else 400 with text.
     static bool hasMembers(const QJsonObject& object, std::initializer_list<QString> keys, const QString& text,
@@ -130,6 +135,7 @@ private:
     QByteArray startedFiringReply(const QString& title, Outcome& outcome);
 
     QByteArray firingLogReply(const QString& title, Outcome& outcome);
+    bool removeFiringLogs(const QString& title, const QString& running, Outcome& outcome);
     bool readArchive(std::shared_ptr<const std::string>& archive, QString& fileType, Outcome& outcome);
     bool storeSchedule(const QJsonObject& schedule, QString& title, Outcome& outcome);
     QJsonObject storeTcTypes(const QJsonObject& request);
@@ -138,6 +144,9 @@ private:
     // A copy of the running firing's data; false while no firing runs.
     bool firingDataCopy(QJsonObject& data);
     bool inFiringMode();
+    // The running firing's log title; empty while idle or before its log
+    // has opened.
+    QString runningLogTitle();
 
     dataMgr* const data;
     configMgr* const config;

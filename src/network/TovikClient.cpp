@@ -422,8 +422,9 @@ bool TovikClient::takeNext(Outgoing& next)
         const QString fileName = waiting.head().scheduleFiles.takeFirst();
         if (waiting.head().scheduleFiles.isEmpty())
             waiting.dequeue();
-        if (data->scheduleExists(PathUtils::titleOfListedFile(fileName))) {
-            next = schedulePost(fileName);
+        const QString title = PathUtils::titleOfListedFile(fileName);
+        if (data->scheduleExists(title)) {
+            next = schedulePost(title);
             return true;
         }
     }

@@ -42,6 +42,7 @@ const QString missingStepMember = QStringLiteral("No %1 JSON property found in t
 const QString titleNotText = QStringLiteral("The %1 JSON property is not a string");
 const QString unsafeTitle = QStringLiteral("The %1 JSON property is not a valid schedule title");
 const QString incompleteRecord = QStringLiteral("The schedule has no '0' entry or an incomplete step");
+const QString stepCountOutOfRange = QStringLiteral("The schedule must have 1 to %1 steps");
 const QString stepWrongType = QStringLiteral("The %1 JSON property of step %2 has the wrong type");
 const QString stepInvalid = QStringLiteral("The %1 JSON property of step %2 is not a valid value");
 
@@ -157,6 +158,9 @@ QString recordError(const QStringList& record)
     if (record.size() < headerEntries || record.at(1) != recordMarker
         || (record.size() - headerEntries) % entriesPerStep != 0)
         return incompleteRecord;
+    const int steps = (record.size() - headerEntries) / entriesPerStep;
+    if (steps < 1 || steps > scheduleData::maxSteps)
+        return stepCountOutOfRange.arg(scheduleData::maxSteps);
     for (int i = headerEntries; i < record.size(); ++i) {
         const int position = (i - headerEntries) % entriesPerStep;
         if (!isValidEntry(position, record.at(i)))
@@ -209,7 +213,7 @@ QStringList dataMgr::getScheduleStringList() const
 
 QJsonObject dataMgr::getJsonSchedule(const QString& title) const
 {
-    const QStringList record = fileIO().readSchedule(PathUtils::titleOfListedFile(title));
+    const QStringList record = fileIO().readSchedule(title);
     QJsonArray steps;
     for (int first = headerEntries; first + entriesPerStep <= record.size(); first += entriesPerStep)
         steps.append(stepObject(record.mid(first, entriesPerStep), steps.size() + 1));
@@ -226,8 +230,12 @@ QStringList dataMgr::parseScheduleFromJson(const QJsonObject& json, QString& err
         error = titleNotText.arg(scheduleTitleKey);
         return {};
     }
-    QStringList record{title.toString(), recordMarker};
     const QJsonArray steps = json.value(stepsKey).toArray();
+    if (steps.isEmpty() || steps.size() > scheduleData::maxSteps) {
+        error = stepCountOutOfRange.arg(scheduleData::maxSteps);
+        return {};
+    }
+    QStringList record{title.toString(), recordMarker};
     for (int i = 0; i < steps.size() && error.isEmpty(); ++i)
         record << stepEntries(steps.at(i).toObject(), i + 1, error);
     if (error.isEmpty())
@@ -285,9 +293,9 @@ dataMgr::Result dataMgr::clearFiringLog(const QString& title) const
     return io.deleteFiringLog(title) ? Result::Done : Result::Failed;
 }
 
-dataMgr::Result dataMgr::clearAllFiringLogs() const
+dataMgr::Result dataMgr::clearAllFiringLogs(const QString& runningTitle) const
 {
-    return fileIO().clearFiringLog(-1) ? Result::Done : Result::Failed;
+    return fileIO().clearFiringLog(-1, runningTitle) ? Result::Done : Result::Failed;
 }
 
 QByteArray dataMgr::getFiringLogList() const

@@ -50,16 +50,19 @@ public:
     // The schedule file names, with ".txt", in the file layer's order.
     QStringList getScheduleStringList() const;
 
-    // The schedule JSON of a schedule file; title with or without ".txt".
-    // A file that cannot be read (or an unsafe title) gives
+    // The schedule JSON of the schedule of that title. A title is taken as it
+    // is: "x.txt" names the schedule file "x.txt.txt", never "x.txt"; callers
+    // holding a listed file name take its title with
+    // PathUtils::titleOfListedFile first. A file that cannot be read (or an
+    // unsafe title) gives
     // {"scheduleTitle": "Read Error", "steps": []}.
     QJsonObject getJsonSchedule(const QString& title) const;
 
     // The schedule record of a schedule JSON. A refusal gives an empty list
     // and the reason in error (the caller passes it empty): a missing member,
     // a member of the wrong JSON type, an unsafe title, or a step value the
-    // editors would not accept. An empty "steps" array gives the title and
-    // "0" only.
+    // editors would not accept, or a "steps" array of no step or of more
+    // than scheduleData::maxSteps.
     QStringList parseScheduleFromJson(const QJsonObject& json, QString& error) const;
 
     // Writes the record to its title's schedule file, replacing one of that
@@ -83,7 +86,8 @@ public:
     // Removes the firing log and its chart page; NotFound when neither exists,
     // Failed unless both went.
     Result clearFiringLog(const QString& title) const;
-    Result clearAllFiringLogs() const;
+    // Every firing log but the one of runningTitle, the running firing's.
+    Result clearAllFiringLogs(const QString& runningTitle) const;
 
     // {"firingLogs": [the firing-log file names, with ".txt"]}, indented.
     QByteArray getFiringLogList() const;

@@ -47,7 +47,8 @@ public:
 
     // The title of a schedule or firing-log file as listed in its folder:
     // the name without the ".txt" the file layer adds, and only that, so a
-    // title may hold dots of its own ("Cone 6.5").
+    // title may hold dots of its own ("Cone 6.5"). Only for names read from
+    // a folder: a title is never passed through it ("x.txt" is a title).
     static QString titleOfListedFile(const QString& fileName);
 
     // Longest title, in UTF-8 bytes, that still leaves room for the longest

@@ -38,9 +38,13 @@ bool ScheduleCopy::isValidMarker(const QString& marker)
     return pattern.match(marker).hasMatch();
 }
 
+// Exactly the listed schedule files go, the ones whose stick entries were
+// checked for links: a copy of the whole folder would also take its hidden
+// entries, none of them checked.
 QString ScheduleCopy::copyOntoMountedStick(const QString& marker)
 {
-    const QString linked = UsbStick::linkRefusal(writtenEntries());
+    const QStringList names = fileIO().readScheduleTitles();
+    const QString linked = UsbStick::linkRefusal(writtenEntries(names));
     if (!linked.isEmpty())
         return linked;
     if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(markerFolder)}))
@@ -48,19 +52,29 @@ QString ScheduleCopy::copyOntoMountedStick(const QString& marker)
     if (!writeMarker(marker))
         return markerText;
     if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(schedulesFolder)})
-        || !CommandRunner::succeeds(QStringLiteral("cp"), {QStringLiteral("-R"), controllerSchedules,
-                                                           UsbStick::mountPoint + QLatin1Char('/')}))
+        || !copySchedules(names))
         return copyText;
     return QString();
 }
 
 // The entries of the stick the copy writes, relative to its top.
-QStringList ScheduleCopy::writtenEntries()
+QStringList ScheduleCopy::writtenEntries(const QStringList& names)
 {
     QStringList entries{markerFolder, markerFile, schedulesFolder};
-    for (const QString& name : fileIO().readScheduleTitles())
+    for (const QString& name : names)
         entries << schedulesFolder + QLatin1Char('/') + name;
     return entries;
+}
+
+bool ScheduleCopy::copySchedules(const QStringList& names)
+{
+    if (names.isEmpty())
+        return true;
+    QStringList arguments{QStringLiteral("--")};
+    for (const QString& name : names)
+        arguments << controllerSchedules + name;
+    arguments << UsbStick::path(schedulesFolder) + QLatin1Char('/');
+    return CommandRunner::succeeds(QStringLiteral("cp"), arguments);
 }
 
 // A FAT stick refuses a mode change that drops the execute bits it gives

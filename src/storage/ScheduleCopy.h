@@ -20,6 +20,7 @@ public:
 
 private:
     static QString copyOntoMountedStick(const QString& marker);
-    static QStringList writtenEntries();
+    static QStringList writtenEntries(const QStringList& names);
+    static bool copySchedules(const QStringList& names);
     static bool writeMarker(const QString& marker);
 };

@@ -83,7 +83,10 @@ public:
     QStringList readFiringLog(const QString& title) const;
     bool writeFiringLog(const QString& title, const QStringList& lines) const;
     bool deleteFiringLog(const QString& title) const;
-    bool clearFiringLog(int index) const;
+    // index is a row of the name-ordered list, or -1 for every log. The log
+    // of keptTitle, the running firing's, is never removed: -1 passes over
+    // it and its row fails.
+    bool clearFiringLog(int index, const QString& keptTitle = QString()) const;
     bool writeHtmlFiringLog(const QString& file, const QStringList& lines) const;
     QString readHtmlFiringLogAsString(const QString& title) const;
     QString readHtmlFiringLogAsString(const QString& file, bool* ok) const;

@@ -146,18 +146,22 @@ bool fileIO::deleteFiringLog(const QString& title) const
 
 // A title may hold a dot ("Cone 6.5"): cut at the first one, it would name
 // another log, or none.
-bool fileIO::clearFiringLog(int index) const
+bool fileIO::clearFiringLog(int index, const QString& keptTitle) const
 {
-    const QStringList names = readFiringLogList();
+    QStringList titles;
+    for (const QString& name : readFiringLogList())
+        titles << PathUtils::titleOfListedFile(name);
     if (index == -1) {
         bool allRemoved = true;
-        for (const QString& name : names)
-            allRemoved = deleteFiringLog(PathUtils::titleOfListedFile(name)) && allRemoved;
+        for (const QString& title : titles) {
+            if (title != keptTitle)
+                allRemoved = deleteFiringLog(title) && allRemoved;
+        }
         return allRemoved;
     }
-    if (index < 0 || index >= names.size())
+    if (index < 0 || index >= titles.size() || titles.at(index) == keptTitle)
         return false;
-    return deleteFiringLog(PathUtils::titleOfListedFile(names.at(index)));
+    return deleteFiringLog(titles.at(index));
 }
 
 bool fileIO::writeHtmlFiringLog(const QString& file, const QStringList& lines) const

@@ -29,12 +29,33 @@ QString restOfLine(const QString& block, const QString& marker)
     return block.mid(start, end < 0 ? -1 : end - start);
 }
 
-// A name whose closing quote is missing was cut off, so it is no name at all.
+// iwlist prints every byte of a name that is not printable ASCII as \xNN,
+// and so a backslash that would read as such an escape; nothing else is
+// escaped, quotes included. Decoding every \xNN gives the name's bytes.
+QString unescapedName(const QString& printed)
+{
+    static const QRegularExpression escape(QStringLiteral("\\\\x([0-9A-Fa-f]{2})"));
+    QByteArray bytes;
+    int from = 0;
+    for (auto it = escape.globalMatch(printed); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        bytes += printed.mid(from, match.capturedStart() - from).toUtf8();
+        bytes += char(match.captured(1).toInt(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    bytes += printed.mid(from).toUtf8();
+    return QString::fromUtf8(bytes);
+}
+
+// The name runs to the quote that ends its line, since it may hold quotes
+// of its own. A name whose closing quote is missing was cut off, so it is
+// no name at all.
 QString networkName(const QString& block)
 {
     const QString quoted = restOfLine(block, QStringLiteral("ESSID:\""));
-    const int end = quoted.indexOf(QLatin1Char('"'));
-    return end < 0 ? QString() : quoted.left(end);
+    if (!quoted.endsWith(QLatin1Char('"')))
+        return {};
+    return unescapedName(quoted.chopped(1));
 }
 
 QString ratioQuality(const QString& level)

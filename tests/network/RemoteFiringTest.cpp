@@ -11,6 +11,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
+#include "data/scheduleData.h"
 #include "engine/logsManager.h"
 #include "host/backend.h"
 #include "network/KilnService.h"
@@ -270,4 +271,146 @@ TEST_F(RemoteFiring, FiringRunningWhenTheServiceIsConnectedIsHandedToItAndStateC
     const QStringList clearedLines = cleared.value(QStringLiteral("errorLogs")).toVariant().toStringList();
     EXPECT_TRUE(eventually([&] { return errorLines == clearedLines; }, waitMs))
         << errorLines.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+QJsonObject scheduleOf(const QString& title, int steps)
+{
+    const QJsonObject step{{QStringLiteral("rampRate"), 100}, {QStringLiteral("setpoint"), 200},
+                           {QStringLiteral("holdTime"), QStringLiteral("5")},
+                           {QStringLiteral("setpointAlertEnable"), 0}, {QStringLiteral("holdTimeAlertEnable"), 0},
+                           {QStringLiteral("aux1Enable"), 0}, {QStringLiteral("aux2Enable"), 0}};
+    QJsonArray array;
+    for (int i = 0; i < steps; ++i)
+        array.append(step);
+    return request({{QStringLiteral("schedule"),
+                     QJsonObject{{QStringLiteral("scheduleTitle"), title}, {QStringLiteral("steps"), array}}}});
+}
+
+} // namespace
+
+// A title that ends like a file name is still the title; a schedule of no
+// step, or of more than a schedule may hold, is refused and stores nothing.
+TEST_F(RemoteFiring, StoredScheduleKeepsItsWholeTitleAndHoldsOneToTheMostSteps)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    const QJsonObject stored = command(QStringLiteral("post.schedules"), scheduleOf(QStringLiteral("x.txt"), 2));
+    EXPECT_EQ(stored.value(QStringLiteral("scheduleTitle")).toString(), QStringLiteral("x.txt")) << compact(stored);
+    EXPECT_EQ(stored.value(QStringLiteral("steps")).toArray().size(), 2) << compact(stored);
+    EXPECT_TRUE(QFile::exists(rooted(QStringLiteral("/usr/schedules/x.txt.txt"))));
+
+    const QString outOfRange = QStringLiteral("The schedule must have 1 to %1 steps").arg(scheduleData::maxSteps);
+    for (const int steps : {0, scheduleData::maxSteps + 1, 5000}) {
+        SCOPED_TRACE(steps);
+        const QJsonObject refused = command(QStringLiteral("post.schedules"), scheduleOf(QStringLiteral("Many"), steps));
+        EXPECT_EQ(refused, refusal(outOfRange)) << compact(refused);
+        EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/schedules/Many.txt"))));
+    }
+    const QJsonObject most = command(QStringLiteral("post.schedules"), scheduleOf(QStringLiteral("Many"), scheduleData::maxSteps));
+    EXPECT_EQ(most.value(QStringLiteral("steps")).toArray().size(), scheduleData::maxSteps) << compact(most);
+}
+
+// The running firing goes on appending to its log: no clear, from the cloud
+// or from the pages, removes that log or its chart page, and the log keeps
+// its header.
+TEST_F(RemoteFiring, ClearingFiringLogsDuringAFiringKeepsTheRunningFiringsLog)
+{
+    writeFile(QStringLiteral("/usr/firingLogs/20261101_080000_Old.txt"), "0,70,70\n");
+    writeFile(QStringLiteral("/usr/html/20261101_080000_Old.html"), "<html></html>\n");
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList listed;
+    int lists = 0;
+    QObject::connect(host, &backend::firingLogTitlesUpdated, &here, [&](const QStringList& titles) {
+        listed = titles;
+        ++lists;
+    });
+    startLocalFiring(slow);
+    ASSERT_TRUE(eventually([&] { return !lastFiringData.value(currentFiringLogTitleKey).toString().isEmpty(); }, waitMs));
+    const QString running = lastFiringData.value(currentFiringLogTitleKey).toString();
+    const QString log = QStringLiteral("/usr/firingLogs/") + running + QStringLiteral(".txt");
+    const QString page = QStringLiteral("/usr/html/") + running + QStringLiteral(".html");
+    ASSERT_TRUE(eventually([&] { return readFile(log).count('\n') >= 2; }, waitMs)) << "the header and a row";
+    const QByteArray header = readFile(log).split('\n').first();
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    const QJsonObject all = command(QStringLiteral("delete.firingLogs"), request({{QStringLiteral("title"), QString()}}));
+    EXPECT_EQ(all, (QJsonObject{{QStringLiteral("ok"), QStringLiteral("true")},
+                                {QStringLiteral("error"),
+                                 QStringLiteral("Every firing log was deleted but the running firing's, which was kept")},
+                                {QStringLiteral("uid"), uid}}));
+    EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/firingLogs/20261101_080000_Old.txt"))));
+    EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/html/20261101_080000_Old.html"))));
+    EXPECT_TRUE(QFile::exists(rooted(page)));
+    EXPECT_EQ(command(QStringLiteral("delete.firingLogs"), request({{QStringLiteral("title"), running}})),
+              refusal(QStringLiteral("The log of the running firing cannot be deleted")));
+
+    const int listsBefore = lists;
+    QMetaObject::invokeMethod(host, [this] { emit host->clearAllLogs(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(eventually([&] { return lists > listsBefore; }, waitMs));
+    EXPECT_EQ(listed, QStringList{running + QStringLiteral(".txt")});
+    QMetaObject::invokeMethod(host, [this] { emit host->clearFiringLog(0); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(eventually([&] { return lists > listsBefore + 1; }, waitMs));
+    EXPECT_EQ(listed, QStringList{running + QStringLiteral(".txt")});
+    EXPECT_TRUE(QFile::exists(rooted(page)));
+
+    // The firing's last row follows the header the log began with.
+    const int rows = readFile(log).count('\n');
+    command(QStringLiteral("post.schedules.abort"), titled(slow));
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, waitMs));
+    ASSERT_TRUE(eventually([&] { return readFile(log).count('\n') > rows; }, waitMs));
+    EXPECT_EQ(readFile(log).split('\n').first(), header);
+}
+
+// What the firing reads every control period keeps its value while the
+// firing runs, whether the cloud or a page asks; a value sent unchanged,
+// and any change once the firing has ended, go through.
+TEST_F(RemoteFiring, SettingsTheFiringReadsEveryPeriodWaitForItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QStringList refusals;
+    QList<int> zonesPushed;
+    int pushesAtRefusal = -1;
+    QObject::connect(host, &backend::settingRefused, &here, [&](const QString& title, const QString& text) {
+        refusals << title + QStringLiteral(": ") + text;
+        pushesAtRefusal = zonesPushed.size();
+    });
+    QObject::connect(host, &backend::zonesUpdated, &here, [&](int zones) { zonesPushed << zones; });
+    startLocalFiring(slow);
+    ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == "1"; }, waitMs));
+    ASSERT_NO_FATAL_FAILURE(connectServiceAndOpenChannel());
+
+    const QString refused = QStringLiteral(
+        "The setting parameter '%1' cannot change while a firing runs; change it once the firing has ended");
+    EXPECT_EQ(command(QStringLiteral("put.settings"), request({{zonesKey, 1}})), refusal(refused.arg(zonesKey)));
+    EXPECT_EQ(command(QStringLiteral("put.settings"), request({{maxTempKey, 2000}, {periodKey, 4}})),
+              refusal(refused.arg(periodKey)));
+    EXPECT_EQ(command(QStringLiteral("put.configurations"), request({{tc2TypeKey, 3}})),
+              refusal(refused.arg(tc2TypeKey)));
+    EXPECT_EQ(config->settings->getZones(), 3);
+    EXPECT_EQ(config->settings->getMaxTemp(), 2300) << "a refused request stores nothing";
+    const QJsonObject same = command(QStringLiteral("put.settings"), request({{zonesKey, 3}, {maxTempKey, 2100}}));
+    EXPECT_EQ(same.value(maxTempKey).toInt(), 2100) << compact(same);
+
+    // A page's change: refused with a box, and the page gets the zones in force back.
+    // The host pushes in order: the accepted change's values, then the box,
+    // then the zones in force.
+    emit host->setZones(1);
+    ASSERT_TRUE(eventually([&] { return !refusals.isEmpty(); }, waitMs));
+    EXPECT_EQ(refusals, QStringList{QStringLiteral(
+                            "Firing in Progress: The zones, the thermocouple type and the control period cannot change "
+                            "while a firing runs. Change them once the firing has ended.")});
+    EXPECT_TRUE(eventually([&] { return pushesAtRefusal >= 0 && zonesPushed.size() == pushesAtRefusal + 1; }, waitMs));
+    EXPECT_EQ(zonesPushed.value(pushesAtRefusal), 3);
+    EXPECT_FALSE(zonesPushed.contains(1));
+
+    command(QStringLiteral("post.schedules.abort"), titled(slow));
+    ASSERT_TRUE(eventually([&] { return completions == 1; }, waitMs));
+    const QJsonObject after = command(QStringLiteral("put.configurations"), request({{tc2TypeKey, 3}}));
+    EXPECT_EQ(after, (QJsonObject{{tc2TypeKey, 3}, {QStringLiteral("uid"), uid}}));
+    emit host->setZones(2);
+    EXPECT_TRUE(eventually([&] { return zonesPushed.contains(2); }, waitMs)) << "stored and pushed to the pages";
+    EXPECT_EQ(refusals.size(), 1);
 }

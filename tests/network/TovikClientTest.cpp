@@ -527,6 +527,13 @@ TEST_F(TovikClientTest, PostsCarryTheirBodiesWithTheUid)
         {"a schedule saved on the screen", [this] { client->postSchedule(QStringLiteral("Bisque")); },
          QStringLiteral("/devices/schedules/data"),
          R"({"scheduleTitle":"Bisque","steps":[{"aux1Enable":0,"aux2Enable":0,"holdTime":"10","holdTimeAlertEnable":0,"rampRate":300,"setpoint":1000,"setpointAlertEnable":0,"stepNumber":1}],"uid":"KILN-0042"})"},
+        {"a schedule titled like a file name",
+         [this] {
+             writeFile(QStringLiteral("/usr/schedules/x.txt.txt"), "x.txt\n0\n100\n200\n5\nNo\nNo\nNo\nNo\n");
+             client->postSchedule(QStringLiteral("x.txt"));
+         },
+         QStringLiteral("/devices/schedules/data"),
+         R"({"scheduleTitle":"x.txt","steps":[{"aux1Enable":0,"aux2Enable":0,"holdTime":"5","holdTimeAlertEnable":0,"rampRate":100,"setpoint":200,"setpointAlertEnable":0,"stepNumber":1}],"uid":"KILN-0042"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

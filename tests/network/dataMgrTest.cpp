@@ -1,5 +1,6 @@
 #include "SysrootFixture.h"
 
+#include "data/scheduleData.h"
 #include "engine/errorLogManager.h"
 #include "engine/logsManager.h"
 #include "network/dataMgr.h"
@@ -107,16 +108,18 @@ TEST_F(DataMgrTest, ScheduleFileBecomesTheScheduleJson)
     const QJsonObject expected = json(partExampleJson);
     // QJsonObject equality compares types too: the hold time stays a text, the flags are numbers.
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Two Step")), expected);
-    EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Two Step.txt")), expected);
 }
 
-TEST_F(DataMgrTest, TitleWithItsOwnDotsIsFoundWithAndWithoutTheSuffix)
+// A title is never cut: "x.txt" is the schedule of that title, not "x".
+TEST_F(DataMgrTest, TitleIsTakenAsItIsDotsAndSuffixIncluded)
 {
-    plantSchedule(record(QStringLiteral("Cone 6.5"), {step("100", "1000", "0", "NNNN")}));
-    const QJsonObject expected = data.getJsonSchedule(QStringLiteral("Cone 6.5"));
-    EXPECT_EQ(expected.value(QStringLiteral("scheduleTitle")), QStringLiteral("Cone 6.5"));
-    EXPECT_EQ(expected.value(QStringLiteral("steps")).toArray().size(), 1);
-    EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Cone 6.5.txt")), expected);
+    for (const char* title : {"Cone 6.5", "x.txt", "x"})
+        plantSchedule(record(QString::fromUtf8(title), {step("100", "1000", "0", "NNNN")}));
+    for (const char* title : {"Cone 6.5", "x.txt", "x"}) {
+        const QJsonObject schedule = data.getJsonSchedule(QString::fromUtf8(title));
+        EXPECT_EQ(schedule.value(QStringLiteral("scheduleTitle")), QString::fromUtf8(title));
+        EXPECT_EQ(schedule.value(QStringLiteral("steps")).toArray().size(), 1) << title;
+    }
 }
 
 TEST_F(DataMgrTest, UnreadableOrUnsafeScheduleGivesTheReadErrorJson)
@@ -150,7 +153,6 @@ TEST_F(DataMgrTest, EveryStoredStepFormRoundTrips)
         {"saved from Celsius", record(QStringLiteral("Celsius"), {step("4500", "5792", "1", "NNNN"),
                                                                   step("0.9", "69.8", "1.5", "NNNN"),
                                                                   step("180", "1832.5", "10", "NNNN")})},
-        {"no steps", record(QStringLiteral("Empty"), {})},
         {"title of punctuation and non-ASCII", record(QStringLiteral("Cone 6.5 – Glaze #2 (°F)"),
                                                       {step("300", "2232", "10", "YNNN")})},
     };
@@ -194,7 +196,6 @@ TEST_F(DataMgrTest, JsonValuesBecomeTheirRecordTexts)
              "setpoint": 1000.123456, "holdTime": "30", "setpointAlertEnable": 0, "holdTimeAlertEnable": 0,
              "aux1Enable": 0, "aux2Enable": 0}]})",
          record(QStringLiteral("A"), {step("123.457", "1000.12", "30", "NNNN")})},
-        {"an empty steps array", R"({"scheduleTitle": "A", "steps": []})", record(QStringLiteral("A"), {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,6 +349,10 @@ TEST_F(DataMgrTest, RecordsTheEditorsCouldNotSaveAreNotWritten)
         {"title with a line break", with(0, QStringLiteral("Glaze\nx"))},
         {"second entry not 0", with(1, QStringLiteral("1"))},
         {"an incomplete step", good.mid(0, 8)},
+        {"no step", good.mid(0, 2)},
+        {"a step more than a schedule holds", record(QStringLiteral("Glaze"),
+                                                     QVector<QStringList>(scheduleData::maxSteps + 1,
+                                                                          step("300", "1000", "30", "NNNN")).toList())},
         {"ramp rate ending in a line feed", with(2, QStringLiteral("300\n"))},
         {"ramp rate with a leading blank", with(2, QStringLiteral(" 300"))},
         {"setpoint carrying a second line", with(3, QStringLiteral("1000\nYes"))},
@@ -519,7 +524,7 @@ TEST_F(DataMgrTest, ClearingAllFiringLogsLeavesTheChartTemplate)
     plantFiringLog(glazeLog, "<html></html>\n");
     plantFiringLog(QStringLiteral("20261101_080000_Bisque"), "<html></html>\n");
     writeFile(QStringLiteral("/usr/html/jsChart.html"), "<html></html>\n");
-    EXPECT_EQ(data.clearAllFiringLogs(), Result::Done);
+    EXPECT_EQ(data.clearAllFiringLogs(QString()), Result::Done);
     EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/firingLogs"))).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/html"))).entryList(QDir::Files),
               QStringList{QStringLiteral("jsChart.html")});

@@ -194,6 +194,32 @@ TEST_F(NetworkFilesTest, ScanQualityFollowsTheSignalLevel)
     }
 }
 
+// Names as iwlist prints them: quotes as they are, every byte that is not
+// printable ASCII as \xNN, and a backslash that would read as one escaped.
+TEST_F(NetworkFilesTest, ScanNamesAreDecodedWhole)
+{
+    const struct {
+        const char* printed;
+        const char* name;
+    } cases[] = {
+        {R"(quo"te)", "quo\"te"},
+        {R"(")", "\""},
+        {R"(a" ESSID:"b)", "a\" ESSID:\"b"},
+        {R"(Caf\xC3\xA9 5\xE2\x80\x94GHz)", "Caf\xc3\xa9 5\xe2\x80\x94GHz"},
+        {R"(tab\x09x)", "tab\tx"},
+        {R"(back\x5Cx41slash)", R"(back\x41slash)"},
+        {R"(plain\back\x4)", R"(plain\back\x4)"},
+    };
+    const fileIO io;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        writeFile(QStringLiteral("/usr/network/scanList.txt"), oneCell("-40 dBm  ").replace("\"Probe\"", QByteArray("\"") + c.printed + "\""));
+        const QStringList entry = io.readNetworkList();
+        ASSERT_EQ(entry.size(), 5);
+        EXPECT_EQ(entry.at(0), QString::fromUtf8(c.name));
+    }
+}
+
 TEST_F(NetworkFilesTest, DamagedScanBlocksGiveEmptyTextsForWhatIsMissing)
 {
     const QString header = QStringLiteral("wlan0     Scan completed :\n");

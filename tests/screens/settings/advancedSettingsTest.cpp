@@ -210,6 +210,19 @@ TEST_F(AdvancedSettingsTest, WithAStickTheStickHoldsTheSchedulesAndTheMarker)
               "umount: unmounted /dev/sda1 from /media/sda1\n");
 }
 
+// Only the listed schedules go, the entries whose places on the stick were
+// checked for links; a hidden file or folder beside them stays behind.
+TEST_F(AdvancedSettingsTest, HiddenEntriesOfTheScheduleFolderStayOnTheBoard)
+{
+    writeFile(QStringLiteral("/usr/schedules/.hidden.txt"), "hidden\n");
+    writeFile(QStringLiteral("/usr/schedules/.folder/inner.txt"), "inner\n");
+    insertStick();
+
+    EXPECT_EQ(copy().title, QStringLiteral("Transfer Complete"));
+    EXPECT_EQ(tree(stickDevice + QStringLiteral("/schedules")),
+              (Tree{{"Bisque.txt", "Bisque\n0\n"}, {"Glaze fire.txt", "Glaze fire\n0\n"}}));
+}
+
 struct FailureCase
 {
     const char* name;
