@@ -1,6 +1,5 @@
 #include "storage/LogExport.h"
 
-#include "storage/CommandRunner.h"
 #include "storage/PathUtils.h"
 #include "storage/SystemRoot.h"
 #include "storage/UsbStick.h"
@@ -47,7 +46,7 @@ QString LogExport::prepareFolder()
     const QFileInfo folder(SystemRoot::map(UsbStick::path(folderName)));
     if (folder.exists() && !folder.isDir())
         return notFolderText;
-    if (!folder.exists() && !CommandRunner::succeeds(QStringLiteral("mkdir"), {UsbStick::path(folderName)}))
+    if (!folder.exists() && !UsbStick::run(QStringLiteral("mkdir"), {UsbStick::path(folderName)}))
         return folderText;
     return QString();
 }
@@ -61,9 +60,9 @@ QString LogExport::copyLogFolder(const QString& name)
     if (!QFileInfo(source).isDir())
         return QString();
     const QString target = UsbStick::path(folderName + QLatin1Char('/') + name);
-    if (!CommandRunner::succeeds(QStringLiteral("rm"), {QStringLiteral("-rf"), target}))
+    if (!UsbStick::run(QStringLiteral("rm"), {QStringLiteral("-rf"), target}))
         return removeText.arg(name);
-    if (!CommandRunner::succeeds(QStringLiteral("cp"), {QStringLiteral("-R"), source, target}))
+    if (!UsbStick::run(QStringLiteral("cp"), {QStringLiteral("-R"), source, target}))
         return copyText.arg(name);
     return QString();
 }

@@ -1,7 +1,6 @@
 #include "storage/ScheduleCopy.h"
 
 #include "storage/AtomicFile.h"
-#include "storage/CommandRunner.h"
 #include "storage/InstallationSettings.h"
 #include "storage/SystemRoot.h"
 #include "storage/UsbStick.h"
@@ -47,11 +46,11 @@ QString ScheduleCopy::copyOntoMountedStick(const QString& marker)
     const QString linked = UsbStick::linkRefusal(writtenEntries(names));
     if (!linked.isEmpty())
         return linked;
-    if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(markerFolder)}))
+    if (!UsbStick::run(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(markerFolder)}))
         return markerFolderText;
     if (!writeMarker(marker))
         return markerText;
-    if (!CommandRunner::succeeds(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(schedulesFolder)})
+    if (!UsbStick::run(QStringLiteral("mkdir"), {QStringLiteral("-p"), UsbStick::path(schedulesFolder)})
         || !copySchedules(names))
         return copyText;
     return QString();
@@ -74,7 +73,7 @@ bool ScheduleCopy::copySchedules(const QStringList& names)
     for (const QString& name : names)
         arguments << controllerSchedules + name;
     arguments << UsbStick::path(schedulesFolder) + QLatin1Char('/');
-    return CommandRunner::succeeds(QStringLiteral("cp"), arguments);
+    return UsbStick::run(QStringLiteral("cp"), arguments);
 }
 
 // A FAT stick refuses a mode change that drops the execute bits it gives

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 const QString UsbStick::device = QStringLiteral("/dev/sda1");
 const QString UsbStick::mountPoint = QStringLiteral("/media/sda1");
 
@@ -17,6 +19,8 @@ const QStringList requiredOptions{QStringLiteral("nosuid"), QStringLiteral("node
 const QString noStickText = QStringLiteral("No USB stick could be mounted. Insert a stick and try again.");
 const QString linkedText = QStringLiteral("The stick's %1 is a symbolic link. Nothing was copied.");
 const QString syncText = QStringLiteral("The stick could not be flushed.");
+std::atomic<int> commandLimit{120000};
+
 const QString unmountText = QStringLiteral("The stick could not be unmounted: do not remove it yet.");
 
 }  // namespace
@@ -29,7 +33,7 @@ QString UsbStick::path(const QString& relative)
 bool UsbStick::mount()
 {
     const QStringList arguments{QStringLiteral("-o"), requiredOptions.join(QLatin1Char(',')), device, mountPoint};
-    if (!CommandRunner::succeeds(QStringLiteral("mount"), arguments))
+    if (!run(QStringLiteral("mount"), arguments))
         return false;
     if (isMountedSafely())
         return true;
@@ -40,7 +44,22 @@ bool UsbStick::mount()
 
 bool UsbStick::unmount()
 {
-    return CommandRunner::succeeds(QStringLiteral("umount"), {mountPoint});
+    return run(QStringLiteral("umount"), {mountPoint});
+}
+
+bool UsbStick::run(const QString& program, const QStringList& arguments)
+{
+    return CommandRunner::run(program, arguments, commandLimitMs()) == 0;
+}
+
+int UsbStick::commandLimitMs()
+{
+    return commandLimit.load();
+}
+
+void UsbStick::setCommandLimitMs(int limitMs)
+{
+    commandLimit.store(limitMs);
 }
 
 bool UsbStick::isMountedSafely()
@@ -58,7 +77,7 @@ QString UsbStick::withMountedStick(const std::function<QString()>& copy)
     if (!mount())
         return noStickText;
     QString failure = copy();
-    if (failure.isEmpty() && !CommandRunner::succeeds(QStringLiteral("sync")))
+    if (failure.isEmpty() && !run(QStringLiteral("sync"), {}))
         failure = syncText;
     if (!unmount())
         return failure.isEmpty() ? unmountText : failure + QLatin1Char(' ') + unmountText;

@@ -30,6 +30,15 @@ public:
     // mount with nosuid, nodev and noexec in effect.
     static bool isMountedSafely();
 
+    // Runs one command of a copy to or from the stick; true when it ended
+    // well within the command limit. The copies run on the writer thread, so
+    // a stick that hangs must end its copy, not hold up every write behind it.
+    static bool run(const QString& program, const QStringList& arguments);
+
+    // The limit of each command, 120 s; tests shorten it.
+    static int commandLimitMs();
+    static void setCommandLimitMs(int limitMs);
+
     // Mounts the stick, runs the copy onto it and, when the copy succeeded,
     // flushes the stick; once mounted, the stick is unmounted again whatever
     // happened. The copy returns an empty text when it succeeded, else what

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <string>
@@ -35,11 +36,17 @@ class MountedCopy : public UsbStickFixture, public ::testing::WithParamInterface
 protected:
     // Puts first on PATH a command that records itself as the stand-ins do
     // and fails.
-    void makeFail(const QString& command)
+    void makeFail(const QString& command) { putFirst(command, "exit 32\n"); }
+
+    // Puts first on PATH a command that records itself and never ends, as
+    // on a stick that hangs.
+    void makeHang(const QString& command) { putFirst(command, "exec sleep 600\n"); }
+
+    void putFirst(const QString& command, const char* tail)
     {
         const QString path = QStringLiteral("/tmp/failing/") + command;
-        writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" >> \"$CONTROLLER_SYSROOT/var/log/commands.log\"\n"
-                        "exit 32\n");
+        writeFile(path, QByteArray("#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" >> \"$CONTROLLER_SYSROOT/var/log/commands.log\"\n")
+                            + tail);
         ASSERT_TRUE(QFile::setPermissions(rooted(path), QFile::ReadOwner | QFile::ExeOwner));
         qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/failing"))) + ':' + qgetenv("PATH"));
     }
@@ -93,6 +100,54 @@ INSTANTIATE_TEST_SUITE_P(
         MountedCopyCase{"CopyAndUnmountFail", true, "umount", "The copy failed.", true,
                         "The copy failed. The stick could not be unmounted: do not remove it yet.",
                         {"mount", "umount"}}),
+    [](const ::testing::TestParamInfo<MountedCopyCase>& info) { return std::string(info.param.name); });
+
+// A stick that hangs in any step ends the copy at the command limit with
+// the words for that step, and is unmounted again once mounted.
+class HangingStick : public MountedCopy
+{
+protected:
+    void SetUp() override
+    {
+        MountedCopy::SetUp();
+        UsbStick::setCommandLimitMs(shortLimitMs);
+    }
+
+    void TearDown() override
+    {
+        UsbStick::setCommandLimitMs(savedLimitMs);
+        MountedCopy::TearDown();
+    }
+
+    static constexpr int shortLimitMs = 300;
+    const int savedLimitMs = UsbStick::commandLimitMs();
+};
+
+TEST_P(HangingStick, EndsTheStepAtTheCommandLimit)
+{
+    const MountedCopyCase& c = GetParam();
+    insertStick();
+    makeHang(QString::fromLatin1(c.failingCommand));
+    QElapsedTimer clock;
+    clock.start();
+
+    const QString result = UsbStick::withMountedStick([] { return QString(); });
+
+    // Far below the hanging command's 600 s: each step was ended.
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(result.toStdString(), c.result);
+    // The hanging command may be ended before it has recorded itself.
+    QStringList others = commandNames();
+    others.removeAll(QString::fromLatin1(c.failingCommand));
+    EXPECT_EQ(others, c.commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HangingStick,
+    ::testing::Values(MountedCopyCase{"MountHangs", true, "mount", "", false,
+                                      "No USB stick could be mounted. Insert a stick and try again.", {}},
+                      MountedCopyCase{"FlushHangs", true, "sync", "", true, "The stick could not be flushed.",
+                                      {"mount", "umount"}}),
     [](const ::testing::TestParamInfo<MountedCopyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
