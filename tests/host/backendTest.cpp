@@ -688,14 +688,18 @@ TEST_P(BackendStalledThread, WatchdogSwitchesEveryOutputOffAndReportsWhileTheThr
 
     // Shared: the stalled thread may look at it after the test body ended.
     const auto released = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(threadToStall(manager), [released] {
+    // The stall is timed from when the thread takes it up, which a loaded
+    // machine may delay after the call is queued.
+    const auto stalledAtMs = std::make_shared<std::atomic<qint64>>(-1);
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(threadToStall(manager), [released, stalledAtMs, clock] {
+        stalledAtMs->store(clock.elapsed());
         while (!*released)
             QThread::msleep(5);
     }, Qt::QueuedConnection);
-    QElapsedTimer sinceStall;
-    sinceStall.start();
     const bool off = eventually([&] { return allRelaysOff(); }, 2 * testWatchdogMs + replyMs);
-    const qint64 offMs = sinceStall.elapsed();
+    const qint64 offMs = clock.elapsed() - stalledAtMs->load();
     const bool reported = eventually([&] {
         for (const auto& error : firingErrors) {
             if (error == qMakePair(GetParam().text, true))
