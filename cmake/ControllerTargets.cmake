@@ -8,6 +8,9 @@ function(controller_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The test programs and what they run; the sanitizer phases of
+# tools/run-tests.sh build only these, not the tools and the controller.
+add_custom_target(all_tests)
 add_custom_target(threaded_tests)
 
 # Scratch system roots go to a RAM disk where there is one: the tests flush
@@ -19,8 +22,9 @@ endif()
 # controller_add_test(<name> [GUI] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform. GUI links the widget test support, whose main creates a
-# QApplication. Tests labelled "threaded" also run under ThreadSanitizer; the
-# target threaded_tests builds just those.
+# QApplication. The target all_tests builds every test; tests labelled
+# "threaded" also run under ThreadSanitizer, and the target threaded_tests
+# builds just those.
 function(controller_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
@@ -36,6 +40,7 @@ function(controller_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CONTROLLER_TEST_TMPDIR};${ARG_ENVIRONMENT}")
+  add_dependencies(all_tests ${name})
   if("threaded" IN_LIST ARG_LABELS)
     add_dependencies(threaded_tests ${name})
   endif()

@@ -25,7 +25,9 @@ build build/release all -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-build build/asan all -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=address,undefined \
+# Only the tests and the programs they run: the tools and the controller
+# itself have no test of their own here.
+build build/asan all_tests -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=address,undefined \
   -DCONTROLLER_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
