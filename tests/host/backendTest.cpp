@@ -209,8 +209,7 @@ protected:
 
     QByteArray relay(int number) const
     {
-        QFile file(tree->relayValue(number));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        return BoardSimulatorProcess::readValueFile(tree->relayValue(number));
     }
 
     bool allRelaysOff() const

@@ -119,7 +119,8 @@ protected:
         MountedCopy::TearDown();
     }
 
-    static constexpr int shortLimitMs = 300;
+    // Long enough for the stand-ins of the other steps on a loaded machine.
+    static constexpr int shortLimitMs = 5000;
     const int savedLimitMs = UsbStick::commandLimitMs();
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
 
 BoardSimulatorProcess::~BoardSimulatorProcess()
 {
@@ -63,4 +65,18 @@ QStringList BoardSimulatorProcess::fastKilnOptions()
             QStringLiteral("--dead-time"), QStringLiteral("0"),
             QStringLiteral("--noise"), QStringLiteral("0"),
             QStringLiteral("--seed"), QStringLiteral("1")};
+}
+
+QByteArray BoardSimulatorProcess::readValueFile(const QString& path)
+{
+    constexpr int attempts = 100;
+    QByteArray value;
+    for (int attempt = 0; attempt < attempts && value.isEmpty(); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(1);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            value = file.readAll().trimmed();
+    }
+    return value;
 }

@@ -33,6 +33,11 @@ public:
 
     void stop();
 
+    // A GPIO value file of the board, e.g. a relay's. The controller rewrites
+    // it in place (emptied, then written), as it would a sysfs file, so a
+    // read in between finds it empty: such a read is made again.
+    static QByteArray readValueFile(const QString& path);
+
     // Options for a small kiln that heats by a few °F a second with no dead
     // time, starting at the given temperature: a firing to a setpoint a few
     // tens of degrees above it takes seconds.

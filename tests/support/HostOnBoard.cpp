@@ -73,8 +73,7 @@ void HostOnBoard::stop()
 
 QByteArray HostOnBoard::relay(int number) const
 {
-    QFile file(tree->relayValue(number));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    return BoardSimulatorProcess::readValueFile(tree->relayValue(number));
 }
 
 bool HostOnBoard::allRelaysOff() const
