@@ -678,8 +678,10 @@ void backend::checkInputAndTimingThreads()
 }
 
 // Runs on the watchdog's thread, which has switched the outputs off already.
+// The error-log line is queued to the logs thread, which writes the file.
 void backend::watchdogFailure(const QString& text)
 {
+    logs->getErrorLogManager()->updateErrorLog(text);
     emit firingError(text, true);
     emit abortFiring();
 }

@@ -576,12 +576,14 @@ TEST_F(BackendOnSimulator, WatchdogAbortsWhenTheReadsStall)
                                     &inputCtlr::readInputs));
     ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, 3 * testWatchdogMs));
 
-    EXPECT_EQ(firingErrors.first(),
-              qMakePair(QStringLiteral("Read Count Has not been updated, validated from backend. "
-                                       "Contact Kelvra Industries"),
-                        true));
+    const QString text =
+        QStringLiteral("Read Count Has not been updated, validated from backend. Contact Kelvra Industries");
+    EXPECT_EQ(firingErrors.first(), qMakePair(text, true));
     EXPECT_TRUE(allRelaysOff()) << relayStates().constData();
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
+    const QString errorLog = QStringLiteral("/usr/errorLog/errorLog.txt");
+    EXPECT_TRUE(eventually([&] { return readFile(errorLog).contains(text.toUtf8()); }, replyMs));
+    EXPECT_EQ(readFile(errorLog).count(text.toUtf8()), 1) << readFile(errorLog).constData();
 }
 
 // A disk that stalls (an SD card that stops answering) holds up only the

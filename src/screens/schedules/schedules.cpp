@@ -176,19 +176,16 @@ void schedules::reportFailure(const QString& text)
     runBox(failureBox, failureTimeoutMs);
 }
 
-// The favourites file is read afresh before every change; the notice tells
-// what the file now holds, so it follows the write's result.
+// The title joins the favourites once the notice has closed, however it
+// closed; a write that fails is reported in a box of its own.
 void schedules::addFavorite(const QString& title)
 {
     if (fileIO().readFavorites().contains(title)) {
         lists->showAlreadyFavorite(title);
         return;
     }
-    lists->addFavorite(title, [this, title](bool written) {
-        if (written)
-            lists->showFavoriteAdded(title);
-        updateFavoriteList();
-    });
+    lists->showFavoriteAdded(title);
+    lists->addFavorite(title, [this](bool) { updateFavoriteList(); });
 }
 
 // The file goes first: a schedule that stays on the disk stays a favourite

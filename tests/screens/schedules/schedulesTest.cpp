@@ -376,6 +376,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A", "A.B"}}),
     [](const ::testing::TestParamInfo<FavoriteCase>& info) { return std::string(info.param.name); });
 
+// The notice comes first: while it is up the file is as it was, and the
+// favourite is written only once the notice has closed.
+TEST_F(SchedulesTest, AFavoriteIsWrittenOnceItsNoticeHasClosed)
+{
+    plantSchedules({"A.B.txt", "Glaze.txt"});
+    plantFavorites({"Glaze"});
+    reload();
+    const QByteArray fileBefore = readFile(favoritesPath);
+
+    QByteArray fileWhileOpen;
+    ModalDriver::onNextBox([this, &fileWhileOpen](QMessageBox* box) {
+        EXPECT_TRUE(queuedWritesAnswered()) << "any write queued before the notice has run";
+        fileWhileOpen = readFile(favoritesPath);
+        ModalDriver::press(box, QStringLiteral("OK"));
+    });
+    doubleClick(schedulesTab, QStringLiteral("A.B"));
+    ASSERT_TRUE(queuedWritesAnswered());
+    EXPECT_EQ(fileWhileOpen, fileBefore);
+    EXPECT_EQ(readFile(favoritesPath), fileContent({"Glaze", "A.B"}));
+    EXPECT_EQ(shown(favoritesTab), (QStringList{"Glaze", "A.B"}));
+}
+
 // ---------------------------------------------------------------- delete
 
 struct DeleteCase
@@ -506,19 +528,22 @@ const QString failureTitle = QStringLiteral("File Write Error");
 const QString favoritesFailure = QStringLiteral("The favorites could not be saved. The disk may be full or read-only.");
 
 // A folder stands where the favourites file belongs: its rewrite cannot be
-// renamed into place, whoever runs the test.
-TEST_F(SchedulesTest, AFavoriteThatCannotBeSavedIsReportedAndNotAnnounced)
+// renamed into place, whoever runs the test. The notice has closed before
+// the write is tried, so the failure follows it.
+TEST_F(SchedulesTest, AFavoriteThatCannotBeSavedIsReportedAfterItsNotice)
 {
     plantSchedules({"A.B.txt"});
     reload();
     ASSERT_TRUE(QDir().mkpath(rooted(favoritesPath + QStringLiteral("/inside"))));
 
-    ShownBox box;
-    answerNextBox(Answer::Ok, box);
+    ShownBox notice;
+    ShownBox failure;
+    answerNextBox(Answer::Ok, notice, [&] { answerNextBox(Answer::Ok, failure); });
     doubleClick(schedulesTab, QStringLiteral("A.B"));
     ASSERT_TRUE(queuedWritesAnswered());
-    EXPECT_EQ(box.title, failureTitle);
-    EXPECT_EQ(box.informativeText, favoritesFailure);
+    EXPECT_EQ(notice.text, QStringLiteral("Schedule A.B has been added to your favorites"));
+    EXPECT_EQ(failure.title, failureTitle);
+    EXPECT_EQ(failure.informativeText, favoritesFailure);
     EXPECT_TRUE(shown(favoritesTab).isEmpty());
 }
 
