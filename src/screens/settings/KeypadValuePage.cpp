@@ -18,6 +18,8 @@ const QString currentFieldStyle = QStringLiteral("background-color: rgb(235, 235
 
 } // namespace
 
+const QString KeypadValuePage::disabledText = QStringLiteral("Disabled");
+
 KeypadValuePage::KeypadValuePage(QWidget* parent)
     : QWidget(parent)
 {
@@ -76,12 +78,19 @@ void KeypadValuePage::openEntry(const Number& number)
 {
     entryKeypad = new keypad(number.keypadTitle, number.keypadDetails, this);
     connect(entryKeypad, qOverload<>(&keypad::editingFinished), this, number.entrySlot);
-    entryKeypad->setLineEdit(number.entry, number.current->text());
+    entryKeypad->setLineEdit(number.entry, keypadText(number.current->text()));
     if (number.minusKey)
         entryKeypad->setNegativeSign();
     disarmTriggers();
     entryKeypad->show();
     keypadTimer->start(entryTimeoutMs);
+}
+
+// "Disabled" stands for 0 and is not a number to edit: typing after it
+// would only make a refused text.
+QString KeypadValuePage::keypadText(const QString& shown)
+{
+    return shown == disabledText ? QString() : shown;
 }
 
 // Runs inside the keypad's Enter handler, which closes the keypad once this

@@ -16,7 +16,8 @@ class keypad;
 // The settings pages that take their numbers from the pop-up keypad share
 // one way of entering them. Each number has a Current field, which only the
 // host's stored value writes, and a New field, which is empty between
-// entries: a touch on it opens the keypad on the Current field's text, and
+// entries: a touch on it opens the keypad on the Current field's text (empty for
+// "Disabled"), and
 // Enter checks the typed text against the number's expressions, sends an
 // accepted value through the page's set signal or explains a refused one in
 // a box, and empties the New field again.
@@ -68,6 +69,9 @@ public:
     // gives it for the field.
     static bool matchesWhole(const QString& pattern, QString text);
 
+    // How a page shows a number that is 0 and so switches something off.
+    static const QString disabledText;
+
 protected:
     explicit KeypadValuePage(QWidget* parent = nullptr);
     ~KeypadValuePage() override;
@@ -96,6 +100,7 @@ private slots:
 
 private:
     void openEntry(const Number& number);
+    static QString keypadText(const QString& shown);
     void refuse(const Number& number);
     bool accepts(const Number& number, const QString& text) const;
     void armTriggers();

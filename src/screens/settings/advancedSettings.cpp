@@ -30,6 +30,9 @@ constexpr int noTimeout = 0;
 const QString deleteFailedTitle = QStringLiteral("File Write Error");
 const QString schedulesLeftText = QStringLiteral("Not every schedule could be deleted.");
 const QString favoritesLeftText = QStringLiteral("The favorites could not be cleared.");
+const QString deleteQuestion = QStringLiteral("Delete all %1 schedules and the favourites?");
+const QString deletedTitle = QStringLiteral("Schedules Deleted");
+const QString deletedText = QStringLiteral("%1 schedules and the favourites were deleted.");
 const QString transferCompleteTitle = QStringLiteral("Transfer Complete");
 const QString transferCompleteText = QStringLiteral("Schedules have been transferred");
 const QString transferFailedTitle = QStringLiteral("Transfer Failed");
@@ -147,40 +150,57 @@ void advancedSettings::on_copySchedulesPushButton_clicked()
     });
 }
 
-// At once, as the page has always done: the button sits on the advanced
-// page, behind an access code.
+// The button sits behind an access code, yet one touch must not wipe every
+// schedule: the deletion waits for Yes, and No or the time-out keeps all.
 void advancedSettings::on_deleteSchedulesPushButton_clicked()
 {
-    deleteAllSchedules();
+    const int schedules = fileIO().readScheduleTitles().size();
+    const std::unique_ptr<QMessageBox> box(
+        ModalBox::confirmation(this, deleteQuestion.arg(schedules), QString()));
+    if (runBox(box.get(), failureTimeoutMs) == QMessageBox::Yes)
+        deleteAllSchedules();
 }
 
 // Nothing goes to the cloud; the schedule list shows the result when it
 // next reads its folder. The outcome is told once the disk has answered.
 void advancedSettings::deleteAllSchedules()
 {
-    FileWriter::queue(
+    FileWriter::queueFor<Deletion>(
         this,
         [] {
             const fileIO files;
+            Deletion deletion;
+            const int before = files.readScheduleTitles().size();
             files.deleteAllSchedules();
-            return files.writeFavorites({});
+            deletion.schedulesLeft = files.readScheduleTitles().size();
+            deletion.schedulesDeleted = before - deletion.schedulesLeft;
+            deletion.favoritesCleared = files.writeFavorites({});
+            return deletion;
         },
-        [this](bool favoritesCleared) { reportDeletion(favoritesCleared); });
+        [this](const Deletion& deletion) { reportDeletion(deletion); });
 }
 
-void advancedSettings::reportDeletion(bool favoritesCleared)
+void advancedSettings::reportDeletion(const Deletion& deletion)
 {
-    if (!fileIO().readScheduleTitles().isEmpty())
+    if (deletion.schedulesLeft > 0)
         report(deleteFailedTitle, schedulesLeftText, failureTimeoutMs);
-    else if (!favoritesCleared)
+    else if (!deletion.favoritesCleared)
         report(deleteFailedTitle, favoritesLeftText, failureTimeoutMs);
+    else
+        report(deletedTitle, deletedText.arg(deletion.schedulesDeleted), failureTimeoutMs);
 }
 
 void advancedSettings::report(const QString& title, const QString& text, int timeoutMs)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::titled(this, title));
     box->setInformativeText(text);
-    openBox = box.get();
-    ModalBox::run(box.get(), msgBoxTimer, timeoutMs);
+    runBox(box.get(), timeoutMs);
+}
+
+int advancedSettings::runBox(QMessageBox* box, int timeoutMs)
+{
+    openBox = box;
+    const int answer = ModalBox::run(box, msgBoxTimer, timeoutMs);
     openBox = nullptr;
+    return answer;
 }

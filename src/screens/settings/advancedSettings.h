@@ -9,9 +9,9 @@ class QTimer;
 // The installer's settings, opened only through the settings menu's access
 // gate: buttons to the maximum-temperature, thermocouple-type, fire-mode,
 // zone-control and PID pages (the window connects them by name), and two
-// actions of the page's own: copying every schedule to a USB stick and
-// deleting every schedule. The limited access level hides the maximum
-// temperature and thermocouple type.
+// actions of the page's own: copying every schedule to a USB stick and,
+// once confirmed, deleting every schedule. The limited access level hides
+// the maximum temperature and thermocouple type.
 class advancedSettings : public QWidget
 {
     Q_OBJECT
@@ -41,9 +41,19 @@ private:
     void buildButtonRows();
     QPushButton* actionButton(const QString& objectName);
 
+    // What the deletion of every schedule did, counted on the writer thread.
+    struct Deletion
+    {
+        int schedulesDeleted = 0;
+        int schedulesLeft = 0;
+        bool favoritesCleared = false;
+    };
+
     void deleteAllSchedules();
-    void reportDeletion(bool favoritesCleared);
+    void reportDeletion(const Deletion& deletion);
     void report(const QString& title, const QString& text, int timeoutMs);
+    // Runs the box modally under the message timer; returns its answer.
+    int runBox(QMessageBox* box, int timeoutMs);
 
     QPushButton* maxTempPushButton = nullptr;
     QPushButton* tcTypePushButton = nullptr;

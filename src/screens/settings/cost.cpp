@@ -13,7 +13,6 @@ namespace {
 constexpr int halfWidth = PanelGeometry::width / 2;
 constexpr int columnMargin = 20;
 
-const QString disabledText = QStringLiteral("Disabled");
 const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
 
 const QString kwhCostTitle = QStringLiteral("Please enter Cost per KWh");

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString disabledText = QStringLiteral("Disabled");
 const QString zeroPattern = QStringLiteral("^^$|^([0]{1,5}|Disabled)$");
 const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
 

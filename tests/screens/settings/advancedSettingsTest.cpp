@@ -51,6 +51,7 @@ struct ShownBox
     QString title;
     QString text;
     QStringList buttons;
+    QString defaultButton;
     int timeoutMs = 0;
 };
 
@@ -103,6 +104,8 @@ protected:
             seen.title = ModalDriver::shownTitle(box);
             seen.text = box->informativeText().isEmpty() ? box->text() : box->informativeText();
             seen.buttons = ModalDriver::buttonTexts(box);
+            if (const QPushButton* defaultButton = box->defaultButton())
+                seen.defaultButton = defaultButton->text();
             const auto* timer = shownOn->findChild<QTimer*>(timerName);
             seen.timeoutMs = timer && timer->isActive() ? timer->interval() : 0;
             if (answer == Answer::TimeOut)
@@ -337,47 +340,91 @@ TEST_F(AdvancedSettingsTest, TheFailureBoxClosesAtItsTimeOut)
 
 // --- Delete all -----------------------------------------------------------
 
-class DeleteAll : public AdvancedSettingsTest, public ::testing::WithParamInterface<bool>
+const QString deleteQuestion = QStringLiteral("Delete all 2 schedules and the favourites?");
+
+class DeleteAll : public AdvancedSettingsTest
+{
+protected:
+    // Presses DELETE and gives this answer to its question; then, if given,
+    // arranges what follows.
+    ShownBox pressDelete(Answer answer, std::function<void()> then = {})
+    {
+        ShownBox question;
+        answerNextBox(answer, question, std::move(then));
+        QTest::mouseClick(button(QStringLiteral("deleteSchedulesPushButton")), Qt::LeftButton);
+        EXPECT_TRUE(queuedWritesAnswered());
+        EXPECT_TRUE(question.shown);
+        return question;
+    }
+
+    QStringList schedules() const { return QDir(rooted(QStringLiteral("/usr/schedules"))).entryList(QDir::Files); }
+};
+
+// The question names what goes, No being the default and the answer at the
+// time-out; either keeps every schedule and the favourites.
+class DeleteAllRefused : public DeleteAll, public ::testing::WithParamInterface<Answer>
 {
 };
 
-// At once, without a question: every schedule goes and the favourites are
-// emptied, a missing favourites file included.
-TEST_P(DeleteAll, DeletesEveryScheduleAndEmptiesTheFavoritesAtOnce)
+TEST_P(DeleteAllRefused, KeepsEveryScheduleAndTheFavorites)
+{
+    const ShownBox question = pressDelete(GetParam());
+
+    EXPECT_EQ(question.text, deleteQuestion);
+    EXPECT_EQ(question.buttons, QStringList({"Yes", "No"}));
+    EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
+    EXPECT_EQ(question.timeoutMs, 480000);
+    EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
+    EXPECT_EQ(schedules(), QStringList({"Bisque.txt", "Glaze fire.txt"}));
+    EXPECT_EQ(readFile(QStringLiteral("/usr/favorites.txt")), QByteArray("Glaze fire\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAllRefused, ::testing::Values(Answer::No, Answer::TimeOut),
+                         [](const ::testing::TestParamInfo<Answer>& info) {
+                             return std::string(info.param == Answer::No ? "No" : "TimeOut");
+                         });
+
+// Yes deletes every schedule and empties the favourites, a missing
+// favourites file included; the notice then says how many schedules went.
+class DeleteAllConfirmed : public DeleteAll, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DeleteAllConfirmed, DeletesEveryScheduleAndSaysHowManyWent)
 {
     const bool favoritesFile = GetParam();
     if (!favoritesFile)
         QFile::remove(rooted(QStringLiteral("/usr/favorites.txt")));
+    ShownBox notice;
 
-    QTest::mouseClick(button(QStringLiteral("deleteSchedulesPushButton")), Qt::LeftButton);
-    ASSERT_TRUE(queuedWritesAnswered());
+    pressDelete(Answer::Yes, [this, &notice] { answerNextBox(Answer::Ok, notice); });
 
+    EXPECT_EQ(notice.title, QStringLiteral("Schedules Deleted"));
+    EXPECT_EQ(notice.text, QStringLiteral("2 schedules and the favourites were deleted."));
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty());
     EXPECT_TRUE(page->isVisible());
-    EXPECT_TRUE(QDir(rooted(QStringLiteral("/usr/schedules"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(schedules().isEmpty());
     EXPECT_TRUE(QFile::exists(rooted(QStringLiteral("/usr/favorites.txt"))));
     EXPECT_EQ(readFile(QStringLiteral("/usr/favorites.txt")), QByteArray());
 }
 
-INSTANTIATE_TEST_SUITE_P(FavoritesFile, DeleteAll, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(FavoritesFile, DeleteAllConfirmed, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Present" : "Missing");
                          });
 
-TEST_F(AdvancedSettingsTest, SchedulesThatStayAreReported)
+TEST_F(DeleteAll, SchedulesThatStayAreReported)
 {
     if (!makeReadOnly(QStringLiteral("/usr/schedules")))
         GTEST_SKIP() << "the file system cannot make a folder refuse changes";
     ShownBox failure;
-    answerNextBox(Answer::Ok, failure);
 
-    QTest::mouseClick(button(QStringLiteral("deleteSchedulesPushButton")), Qt::LeftButton);
-    ASSERT_TRUE(queuedWritesAnswered());
+    pressDelete(Answer::Yes, [this, &failure] { answerNextBox(Answer::Ok, failure); });
 
     EXPECT_EQ(failure.title, QStringLiteral("File Write Error"));
     EXPECT_EQ(failure.text, QStringLiteral("Not every schedule could be deleted."));
     EXPECT_EQ(failure.timeoutMs, 480000);
-    EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/schedules"))).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(schedules().size(), 2);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <tuple>
+
 // Readable texts in failure messages.
 static void PrintTo(const QString& text, std::ostream* os)
 {
@@ -168,7 +170,8 @@ TEST_F(CostTest, CurrentFieldChangesOnlyWhenTheValueIsPushedBack)
     EXPECT_EQ(current(kwh)->text(), "5.00");
 }
 
-// Enter at once re-sends the value shown, "Disabled" as 0.
+// Enter at once re-sends the value shown; a disabled one opens empty,
+// which is sent as 0.
 TEST_F(CostTest, EnterAtOnceResendsTheShownValue)
 {
     touch(kwh);
@@ -176,13 +179,35 @@ TEST_F(CostTest, EnterAtOnceResendsTheShownValue)
     StepTableDriver::confirmKeypad(driver.shownKeypad());
     page.updateCostKwh(0);
     touch(kwh);
-    EXPECT_EQ(StepTableDriver::keypadText(driver.shownKeypad()), "Disabled");
+    EXPECT_EQ(StepTableDriver::keypadText(driver.shownKeypad()), QString());
     StepTableDriver::confirmKeypad(driver.shownKeypad());
     EXPECT_EQ(values(sentKwhCost), QList<double>({0.15, 0}));
 
     touch(power);
     StepTableDriver::confirmKeypad(driver.shownKeypad());
     EXPECT_EQ(values(sentPower), QList<double>({10000}));
+}
+
+// With the cost disabled, the keypad opens empty, so keys typed at once
+// make the value itself rather than text after "Disabled".
+TEST_F(CostTest, DisabledOpensAnEmptyKeypadThatTakesTheTypedValue)
+{
+    const QList<std::tuple<Field, QString, double>> cases = {{kwh, "0.15", 0.15}, {power, "2500", 2500}};
+    page.updateCostKwh(0);
+    page.updateCostPower(0);
+    for (const auto& [which, typed, sent] : cases) {
+        touch(which);
+        keypad* pad = driver.shownKeypad();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(StepTableDriver::keypadText(pad), QString());
+        for (const QChar key : typed) {
+            const QString name = key == QLatin1Char('.') ? QStringLiteral("decimalButton") : QStringLiteral("Button") + key;
+            QTest::mouseClick(pad->findChild<QPushButton*>(name), Qt::LeftButton);
+        }
+        QTest::mouseClick(pad->findChild<QPushButton*>(QStringLiteral("enterButton")), Qt::LeftButton);
+    }
+    EXPECT_EQ(values(sentKwhCost), QList<double>({0.15}));
+    EXPECT_EQ(values(sentPower), QList<double>({2500}));
 }
 
 // ---------------------------------------------------------------- one entry at a time
