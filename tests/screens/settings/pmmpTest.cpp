@@ -197,6 +197,8 @@ TEST_F(PmmpTest, FormHasOneTabPerLimitStartingOnTheRelays)
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("breadcrumb"))->text(), QStringLiteral("PREVENTIVE MAINTENANCE"));
 }
 
+// A disabled limit opens an empty keypad: typing then gives a number, not
+// text appended to "Disabled".
 TEST_F(PmmpTest, EachKeypadStartsOnItsCurrentLimit)
 {
     page.updateRelayLife(250000);
@@ -206,7 +208,8 @@ TEST_F(PmmpTest, EachKeypadStartsOnItsCurrentLimit)
         keypad* pad = driver.shownKeypad();
         ASSERT_NE(pad, nullptr);
         EXPECT_EQ(StepTableDriver::keypadTitle(pad), QString::fromLatin1(number(life).keypadTitle));
-        EXPECT_EQ(StepTableDriver::keypadText(pad), current(life));
+        const QString shown = current(life);
+        EXPECT_EQ(StepTableDriver::keypadText(pad), shown == QStringLiteral("Disabled") ? QString() : shown);
         EXPECT_EQ(pad->findChild<QPushButton*>(QStringLiteral("decimalButton"))->text(), QStringLiteral("."));
         ModalDriver::fireTimeout(&page, QStringLiteral("keypadTimer"));
     }
