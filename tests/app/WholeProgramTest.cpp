@@ -509,8 +509,7 @@ TEST_P(WholeProgramStalledSave, AScheduleSavedWhileTheDiskStallsNeitherAbortsThe
     EXPECT_EQ(rowsLost, 0);
     // Fails while a page's save writes and syncs on the GUI thread: the
     // screen then stands still for the whole stall.
-    EXPECT_LT(longestGapMs, 500) << "the screen stood still while the disk stalled (expected until the pages' "
-                                    "file writes leave the GUI thread)";
+    EXPECT_LT(longestGapMs, 500) << "the screen stood still while the disk stalled";
 }
 
 INSTANTIATE_TEST_SUITE_P(From, WholeProgramStalledSave,
