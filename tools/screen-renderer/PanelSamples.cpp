@@ -172,9 +172,11 @@ void PanelSamples::showSettingPages(stackWidget& window)
     window.pmmpSetting->updateRelayLife(10000000);
     window.pmmpSetting->updateElementLife(7500);
     window.pmmpSetting->updateTcLife(7500);
-    window.pidSettingsPage->updateProportionalConstant(123.456);
+    // Within the page's limits (Kp + Kd below the period), at the most
+    // digits a field shows.
+    window.pidSettingsPage->updateProportionalConstant(0.00123457);
     window.pidSettingsPage->updateIntegralConstant(0.05);
-    window.pidSettingsPage->updateDerivativeConstant(0.25);
+    window.pidSettingsPage->updateDerivativeConstant(12.3456);
     window.pidSettingsPage->updatePeriod(60);
 }
 
