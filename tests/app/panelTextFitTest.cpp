@@ -11,7 +11,9 @@
 #include "app/stackWidget.h"
 #include "PanelSamples.h"
 #include "SysrootFixture.h"
+#include "screens/common/keypad.h"
 #include "screens/schedules/scheduleSelector.h"
+#include "screens/settings/pidSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +23,15 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtMath>
 
 #include <memory>
@@ -68,10 +73,15 @@ int labelRoom(const QLabel* label)
     return label->contentsRect().width() - 2 * label->margin() - (centred ? 0 : indent);
 }
 
+bool isRich(const QLabel* label)
+{
+    return label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
 int labelNeed(const QLabel* label)
 {
-    if (label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+    if (isRich(label)) {
         QTextDocument document;
         document.setDefaultFont(label->font());
         document.setDocumentMargin(0);
@@ -79,6 +89,34 @@ int labelNeed(const QLabel* label)
         return qCeil(document.idealWidth());
     }
     return widestLine(label->fontMetrics(), label->text());
+}
+
+// A wrapped label breaks its text into lines of its width; it fits when no
+// word is wider than that and the lines fit its height.
+QString wrappedMisfit(const QLabel* label)
+{
+    const int width = labelRoom(label);
+    const int room = label->contentsRect().height() - 2 * label->margin();
+    int neededWidth = 0;
+    int neededHeight = 0;
+    if (isRich(label)) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        document.setTextWidth(width);
+        neededWidth = qCeil(document.idealWidth());
+        neededHeight = qCeil(document.size().height());
+    } else {
+        const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, width, room), Qt::TextWordWrap, label->text());
+        neededWidth = lines.width();
+        neededHeight = lines.height();
+    }
+    if (neededWidth > width)
+        return describe(label, label->text(), neededWidth, width);
+    if (neededHeight > room)
+        return describe(label, label->text(), neededHeight, room) + QStringLiteral(" in height");
+    return QString();
 }
 
 // The style's own room for a button's label: inside its padding and border
@@ -136,8 +174,14 @@ QStringList misfitsUnder(const QWidget* root, const QWidget* window)
 {
     QStringList misfits;
     for (const QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap())
+        if (!label->isVisibleTo(window) || label->text().isEmpty())
             continue;
+        if (label->wordWrap()) {
+            const QString misfit = wrappedMisfit(label);
+            if (!misfit.isEmpty())
+                misfits << misfit;
+            continue;
+        }
         const int needed = labelNeed(label);
         if (needed > labelRoom(label))
             misfits << describe(label, label->text(), needed, labelRoom(label));
@@ -267,5 +311,28 @@ INSTANTIATE_TEST_SUITE_P(Firing, PanelTextFitInState,
                                            FiringState{"complete", true, false, "Standby"},
                                            FiringState{"setpointEntry", false, true, "Admin"}),
                          [](const ::testing::TestParamInfo<FiringState>& info) { return info.param.name; });
+
+// The PID page's keypad states the limits of the value entered: for each
+// field, its title and its details fit the keypad's wrapped labels.
+TEST_F(PanelTextFit, ThePidKeypadsStatementOfTheLimitsFitsIt)
+{
+    pidSettings* page = window->pidSettingsPage;
+    window->showPage(window->stackedWidget->indexOf(page));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QStringList misfits;
+    for (const char* name : {"proportionalLineEdit", "integralLineEdit", "derivativeLineEdit", "periodLineEdit"}) {
+        page->findChild<QLineEdit*>(QString::fromLatin1(name))->setFocus();
+        const keypad* pad = page->findChild<keypad*>();
+        ASSERT_TRUE(pad != nullptr && pad->isVisible()) << name;
+        for (const QString& misfit : misfitsUnder(pad, pad))
+            misfits << QString::fromLatin1(name) + QStringLiteral(": ") + misfit;
+        QMetaObject::invokeMethod(page->findChild<QTimer*>(QStringLiteral("keypadTimer")), "timeout");
+        ASSERT_FALSE(pad->isVisible()) << name;
+    }
+    EXPECT_TRUE(misfits.isEmpty()) << "at " << QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                   << " dpi, texts wider or taller than their fields:\n  "
+                                   << misfits.join(QStringLiteral("\n  ")).toStdString();
+}
 
 } // namespace
