@@ -27,53 +27,7 @@ namespace {
 
 enum class Field { proportional, integral, derivative, period };
 
-QString fieldName(Field field)
-{
-    switch (field) {
-    case Field::proportional:
-        return QStringLiteral("proportionalLineEdit");
-    case Field::integral:
-        return QStringLiteral("integralLineEdit");
-    case Field::derivative:
-        return QStringLiteral("derivativeLineEdit");
-    default:
-        return QStringLiteral("periodLineEdit");
-    }
-}
-
-QString keypadTitle(Field field)
-{
-    switch (field) {
-    case Field::proportional:
-        return QStringLiteral("Please Enter Proportional Constant");
-    case Field::integral:
-        return QStringLiteral("Please Enter Integral Constant");
-    case Field::derivative:
-        return QStringLiteral("Please Enter Derivative Constant");
-    default:
-        return QStringLiteral("Please Enter Period");
-    }
-}
-
 const QString sumRule = QStringLiteral("Kp + Kd must stay below the Period");
-
-// What the keypad states about the field's value.
-QString keypadDetails(Field field)
-{
-    switch (field) {
-    case Field::proportional:
-        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60<br><br>") + sumRule
-            + QStringLiteral("</p>");
-    case Field::integral:
-        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60</p>");
-    case Field::derivative:
-        return QStringLiteral("<p align='left'>Acceptable inputs are values from 0 to 60<br><br>") + sumRule
-            + QStringLiteral("</p>");
-    default:
-        return QStringLiteral("<p align='left'>Acceptable inputs are values from 1 to 60<br><br>") + sumRule
-            + QStringLiteral("</p>");
-    }
-}
 
 QString refusal(const char* name, const char* example, const QString& acceptable)
 {
@@ -82,32 +36,37 @@ QString refusal(const char* name, const char* example, const QString& acceptable
         + QStringLiteral("<br><br>Acceptable Input: ") + acceptable + QStringLiteral("</p>");
 }
 
-QString refusalText(Field field)
+// What the page shows and says about one field, in the order of Field.
+struct FieldTexts
 {
-    switch (field) {
-    case Field::proportional:
-        return refusal("Proportional Constant", "0.25", QStringLiteral("0.001 to 60<br>") + sumRule);
-    case Field::integral:
-        return refusal("Integral Constant", "0.05", QStringLiteral("0.001 to 60"));
-    case Field::derivative:
-        return refusal("Derivative Constant", "0.25", QStringLiteral("0 to 60<br>") + sumRule);
-    default:
-        return refusal("Period in seconds", "4", QStringLiteral("1 to 60<br>") + sumRule);
-    }
-}
+    QString name;
+    QString keypadTitle;
+    QString keypadDetails;  // the keypad's statement of the limits
+    QString refusal;
+    QString stored;  // the stored value as the field shows it
+};
 
-// The stored values as the fields show them.
-QString storedText(Field field)
+const FieldTexts fieldTexts[] = {
+    {QStringLiteral("proportionalLineEdit"), QStringLiteral("Please Enter Proportional Constant"),
+     QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60<br><br>") + sumRule
+         + QStringLiteral("</p>"),
+     refusal("Proportional Constant", "0.25", QStringLiteral("0.001 to 60<br>") + sumRule), QStringLiteral("0.25")},
+    {QStringLiteral("integralLineEdit"), QStringLiteral("Please Enter Integral Constant"),
+     QStringLiteral("<p align='left'>Acceptable inputs are values from 0.001 to 60</p>"),
+     refusal("Integral Constant", "0.05", QStringLiteral("0.001 to 60")), QStringLiteral("0.05")},
+    {QStringLiteral("derivativeLineEdit"), QStringLiteral("Please Enter Derivative Constant"),
+     QStringLiteral("<p align='left'>Acceptable inputs are values from 0 to 60<br><br>") + sumRule
+         + QStringLiteral("</p>"),
+     refusal("Derivative Constant", "0.25", QStringLiteral("0 to 60<br>") + sumRule), QStringLiteral("0.25")},
+    {QStringLiteral("periodLineEdit"), QStringLiteral("Please Enter Period"),
+     QStringLiteral("<p align='left'>Acceptable inputs are values from 1 to 60<br><br>") + sumRule
+         + QStringLiteral("</p>"),
+     refusal("Period in seconds", "4", QStringLiteral("1 to 60<br>") + sumRule), QStringLiteral("4")},
+};
+
+const FieldTexts& textsOf(Field field)
 {
-    switch (field) {
-    case Field::proportional:
-    case Field::derivative:
-        return QStringLiteral("0.25");
-    case Field::integral:
-        return QStringLiteral("0.05");
-    default:
-        return QStringLiteral("4");
-    }
+    return fieldTexts[static_cast<int>(field)];
 }
 
 // The page as the window has it: initialised, shown with the settings'
@@ -130,7 +89,7 @@ protected:
                  std::make_shared<QSignalSpy>(page.get(), &pidSettings::setPeriod)};
     }
 
-    QLineEdit* field(Field which) const { return page->findChild<QLineEdit*>(fieldName(which)); }
+    QLineEdit* field(Field which) const { return page->findChild<QLineEdit*>(textsOf(which).name); }
     keypad* pad() const { return page->findChild<keypad*>(); }
     bool padShown() const { return pad() != nullptr && pad()->isVisible(); }
     QSignalSpy& spy(Field which) const { return *spies[static_cast<int>(which)]; }
@@ -219,8 +178,8 @@ TEST_P(PidSettingsEntryTest, SendsAnAcceptedTextAndRefusesTheRest)
     const EntryCase& entry = GetParam();
     touch(entry.field);
     ASSERT_TRUE(padShown());
-    EXPECT_EQ(StepTableDriver::keypadTitle(pad()), keypadTitle(entry.field));
-    EXPECT_EQ(StepTableDriver::keypadDetails(pad()), keypadDetails(entry.field));
+    EXPECT_EQ(StepTableDriver::keypadTitle(pad()), textsOf(entry.field).keypadTitle);
+    EXPECT_EQ(StepTableDriver::keypadDetails(pad()), textsOf(entry.field).keypadDetails);
     EXPECT_EQ(page->findChild<QTimer*>(QStringLiteral("keypadTimer"))->interval(), 480000);
 
     std::optional<StepTableDriver::ShownBox> shownBox;
@@ -242,10 +201,10 @@ TEST_P(PidSettingsEntryTest, SendsAnAcceptedTextAndRefusesTheRest)
     }
     EXPECT_TRUE(emitted().isEmpty());
     ASSERT_TRUE(shownBox);
-    EXPECT_EQ(shownBox->text, refusalText(entry.field));
+    EXPECT_EQ(shownBox->text, textsOf(entry.field).refusal);
     EXPECT_EQ(shownBox->buttons, QStringList{QStringLiteral("Close")});
     EXPECT_EQ(shownBox->timeoutMs, 480000);
-    EXPECT_EQ(field(entry.field)->text(), storedText(entry.field)) << "the field shows the stored value again";
+    EXPECT_EQ(field(entry.field)->text(), textsOf(entry.field).stored) << "the field shows the stored value again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PidSettingsEntryTest, ::testing::ValuesIn(entryCases),
@@ -260,7 +219,7 @@ TEST_F(PidSettingsTest, CarriesTheNamesAndTextsOfItsForm)
     for (const auto& [name, text] : labels)
         EXPECT_EQ(page->findChild<QLabel*>(QString::fromLatin1(name))->text(), QString::fromLatin1(text)) << name;
     for (const Field which : {Field::proportional, Field::integral, Field::derivative, Field::period})
-        EXPECT_EQ(field(which)->focusPolicy(), Qt::ClickFocus) << fieldName(which).toStdString();
+        EXPECT_EQ(field(which)->focusPolicy(), Qt::ClickFocus) << textsOf(which).name.toStdString();
     EXPECT_LT(field(Field::proportional)->y(), field(Field::integral)->y());
     EXPECT_LT(field(Field::integral)->x(), field(Field::derivative)->x());
     EXPECT_EQ(field(Field::derivative)->x(), field(Field::period)->x());
@@ -317,7 +276,7 @@ TEST_F(PidSettingsTest, ARefusalLeftOpenClosesAndTheFieldOpensAgain)
     touch(Field::period);
     ASSERT_TRUE(padShown());
     ModalDriver::onNextBox([this](QMessageBox* box) {
-        EXPECT_EQ(box->text(), refusalText(Field::period));
+        EXPECT_EQ(box->text(), textsOf(Field::period).refusal);
         ModalDriver::fireTimeout(page.get(), QStringLiteral("msgBoxTimer"));
     });
     StepTableDriver::enterOnKeypad(pad(), QStringLiteral("0.5"));
