@@ -600,10 +600,19 @@ bool ScheduleEditor::checkBeforeSaving()
     return true;
 }
 
-void ScheduleEditor::showSaveFailed()
+std::function<void(bool written)> ScheduleEditor::awaitSave(std::function<void()> saved)
 {
-    saveFailedBox->setFocus();
-    ModalBox::run(saveFailedBox, msgBoxTimer, entryTimeoutMs);
+    setSaving(true);
+    return [this, saved = std::move(saved)](bool written) {
+        setSaving(false);
+        if (written) {
+            saved();
+            return;
+        }
+        saveFailedBox->setFocus();
+        ModalBox::run(saveFailedBox, msgBoxTimer, entryTimeoutMs);
+        armTriggers();
+    };
 }
 
 void ScheduleEditor::setSaving(bool saving)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -178,13 +179,12 @@ protected:
     // that explains a refusal and answers false.
     bool checkBeforeSaving();
 
-    // A schedule file that could not be written: the page stays, nothing
-    // is signalled.
-    void showSaveFailed();
-
-    // While a save waits on the disk the page's buttons take no press, so
-    // that it is neither saved twice nor left before the result.
-    void setSaving(bool saving);
+    // For a save about to be queued: until the disk answers, the page's
+    // buttons take no press, so that it is neither saved twice nor left
+    // before the result. Returns what the answer is to be given to: saved
+    // runs once the file is written; a file that could not be written shows
+    // its box, the page stays, takes entries again and signals nothing.
+    std::function<void(bool written)> awaitSave(std::function<void()> saved);
 
     // The settings copy, read as the pages read pushed values.
     bool alertsEnabled() const;
@@ -235,6 +235,7 @@ private:
     bool isTitleAcceptable() const;
     QString invalidFirstLine(int column) const;
     QString invalidSecondLine(int column) const;
+    void setSaving(bool saving);
 
     // The timer the open keypad runs under (cell or new-step keypad).
     QTimer* entryKeypadTimer = nullptr;

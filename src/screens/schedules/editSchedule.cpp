@@ -245,14 +245,7 @@ void editSchedule::on_savePushButton_clicked()
         return;
     const QStringList record = shownRecord();
     disarmTriggers();
-    setSaving(true);
-    loaded->writeSchedule(record, isCelsius(), [this, title = record.first()](bool written) {
-        setSaving(false);
-        if (written)
-            saved(title);
-        else
-            saveFailed();
-    });
+    loaded->writeSchedule(record, isCelsius(), awaitSave([this, title = record.first()] { saved(title); }));
 }
 
 void editSchedule::saved(const QString& title)
@@ -261,12 +254,6 @@ void editSchedule::saved(const QString& title)
         emit firingScheduleUpdated(title);
     emit scheduleUpdated(title);
     emit leaveScheduleEditor();
-}
-
-void editSchedule::saveFailed()
-{
-    showSaveFailed();
-    armTriggers();
 }
 
 void editSchedule::clearTable()

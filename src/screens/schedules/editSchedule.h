@@ -67,9 +67,8 @@ private:
     void insertStep(int row);
     void autoPopulate(int row);
     void clearTable();
-    // The outcomes of a save, once the disk has answered.
+    // Once the disk has taken the save.
     void saved(const QString& title);
-    void saveFailed();
 
     // The stored schedule being edited (none loaded: the unreadable record);
     // a save re-reads it from its file.

@@ -235,26 +235,15 @@ void newSchedule::on_saveNewSchedulePushButton_clicked()
         return;
     }
     formatSchedule();
-    setSaving(true);
-    FileWriter::queue(this, [stored = record] { return fileIO().writeSchedule(stored); }, [this](bool written) {
-        setSaving(false);
-        if (written)
-            saved();
-        else
-            saveFailed();
-    });
+    FileWriter::queue(
+        this, [stored = record] { return fileIO().writeSchedule(stored); },
+        awaitSave([this] { saved(); }));
 }
 
 void newSchedule::saved()
 {
     emit scheduleUpdated(record.first());
     emit leaveNewSchedule_clicked();
-}
-
-void newSchedule::saveFailed()
-{
-    showSaveFailed();
-    armTriggers();
 }
 
 // Any display format other than °F counts as °C here.

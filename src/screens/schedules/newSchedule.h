@@ -46,9 +46,8 @@ private:
     bool isEntryCell(int row, int column) const;
     void openEntryKeypad();
     void abandonStep();
-    // The outcomes of a save, once the disk has answered.
+    // Once the disk has taken the save.
     void saved();
-    void saveFailed();
 
     // The steps of a new step, one per column, in the order asked.
     void addRampRate();
