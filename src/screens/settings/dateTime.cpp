@@ -159,11 +159,15 @@ void dateTime::writeLastDate(const QString& text)
 }
 
 // The date and the time go as one argument, so the text can never split into
-// further options of the command.
-void dateTime::writeRTC() const
+// further options of the command. The commands run off the screen, the
+// hardware clock's once the system clock has the new time.
+void dateTime::writeRTC()
 {
     const QString text = dateEdit->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
         + timeEdit->time().toString(QStringLiteral("hh:mm:ss"));
-    CommandRunner::run(QStringLiteral("date"), {QStringLiteral("-s"), text}, clockCommandTimeoutMs);
-    CommandRunner::run(QStringLiteral("hwclock"), {QStringLiteral("-w")}, clockCommandTimeoutMs);
+    CommandRunner::start(QStringLiteral("date"), {QStringLiteral("-s"), text}, clockCommandTimeoutMs, this,
+                         [this](const CommandRunner::Output&) {
+                             CommandRunner::start(QStringLiteral("hwclock"), {QStringLiteral("-w")},
+                                                  clockCommandTimeoutMs, this, [](const CommandRunner::Output&) {});
+                         });
 }

@@ -33,7 +33,7 @@ private:
     static QStringList readLastDate();
     // Stored on the writer thread; a failure is only logged.
     void writeLastDate(const QString& text);
-    void writeRTC() const;
+    void writeRTC();
 
     QDateEdit* dateEdit = nullptr;
     QTimeEdit* timeEdit = nullptr;

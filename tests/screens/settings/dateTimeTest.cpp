@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
 
@@ -21,6 +22,9 @@ const QString rtcTime = QStringLiteral("/sys/class/rtc/rtc0/time");
 const QString lastDate = QStringLiteral("/usr/settings/lastDate.txt");
 // The time the editor shows before an opening that keeps it.
 const QTime shownBefore(7, 7, 7);
+// The clock commands run off the screen; their stand-ins end at once, so
+// this only bounds a failing run.
+constexpr int commandLimitMs = 10000;
 
 // Days since 2015-01-01, as the last-date file holds them.
 QByteArray storedDays(const QDate& date)
@@ -128,6 +132,7 @@ TEST_F(DateTimeTest, DoneSetsBothClocksAndStoresTheDay)
         QSignalSpy returned(page.get(), &dateTime::returnToSettings);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
         ASSERT_TRUE(queuedWritesAnswered());
+        ASSERT_TRUE(eventually([this] { return clockCommands().size() == 2; }, commandLimitMs));
         const QList<QStringList> expected = {
             {QStringLiteral("date"), QStringLiteral("-s"), QLatin1String(c.dateArgument)},
             {QStringLiteral("hwclock"), QStringLiteral("-w")},
@@ -146,7 +151,7 @@ TEST_F(DateTimeTest, AnUnwritableLastDateStillSetsTheClocksAndReturns)
     dateEdit->setDate(QDate(2020, 5, 10));
     QSignalSpy returned(page.get(), &dateTime::returnToSettings);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
-    EXPECT_EQ(clockCommands().size(), 2);
+    EXPECT_TRUE(eventually([this] { return clockCommands().size() == 2; }, commandLimitMs));
     EXPECT_EQ(readFile(lastDate), QByteArray("371"));
     EXPECT_EQ(returned.count(), 1);
 }
