@@ -16,11 +16,11 @@ class keypad;
 // The settings pages that take their numbers from the pop-up keypad share
 // one way of entering them. Each number has a Current field, which only the
 // host's stored value writes, and a New field, which is empty between
-// entries: a touch on it opens the keypad on the Current field's text (empty for
-// "Disabled"), and
-// Enter checks the typed text against the number's expressions, sends an
-// accepted value through the page's set signal or explains a refused one in
-// a box, and empties the New field again.
+// entries: a touch on it opens the keypad on the Current field's text
+// (empty for "Disabled"), and Enter checks the typed text against the
+// number's expressions, sends an accepted value through the page's set
+// signal or explains a refused one in a box, and empties the New field
+// again.
 //
 // A page derives from this class, builds its form, registers each number
 // with addNumber() in its constructor and forwards its entry slot to
