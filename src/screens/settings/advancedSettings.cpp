@@ -23,19 +23,26 @@ namespace {
 const QRect buttonArea(20, 45, 440, 170);
 const QSize actionButtonSize(90, 68);
 
-constexpr int failureTimeoutMs = 480000;
+constexpr int boxTimeoutMs = 480000;
 // The Transfer Complete box waits for OK.
 constexpr int noTimeout = 0;
 
 const QString deleteFailedTitle = QStringLiteral("File Write Error");
 const QString schedulesLeftText = QStringLiteral("Not every schedule could be deleted.");
 const QString favoritesLeftText = QStringLiteral("The favorites could not be cleared.");
-const QString deleteQuestion = QStringLiteral("Delete all %1 schedules and the favourites?");
+const QString deleteQuestion = QStringLiteral("Delete all %1 and the favourites?");
+const QString deleteOneQuestion = QStringLiteral("Delete the %1 and the favourites?");
 const QString deletedTitle = QStringLiteral("Schedules Deleted");
-const QString deletedText = QStringLiteral("%1 schedules and the favourites were deleted.");
+const QString deletedText = QStringLiteral("%1 and the favourites were deleted.");
 const QString transferCompleteTitle = QStringLiteral("Transfer Complete");
 const QString transferCompleteText = QStringLiteral("Schedules have been transferred");
 const QString transferFailedTitle = QStringLiteral("Transfer Failed");
+
+// "1 schedule", "2 schedules".
+QString countedSchedules(int count)
+{
+    return QStringLiteral("%1 schedule%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
 
 struct EditionImage
 {
@@ -146,7 +153,7 @@ void advancedSettings::on_copySchedulesPushButton_clicked()
         if (failure.isEmpty())
             report(transferCompleteTitle, transferCompleteText, noTimeout);
         else
-            report(transferFailedTitle, failure, failureTimeoutMs);
+            report(transferFailedTitle, failure, boxTimeoutMs);
     });
 }
 
@@ -155,9 +162,9 @@ void advancedSettings::on_copySchedulesPushButton_clicked()
 void advancedSettings::on_deleteSchedulesPushButton_clicked()
 {
     const int schedules = fileIO().readScheduleTitles().size();
-    const std::unique_ptr<QMessageBox> box(
-        ModalBox::confirmation(this, deleteQuestion.arg(schedules), QString()));
-    if (runBox(box.get(), failureTimeoutMs) == QMessageBox::Yes)
+    const QString question = (schedules == 1 ? deleteOneQuestion : deleteQuestion).arg(countedSchedules(schedules));
+    const std::unique_ptr<QMessageBox> box(ModalBox::confirmation(this, question, QString()));
+    if (runBox(box.get(), boxTimeoutMs) == QMessageBox::Yes)
         deleteAllSchedules();
 }
 
@@ -183,11 +190,11 @@ void advancedSettings::deleteAllSchedules()
 void advancedSettings::reportDeletion(const Deletion& deletion)
 {
     if (deletion.schedulesLeft > 0)
-        report(deleteFailedTitle, schedulesLeftText, failureTimeoutMs);
+        report(deleteFailedTitle, schedulesLeftText, boxTimeoutMs);
     else if (!deletion.favoritesCleared)
-        report(deleteFailedTitle, favoritesLeftText, failureTimeoutMs);
+        report(deleteFailedTitle, favoritesLeftText, boxTimeoutMs);
     else
-        report(deletedTitle, deletedText.arg(deletion.schedulesDeleted), failureTimeoutMs);
+        report(deletedTitle, deletedText.arg(countedSchedules(deletion.schedulesDeleted)), boxTimeoutMs);
 }
 
 void advancedSettings::report(const QString& title, const QString& text, int timeoutMs)

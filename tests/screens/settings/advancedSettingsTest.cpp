@@ -413,6 +413,18 @@ INSTANTIATE_TEST_SUITE_P(FavoritesFile, DeleteAllConfirmed, ::testing::Bool(),
                              return std::string(info.param ? "Present" : "Missing");
                          });
 
+// One schedule is named as one, in the question and in the notice.
+TEST_F(DeleteAll, OneScheduleIsCountedAsOne)
+{
+    ASSERT_TRUE(QFile::remove(rooted(QStringLiteral("/usr/schedules/Bisque.txt"))));
+    ShownBox notice;
+
+    const ShownBox question = pressDelete(Answer::Yes, [this, &notice] { answerNextBox(Answer::Ok, notice); });
+
+    EXPECT_EQ(question.text, QStringLiteral("Delete the 1 schedule and the favourites?"));
+    EXPECT_EQ(notice.text, QStringLiteral("1 schedule and the favourites were deleted."));
+}
+
 TEST_F(DeleteAll, SchedulesThatStayAreReported)
 {
     if (!makeReadOnly(QStringLiteral("/usr/schedules")))
