@@ -5,6 +5,7 @@
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -149,15 +150,16 @@ void scheduleData::updateSchedule(const QString& title)
     record = fileIO().readSchedule(title);
 }
 
-void scheduleData::writeSchedule(const QStringList& edited, bool celsius, std::function<void(bool written)> written)
+void scheduleData::writeSchedule(QObject* context, const QStringList& edited, bool celsius,
+                                 std::function<void(bool written)> written)
 {
     const QStringList stored = formatSchedule(edited, celsius);
     FileWriter::queue(
-        this, [stored] { return fileIO().writeSchedule(stored); },
-        [this, stored, written = std::move(written)](bool ok) {
-            if (ok) {
-                updateSchedule(stored.first());
-                emit scheduleUpdated(stored.first());
+        context, [stored] { return fileIO().writeSchedule(stored); },
+        [self = QPointer<scheduleData>(this), stored, written = std::move(written)](bool ok) {
+            if (ok && self) {
+                self->updateSchedule(stored.first());
+                emit self->scheduleUpdated(stored.first());
             }
             written(ok);
         });

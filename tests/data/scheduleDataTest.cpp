@@ -254,7 +254,7 @@ constexpr int writeLimitMs = 10000;
 std::optional<bool> save(scheduleData& schedule, const QStringList& edited, bool celsius)
 {
     std::optional<bool> result;
-    schedule.writeSchedule(edited, celsius, [&result](bool written) { result = written; });
+    schedule.writeSchedule(&schedule, edited, celsius, [&result](bool written) { result = written; });
     eventually([&result] { return result.has_value(); }, writeLimitMs);
     return result;
 }

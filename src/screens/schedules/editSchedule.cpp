@@ -245,7 +245,7 @@ void editSchedule::on_savePushButton_clicked()
         return;
     const QStringList record = shownRecord();
     disarmTriggers();
-    loaded->writeSchedule(record, isCelsius(), awaitSave([this, title = record.first()] { saved(title); }));
+    loaded->writeSchedule(this, record, isCelsius(), awaitSave([this, title = record.first()] { saved(title); }));
 }
 
 void editSchedule::saved(const QString& title)

@@ -382,6 +382,24 @@ TEST_F(EditScheduleTest, ASaveOnAStalledDiskKeepsTheScreenFreeAndReachesTheFirin
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("savePushButton"))->isEnabled());
 }
 
+// The window may load another schedule into the editor while a save waits
+// on the disk (a firing's start does): the save still ends as one.
+TEST_F(EditScheduleTest, ASaveEndsEvenWhenTheEditorsScheduleIsReplacedMeanwhile)
+{
+    store(QStringLiteral("Slump"), {bisqueStep, afapStep});
+    open(QStringLiteral("Slump"), settingsWith(cc::fahrenheitFormat), 1, true);
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+
+    click(QStringLiteral("savePushButton"));
+    page->updateFiringSchedule(QStringLiteral("Slump"));
+    QFile::remove(gate);
+
+    ASSERT_TRUE(eventually([&] { return left->count() == 1; }, writeLimitMs));
+    EXPECT_EQ(firingSaved->count(), 1);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("savePushButton"))->isEnabled());
+}
+
 struct RefusedSaveCase
 {
     const char* name;
