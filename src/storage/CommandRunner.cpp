@@ -1,5 +1,6 @@
 #include "storage/CommandRunner.h"
 
+#include "storage/Handover.h"
 #include "storage/SystemRoot.h"
 
 #include <QDeadlineTimer>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -219,28 +219,12 @@ CommandRunner::Output CommandRunner::capture(const QString& program, const QStri
 void CommandRunner::start(const QString& program, const QStringList& arguments, int timeoutMs, QObject* context,
                           std::function<void(const Output&)> finished)
 {
-    // The output crosses threads under a lock the thread sanitizer sees;
-    // the lock of Qt's event queue is hidden from it.
-    struct Handover
-    {
-        std::mutex lock;
-        Output output;
-    };
-    auto handover = std::make_shared<Handover>();
-    QThread* thread = QThread::create([program, arguments, timeoutMs, handover] {
-        Output output = capture(program, arguments, timeoutMs);
-        const std::lock_guard<std::mutex> hold(handover->lock);
-        handover->output = std::move(output);
-    });
+    auto handover = std::make_shared<Handover<Output>>();
+    QThread* thread = QThread::create(
+        [program, arguments, timeoutMs, handover] { handover->put(capture(program, arguments, timeoutMs)); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, context, [handover, finished = std::move(finished)] {
-        Output output;
-        {
-            const std::lock_guard<std::mutex> hold(handover->lock);
-            output = handover->output;
-        }
-        finished(output);
-    });
+    QObject::connect(thread, &QThread::finished, context,
+                     [handover, finished = std::move(finished)] { finished(handover->take()); });
     thread->start();
 }
 

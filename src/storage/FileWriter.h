@@ -1,8 +1,9 @@
 #pragma once
 
+#include "storage/Handover.h"
+
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 class QObject;
@@ -51,34 +52,13 @@ private:
     static void post(QObject* context, std::function<void()> work, std::function<void()> delivered);
 };
 
-// The result crosses the threads under a lock that ThreadSanitizer sees:
-// the lock of Qt's event queue is hidden from it.
 template <typename Result>
 void FileWriter::queueFor(QObject* context, std::function<Result()> write, std::function<void(const Result&)> done)
 {
-    struct Handover
-    {
-        std::mutex lock;
-        Result result{};
-    };
-    auto handover = std::make_shared<Handover>();
+    auto handover = std::make_shared<Handover<Result>>();
     std::function<void()> delivered;
-    if (done) {
-        delivered = [handover, done = std::move(done)] {
-            Result result;
-            {
-                const std::lock_guard<std::mutex> hold(handover->lock);
-                result = handover->result;
-            }
-            done(result);
-        };
-    }
+    if (done)
+        delivered = [handover, done = std::move(done)] { done(handover->take()); };
     post(
-        context,
-        [handover, write = std::move(write)] {
-            Result result = write();
-            const std::lock_guard<std::mutex> hold(handover->lock);
-            handover->result = std::move(result);
-        },
-        std::move(delivered));
+        context, [handover, write = std::move(write)] { handover->put(write()); }, std::move(delivered));
 }

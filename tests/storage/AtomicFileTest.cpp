@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "ScratchFolderFixture.h"
 
 #include "storage/AtomicFile.h"
 
@@ -7,24 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
-class AtomicFileTest : public ::testing::Test
+class AtomicFileTest : public ScratchFolderFixture
 {
 protected:
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QByteArray content(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
     int mode(const QString& name) const
     {
         struct stat info {};
@@ -38,22 +30,6 @@ protected:
         struct stat info {};
         return ::stat(QFile::encodeName(path(name)).constData(), &info) == 0 ? info.st_ino : 0;
     }
-
-    void plant(const QString& name, const QByteArray& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text), text.size());
-    }
-
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                              | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-    }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(AtomicFileTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile)

@@ -1,4 +1,5 @@
 #include "Eventually.h"
+#include "WrittenFiles.h"
 
 #include "storage/FileWriter.h"
 
@@ -112,15 +113,6 @@ protected:
         return otherThread;
     }
 
-    // Every write queued before this one has run and its result arrived.
-    bool drained()
-    {
-        QObject context;
-        bool done = false;
-        FileWriter::queue(&context, [] { return true; }, [&done](bool) { done = true; });
-        return eventually([&] { return done; }, resultLimitMs);
-    }
-
     QThread* const mainThread = QThread::currentThread();
     QThread thread;
     QObject logs;
@@ -139,7 +131,7 @@ TEST_F(FileWriterTest, RunsWritesInOrderWithTheWriterThreadsOtherWork)
     logRow("row 3");
     openGate();
 
-    ASSERT_TRUE(drained());
+    ASSERT_TRUE(queuedWritesAnswered(resultLimitMs));
     EXPECT_EQ(journal.on(writerThread), (std::vector<std::string>{"row 1", "schedule", "row 2", "favourites", "row 3"}));
     // Each result on the thread that queued the write, in the same order.
     EXPECT_EQ(journal.on(callersThread), (std::vector<std::string>{"schedule written", "favourites failed"}));
@@ -190,7 +182,7 @@ TEST_F(FileWriterTest, AGoneReceiverGetsNoResult)
     secondRan.get_future().wait();
     afterTheWrite.reset();
 
-    ASSERT_TRUE(drained());
+    ASSERT_TRUE(queuedWritesAnswered(resultLimitMs));
     EXPECT_EQ(journal.read(), (std::vector<std::string>{"first" + writerThread, "second" + writerThread}));
 }
 
@@ -203,7 +195,7 @@ TEST_F(FileWriterTest, WithoutAServingThreadTheWritesRunOnTheWritersOwn)
     for (const char* name : {"one", "two", "three"})
         queueWrite(&page, name);
 
-    ASSERT_TRUE(drained());
+    ASSERT_TRUE(queuedWritesAnswered(resultLimitMs));
     EXPECT_EQ(journal.on(otherThread), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(journal.on(callersThread), (std::vector<std::string>{"one written", "two written", "three written"}));
     EXPECT_EQ(journal.read().size(), 6u);

@@ -1,45 +1,16 @@
 #include "FileSizeLimit.h"
+#include "ScratchFolderFixture.h"
 
 #include "storage/AtomicFile.h"
 #include "storage/StreamedFile.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-class StreamedFileTest : public ::testing::Test
-{
-protected:
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QByteArray content(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
-    QStringList entries() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
-    }
-
-    void plant(const QString& name, const QByteArray& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text), text.size());
-    }
-
-    QTemporaryDir dir;
-};
+using StreamedFileTest = ScratchFolderFixture;
 
 // Until it is placed the pieces lie in one hidden unfinished file beside
 // the target, which stays as it was; placed, they are the target's content.

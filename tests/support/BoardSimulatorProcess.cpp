@@ -69,14 +69,17 @@ QStringList BoardSimulatorProcess::fastKilnOptions()
 
 QByteArray BoardSimulatorProcess::readValueFile(const QString& path)
 {
-    constexpr int attempts = 100;
-    QByteArray value;
-    for (int attempt = 0; attempt < attempts && value.isEmpty(); ++attempt) {
-        if (attempt > 0)
-            QThread::msleep(1);
+    // Generous: on a loaded machine the writer may be put off for a while
+    // between emptying the file and writing it.
+    constexpr int rewriteLimitMs = 5000;
+    const QDeadlineTimer deadline(rewriteLimitMs);
+    for (;;) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            value = file.readAll().trimmed();
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray value = file.readAll().trimmed();
+        if (!value.isEmpty() || deadline.hasExpired())
+            return value;
+        QThread::msleep(1);
     }
-    return value;
 }

@@ -33,9 +33,10 @@ public:
 
     void stop();
 
-    // A GPIO value file of the board, e.g. a relay's. The controller rewrites
-    // it in place (emptied, then written), as it would a sysfs file, so a
-    // read in between finds it empty: such a read is made again.
+    // A GPIO value file of the board, e.g. a relay's; empty when it cannot
+    // be opened. The controller rewrites it in place (emptied, then
+    // written), as it would a sysfs file, so a read in between finds it
+    // empty: such a read is made again until the value is there.
     static QByteArray readValueFile(const QString& path);
 
     // Options for a small kiln that heats by a few °F a second with no dead
