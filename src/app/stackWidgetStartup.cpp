@@ -136,15 +136,21 @@ bool writeLaunchScript()
     return false;
 }
 
-// A step is done once its marker exists. The marker is written only after
-// all of the step's work succeeded, so a step that failed is done again at
-// the next start; a failed step asks for no reboot, so that a step that
-// keeps failing cannot keep the board rebooting.
+// A step is done once its marker exists.
+bool hasRun(const char* marker)
+{
+    return QFileInfo(PathUtils::homeDirPath() + QLatin1String(marker)).isFile();
+}
+
+// The marker is written only after all of the step's work succeeded, so a
+// step that failed is done again at the next start; a failed step asks for
+// no reboot, so that a step that keeps failing cannot keep the board
+// rebooting.
 bool runOnce(const char* marker, bool needsReboot, const std::function<bool()>& work)
 {
-    const QString path = PathUtils::homeDirPath() + QLatin1String(marker);
-    if (QFileInfo(path).isFile())
+    if (hasRun(marker))
         return false;
+    const QString path = PathUtils::homeDirPath() + QLatin1String(marker);
     if (!work()) {
         qWarning() << "Start-up step" << marker << "failed; it runs again at the next start";
         return false;
@@ -295,7 +301,7 @@ bool stackWidget::r65UpdateRunOnce()
 bool stackWidget::r70UpdateRunOnce()
 {
     return runOnce(PathUtils::rev70RunOnceMarker, false, [] {
-        const bool ranBefore = QFileInfo(PathUtils::homeDirPath() + QLatin1String(rev71RunOnceMarker)).isFile();
+        const bool ranBefore = hasRun(rev71RunOnceMarker);
         DataConverter converter;
         converter.initalizeDefaultTovikConfig();
         converter.convertLegacySettingsToTovikConfig();
