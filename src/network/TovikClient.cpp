@@ -134,8 +134,7 @@ void TovikClient::requestAuthToken()
         return;
     QNetworkRequest request = jsonRequest(NetworkConstants::accessTokenEndpoint);
     request.setRawHeader(apiKeyHeader, apiKey.toUtf8());
-    latestTokenReply = network->post(request, QByteArray());
-    ReplyBounds::apply(latestTokenReply, maxReplyBytes, requestDeadlineMs);
+    latestTokenReply = send(request, postVerb, QByteArray());
     connect(latestTokenReply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
 }
 
@@ -391,9 +390,7 @@ void TovikClient::sendNext()
         request.setUrl(url);
         qDebug() << "TovikClient::deleteSchedule:" << url.toString(QUrl::FullyEncoded);
     }
-    QNetworkReply* reply = outgoing.verb == postVerb ? network->post(request, outgoing.body)
-                                                     : network->sendCustomRequest(request, outgoing.verb);
-    ReplyBounds::apply(reply, maxReplyBytes, requestDeadlineMs);
+    QNetworkReply* reply = send(request, outgoing.verb, outgoing.body);
     sending = true;
     const ReplySlot replySlot = outgoing.replySlot;
     connect(reply, &QNetworkReply::finished, this, [this, reply, replySlot] {
@@ -407,6 +404,14 @@ void TovikClient::sendNext()
         sending = false;
         sendNext();
     });
+}
+
+// Every request leaves here, so that every reply is bounded.
+QNetworkReply* TovikClient::send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body)
+{
+    QNetworkReply* reply = verb == postVerb ? network->post(request, body) : network->sendCustomRequest(request, verb);
+    ReplyBounds::apply(reply, maxReplyBytes, requestDeadlineMs);
+    return reply;
 }
 
 // The request at the head of the queue, or the next schedule post of the

@@ -148,6 +148,7 @@ private:
     Outgoing schedulePost(const QString& title) const;
     void enqueue(Outgoing outgoing);
     void sendNext();
+    QNetworkReply* send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
     bool takeNext(Outgoing& next);
     void releaseReply(QNetworkReply* reply);
     QString tokenFailure(QNetworkReply* reply, QString& token) const;
