@@ -256,8 +256,7 @@ void TovikClient::postSettings()
 
 void TovikClient::postSchedule(QString title)
 {
-    if (enabled)
-        enqueue(schedulePost(title));
+    post(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
 }
 
 void TovikClient::postSchedules()
@@ -359,11 +358,6 @@ TovikClient::Outgoing TovikClient::postOf(const QString& path, const QJsonObject
     return {postVerb, path, QString(), createPayload(object), replySlot};
 }
 
-TovikClient::Outgoing TovikClient::schedulePost(const QString& title) const
-{
-    return postOf(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
-}
-
 void TovikClient::enqueue(Outgoing outgoing)
 {
     if (waiting.size() >= maxWaitingRequests) {
@@ -427,9 +421,9 @@ bool TovikClient::takeNext(Outgoing& next)
         const QString fileName = waiting.head().scheduleFiles.takeFirst();
         if (waiting.head().scheduleFiles.isEmpty())
             waiting.dequeue();
-        const QString title = PathUtils::titleOfListedFile(fileName);
-        if (data->scheduleExists(title)) {
-            next = schedulePost(title);
+        QJsonObject schedule;
+        if (data->readJsonSchedule(PathUtils::titleOfListedFile(fileName), schedule)) {
+            next = postOf(NetworkConstants::deviceScheduleDataEndpoint, schedule, &TovikClient::scheduleDataReplyFinished);
             return true;
         }
     }

@@ -145,7 +145,6 @@ private:
     QNetworkRequest jsonRequest(const QString& path) const;
     void post(const QString& path, const QJsonObject& object, ReplySlot replySlot);
     Outgoing postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const;
-    Outgoing schedulePost(const QString& title) const;
     void enqueue(Outgoing outgoing);
     void sendNext();
     QNetworkReply* send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
