@@ -315,7 +315,7 @@ void TovikClient::deleteSchedule(QString title)
         return;
     Outgoing outgoing{deleteVerb, NetworkConstants::deviceSchedulesEndpoint,
                       queryItem(ConfigConstants::controllerUidKey, controllerUid()) + QLatin1Char('&') + queryItem(titleQueryItem, title),
-                      QByteArray(), &TovikClient::onDeleteScheduleReplyFinished};
+                      QByteArray(), &TovikClient::onDeleteScheduleReplyFinished, {}};
     enqueue(outgoing);
 }
 
@@ -355,7 +355,7 @@ void TovikClient::post(const QString& path, const QJsonObject& object, ReplySlot
 
 TovikClient::Outgoing TovikClient::postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const
 {
-    return {postVerb, path, QString(), createPayload(object), replySlot};
+    return {postVerb, path, QString(), createPayload(object), replySlot, {}};
 }
 
 void TovikClient::enqueue(Outgoing outgoing)
