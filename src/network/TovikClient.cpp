@@ -134,8 +134,7 @@ void TovikClient::requestAuthToken()
         return;
     QNetworkRequest request = jsonRequest(NetworkConstants::accessTokenEndpoint);
     request.setRawHeader(apiKeyHeader, apiKey.toUtf8());
-    latestTokenReply = network->post(request, QByteArray());
-    ReplyBounds::apply(latestTokenReply, maxReplyBytes, requestDeadlineMs);
+    latestTokenReply = send(request, postVerb, QByteArray());
     connect(latestTokenReply, &QNetworkReply::finished, this, &TovikClient::authTokenReplyFinished);
 }
 
@@ -257,8 +256,7 @@ void TovikClient::postSettings()
 
 void TovikClient::postSchedule(QString title)
 {
-    if (enabled)
-        enqueue(schedulePost(title));
+    post(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
 }
 
 void TovikClient::postSchedules()
@@ -317,7 +315,7 @@ void TovikClient::deleteSchedule(QString title)
         return;
     Outgoing outgoing{deleteVerb, NetworkConstants::deviceSchedulesEndpoint,
                       queryItem(ConfigConstants::controllerUidKey, controllerUid()) + QLatin1Char('&') + queryItem(titleQueryItem, title),
-                      QByteArray(), &TovikClient::onDeleteScheduleReplyFinished};
+                      QByteArray(), &TovikClient::onDeleteScheduleReplyFinished, {}};
     enqueue(outgoing);
 }
 
@@ -357,12 +355,7 @@ void TovikClient::post(const QString& path, const QJsonObject& object, ReplySlot
 
 TovikClient::Outgoing TovikClient::postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const
 {
-    return {postVerb, path, QString(), createPayload(object), replySlot};
-}
-
-TovikClient::Outgoing TovikClient::schedulePost(const QString& title) const
-{
-    return postOf(NetworkConstants::deviceScheduleDataEndpoint, data->getJsonSchedule(title), &TovikClient::scheduleDataReplyFinished);
+    return {postVerb, path, QString(), createPayload(object), replySlot, {}};
 }
 
 void TovikClient::enqueue(Outgoing outgoing)
@@ -391,9 +384,7 @@ void TovikClient::sendNext()
         request.setUrl(url);
         qDebug() << "TovikClient::deleteSchedule:" << url.toString(QUrl::FullyEncoded);
     }
-    QNetworkReply* reply = outgoing.verb == postVerb ? network->post(request, outgoing.body)
-                                                     : network->sendCustomRequest(request, outgoing.verb);
-    ReplyBounds::apply(reply, maxReplyBytes, requestDeadlineMs);
+    QNetworkReply* reply = send(request, outgoing.verb, outgoing.body);
     sending = true;
     const ReplySlot replySlot = outgoing.replySlot;
     connect(reply, &QNetworkReply::finished, this, [this, reply, replySlot] {
@@ -409,6 +400,14 @@ void TovikClient::sendNext()
     });
 }
 
+// Every request leaves here, so that every reply is bounded.
+QNetworkReply* TovikClient::send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body)
+{
+    QNetworkReply* reply = verb == postVerb ? network->post(request, body) : network->sendCustomRequest(request, verb);
+    ReplyBounds::apply(reply, maxReplyBytes, requestDeadlineMs);
+    return reply;
+}
+
 // The request at the head of the queue, or the next schedule post of the
 // schedules there. A schedule deleted since they were listed is passed
 // over: its deletion follows it in the queue.
@@ -422,9 +421,9 @@ bool TovikClient::takeNext(Outgoing& next)
         const QString fileName = waiting.head().scheduleFiles.takeFirst();
         if (waiting.head().scheduleFiles.isEmpty())
             waiting.dequeue();
-        const QString title = PathUtils::titleOfListedFile(fileName);
-        if (data->scheduleExists(title)) {
-            next = schedulePost(title);
+        QJsonObject schedule;
+        if (data->readJsonSchedule(PathUtils::titleOfListedFile(fileName), schedule)) {
+            next = postOf(NetworkConstants::deviceScheduleDataEndpoint, schedule, &TovikClient::scheduleDataReplyFinished);
             return true;
         }
     }

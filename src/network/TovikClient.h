@@ -145,9 +145,9 @@ private:
     QNetworkRequest jsonRequest(const QString& path) const;
     void post(const QString& path, const QJsonObject& object, ReplySlot replySlot);
     Outgoing postOf(const QString& path, const QJsonObject& object, ReplySlot replySlot) const;
-    Outgoing schedulePost(const QString& title) const;
     void enqueue(Outgoing outgoing);
     void sendNext();
+    QNetworkReply* send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
     bool takeNext(Outgoing& next);
     void releaseReply(QNetworkReply* reply);
     QString tokenFailure(QNetworkReply* reply, QString& token) const;

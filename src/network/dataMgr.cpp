@@ -213,7 +213,20 @@ QStringList dataMgr::getScheduleStringList() const
 
 QJsonObject dataMgr::getJsonSchedule(const QString& title) const
 {
+    return jsonOf(fileIO().readSchedule(title));
+}
+
+bool dataMgr::readJsonSchedule(const QString& title, QJsonObject& json) const
+{
     const QStringList record = fileIO().readSchedule(title);
+    if (record == QStringList{fileIO::readError})
+        return false;
+    json = jsonOf(record);
+    return true;
+}
+
+QJsonObject dataMgr::jsonOf(const QStringList& record)
+{
     QJsonArray steps;
     for (int first = headerEntries; first + entriesPerStep <= record.size(); first += entriesPerStep)
         steps.append(stepObject(record.mid(first, entriesPerStep), steps.size() + 1));

@@ -57,6 +57,9 @@ public:
     // unsafe title) gives
     // {"scheduleTitle": "Read Error", "steps": []}.
     QJsonObject getJsonSchedule(const QString& title) const;
+    // The same in json, but false (json untouched) when the file cannot be
+    // read: a schedule gone since it was listed is told apart in one read.
+    bool readJsonSchedule(const QString& title, QJsonObject& json) const;
 
     // The schedule record of a schedule JSON. A refusal gives an empty list
     // and the reason in error (the caller passes it empty): a missing member,
@@ -105,5 +108,7 @@ signals:
     void postSchedulesRequested(QString scheduleTitle);
 
 private:
+    static QJsonObject jsonOf(const QStringList& record);
+
     std::atomic<logsManager*> logs{nullptr};
 };

@@ -33,6 +33,9 @@ constexpr int kWaitMs = 20000;
 const QString kApiKey = QStringLiteral("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
 const QString kToken = QStringLiteral("tok-7Hq2xZ91");
 const QString kUid = QStringLiteral("KILN-0042");
+// Why ReplyBounds ended a reply at the client's bounds.
+const QString kTooLarge = QStringLiteral("the reply is larger than %1 bytes").arg(TovikClient::maxReplyBytes);
+const QString kTooLong = QStringLiteral("the request took longer than %1 ms").arg(TovikClient::requestDeadlineMs);
 
 QString text(const QJsonObject& record, const char* key)
 {
@@ -275,21 +278,20 @@ TEST_F(TovikClientTest, TokenRepliesEndInTheirResult)
 TEST_F(TovikClientTest, HostileTokenRepliesFailTheRequest)
 {
     makeClient();
-    const QString tooLarge = QStringLiteral("AuthToken request error: the reply is larger than %1 bytes").arg(TovikClient::maxReplyBytes);
-    const QString tooLong = QStringLiteral("AuthToken request error: the request took longer than %1 ms").arg(TovikClient::requestDeadlineMs);
+    const QString tooLarge = QStringLiteral("AuthToken request error: ") + kTooLarge;
+    const QString tooLong = QStringLiteral("AuthToken request error: ") + kTooLong;
     const QString wrong = QStringLiteral("Wrong response for authToken.");
     const struct
     {
         const char* name;
         CloudPeer::TokenMode mode;
-        bool dripping;
         QString error;
     } cases[] = {
-        {"200 MB", CloudPeer::TokenMode::huge, false, tooLarge},
-        {"endless", CloudPeer::TokenMode::endless, false, tooLarge},
-        {"dripping", CloudPeer::TokenMode::drip, true, tooLong},
-        {"a number", CloudPeer::TokenMode::numberToken, false, wrong},
-        {"holding CR LF and a header", CloudPeer::TokenMode::crlfToken, false, wrong},
+        {"200 MB", CloudPeer::TokenMode::huge, tooLarge},
+        {"endless", CloudPeer::TokenMode::endless, tooLarge},
+        {"dripping", CloudPeer::TokenMode::drip, tooLong},
+        {"a number", CloudPeer::TokenMode::numberToken, wrong},
+        {"holding CR LF and a header", CloudPeer::TokenMode::crlfToken, wrong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +299,7 @@ TEST_F(TovikClientTest, HostileTokenRepliesFailTheRequest)
         const int before = tokens->count();
         const int requestsBefore = peer.records(QStringLiteral("request")).size();
         client->requestAuthToken();
-        if (c.dripping) {
+        if (c.mode == CloudPeer::TokenMode::drip) {
             ASSERT_TRUE(eventually([&] { return peer.records(QStringLiteral("request")).size() > requestsBefore; }, kWaitMs));
             fireDeadline();
         }
@@ -328,12 +330,11 @@ TEST_F(TovikClientTest, HeldOrOversizedDataReplyEndsAndThePostsBehindGoOut)
     {
         const char* name;
         CloudPeer::DataMode mode;
-        bool dripping;
         QString logged;
     } cases[] = {
-        {"200 MB", CloudPeer::DataMode::huge, false, QStringLiteral("the reply is larger than 65536 bytes")},
-        {"endless", CloudPeer::DataMode::endless, false, QStringLiteral("the reply is larger than 65536 bytes")},
-        {"dripping", CloudPeer::DataMode::drip, true, QStringLiteral("the request took longer than 60000 ms")},
+        {"200 MB", CloudPeer::DataMode::huge, kTooLarge},
+        {"endless", CloudPeer::DataMode::endless, kTooLarge},
+        {"dripping", CloudPeer::DataMode::drip, kTooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +344,7 @@ TEST_F(TovikClientTest, HeldOrOversizedDataReplyEndsAndThePostsBehindGoOut)
         const QString marker = QStringLiteral("after %1").arg(QLatin1String(c.name));
         client->postUpdatedKilnTemp({double(hostileBefore), 1200, 1200});
         client->pushNotification(marker);
-        if (c.dripping) {
+        if (c.mode == CloudPeer::DataMode::drip) {
             const auto isHeldPost = [hostileBefore](const QJsonObject& r) {
                 return text(r, "path") == QStringLiteral("/devices/kilns/data")
                     && bodyOf(r).value(QStringLiteral("tc1Temp")) == hostileBefore;

@@ -108,6 +108,9 @@ TEST_F(DataMgrTest, ScheduleFileBecomesTheScheduleJson)
     const QJsonObject expected = json(partExampleJson);
     // QJsonObject equality compares types too: the hold time stays a text, the flags are numbers.
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Two Step")), expected);
+    QJsonObject read;
+    EXPECT_TRUE(data.readJsonSchedule(QStringLiteral("Two Step"), read));
+    EXPECT_EQ(read, expected);
 }
 
 // A title is never cut: "x.txt" is the schedule of that title, not "x".
@@ -128,6 +131,12 @@ TEST_F(DataMgrTest, UnreadableOrUnsafeScheduleGivesTheReadErrorJson)
     const QJsonObject readError = json(R"({"scheduleTitle": "Read Error", "steps": []})");
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Missing")), readError);
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("../x")), readError);
+    // Told apart in the read itself.
+    for (const char* title : {"Missing", "../x"}) {
+        QJsonObject untouched{{QStringLiteral("kept"), 1}};
+        EXPECT_FALSE(data.readJsonSchedule(QString::fromUtf8(title), untouched)) << title;
+        EXPECT_EQ(untouched, (QJsonObject{{QStringLiteral("kept"), 1}})) << title;
+    }
 }
 
 TEST_F(DataMgrTest, IncompleteLastStepIsLeftOut)

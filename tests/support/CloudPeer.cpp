@@ -5,66 +5,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMetaEnum>
 
 namespace {
 
-QString tokenModeName(CloudPeer::TokenMode mode)
+// The peer's name of a mode.
+template <typename Mode>
+QString modeName(Mode mode)
 {
-    switch (mode) {
-    case CloudPeer::TokenMode::good:
-        return QStringLiteral("good");
-    case CloudPeer::TokenMode::emptyObject:
-        return QStringLiteral("emptyObject");
-    case CloudPeer::TokenMode::notJson:
-        return QStringLiteral("notJson");
-    case CloudPeer::TokenMode::unauthorized:
-        return QStringLiteral("unauthorized");
-    case CloudPeer::TokenMode::numberToken:
-        return QStringLiteral("numberToken");
-    case CloudPeer::TokenMode::crlfToken:
-        return QStringLiteral("crlfToken");
-    case CloudPeer::TokenMode::huge:
-        return QStringLiteral("huge");
-    case CloudPeer::TokenMode::endless:
-        return QStringLiteral("endless");
-    case CloudPeer::TokenMode::drip:
-        return QStringLiteral("drip");
-    }
-    return {};
-}
-
-QString dataModeName(CloudPeer::DataMode mode)
-{
-    switch (mode) {
-    case CloudPeer::DataMode::good:
-        return QStringLiteral("good");
-    case CloudPeer::DataMode::huge:
-        return QStringLiteral("huge");
-    case CloudPeer::DataMode::endless:
-        return QStringLiteral("endless");
-    case CloudPeer::DataMode::drip:
-        return QStringLiteral("drip");
-    }
-    return {};
-}
-
-QString downloadModeName(CloudPeer::DownloadMode mode)
-{
-    switch (mode) {
-    case CloudPeer::DownloadMode::good:
-        return QStringLiteral("good");
-    case CloudPeer::DownloadMode::wrongDigest:
-        return QStringLiteral("wrongDigest");
-    case CloudPeer::DownloadMode::missingFile:
-        return QStringLiteral("missingFile");
-    case CloudPeer::DownloadMode::hostileNames:
-        return QStringLiteral("hostileNames");
-    case CloudPeer::DownloadMode::redirect:
-        return QStringLiteral("redirect");
-    case CloudPeer::DownloadMode::drip:
-        return QStringLiteral("drip");
-    }
-    return {};
+    return QString::fromLatin1(QMetaEnum::fromType<Mode>().valueToKey(int(mode)));
 }
 
 bool carriedOut(const QJsonObject& controlRecord) { return controlRecord.value(QStringLiteral("ok")).toBool(); }
@@ -161,13 +110,13 @@ bool CloudPeer::dropConnection()
 bool CloudPeer::setTokenMode(TokenMode mode)
 {
     return carriedOut(
-        control({{QStringLiteral("op"), QStringLiteral("tokenMode")}, {QStringLiteral("mode"), tokenModeName(mode)}}));
+        control({{QStringLiteral("op"), QStringLiteral("tokenMode")}, {QStringLiteral("mode"), modeName(mode)}}));
 }
 
 bool CloudPeer::setTokenMode(TokenMode mode, int requests)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("tokenMode")},
-                               {QStringLiteral("mode"), tokenModeName(mode)},
+                               {QStringLiteral("mode"), modeName(mode)},
                                {QStringLiteral("count"), requests}}));
 }
 
@@ -179,7 +128,7 @@ bool CloudPeer::setToken(const QString& token)
 bool CloudPeer::setDataMode(DataMode mode, int requests)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("dataMode")},
-                               {QStringLiteral("mode"), dataModeName(mode)},
+                               {QStringLiteral("mode"), modeName(mode)},
                                {QStringLiteral("count"), requests}}));
 }
 
@@ -203,14 +152,14 @@ bool CloudPeer::answerAuthentication(bool answer)
 bool CloudPeer::setDownloadMode(DownloadMode mode, const QStringList& names, const QString& location)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("download")},
-        {QStringLiteral("mode"), downloadModeName(mode)}, {QStringLiteral("names"), QJsonArray::fromStringList(names)},
+        {QStringLiteral("mode"), modeName(mode)}, {QStringLiteral("names"), QJsonArray::fromStringList(names)},
         {QStringLiteral("location"), location}}));
 }
 
 bool CloudPeer::setDigestText(const QString& text)
 {
     return carriedOut(control({{QStringLiteral("op"), QStringLiteral("download")},
-        {QStringLiteral("mode"), downloadModeName(DownloadMode::good)}, {QStringLiteral("digest"), text}}));
+        {QStringLiteral("mode"), modeName(DownloadMode::good)}, {QStringLiteral("digest"), text}}));
 }
 
 QList<QJsonObject> CloudPeer::records() const

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@
 // acknowledgements are saved as files in the record's folder.
 class CloudPeer
 {
+    Q_GADGET
+
 public:
     static constexpr int startMs = 10000;
     static constexpr int replyMs = 10000;
@@ -37,13 +40,18 @@ public:
         QString updatePassword;
     };
 
-    // How the download server answers (see tools/cloud-peer/server.js).
+    // The peer's modes (see tools/cloud-peer/server.js), each sent to it
+    // under its name as spelt here.
+    // How the download server answers.
     enum class DownloadMode { good, wrongDigest, missingFile, hostileNames, redirect, drip };
+    Q_ENUM(DownloadMode)
 
     // What the token endpoint answers a request with the right API key.
     enum class TokenMode { good, emptyObject, notJson, unauthorized, numberToken, crlfToken, huge, endless, drip };
-    // What the data endpoints answer: {} or a hostile body (see server.js).
+    Q_ENUM(TokenMode)
+    // What the data endpoints answer: {} or a hostile body.
     enum class DataMode { good, huge, endless, drip };
+    Q_ENUM(DataMode)
 
     using Match = std::function<bool(const QJsonObject&)>;
 

@@ -103,12 +103,35 @@ const MAX_PAYLOAD_BYTES = 64 * 1024 * 1024; // room for a log archive in one ack
 const recordPath = option('record');
 const apiKey = option('api-key', '');
 let token = option('token', 'cloud-peer-token');
-let tokenMode = 'good';
-let tokenModeLeft = Infinity; // requests answered in tokenMode before it falls back to 'good'
+
+// A reply mode that a control line sets, for every request or, with
+// "count", for the next n only, after which it falls back to 'good'.
+function countedMode(modes, what) {
+  let mode = 'good';
+  let left = Infinity;
+  return {
+    set(command) {
+      if (!modes.includes(command.mode)) return { ok: false, error: `unknown ${what} mode` };
+      if (command.count !== undefined && !(Number.isInteger(command.count) && command.count >= 0)) {
+        return { ok: false, error: 'count is not a whole number' };
+      }
+      mode = command.mode;
+      left = command.count === undefined ? Infinity : command.count;
+      return { ok: true };
+    },
+    // The mode of the request being answered.
+    take() {
+      if (left <= 0) mode = 'good';
+      left -= 1;
+      return mode;
+    },
+  };
+}
+
+const tokenMode = countedMode(TOKEN_MODES, 'token');
+const dataMode = countedMode(DATA_MODES, 'data');
 let answerAuthentication = true;
 let requireToken = false;
-let dataMode = 'good';
-let dataModeLeft = Infinity;
 let dripMs = 1000;
 const updateDir = option('update-dir', '');
 const updateCredentials = 'Basic ' + Buffer.from(`${option('update-user', '')}:${option('update-password', '')}`)
@@ -152,16 +175,15 @@ function recordedHeaders(req) {
 function tokenReply(req) {
   if (req.method !== 'POST') return { status: 405, body: '{"message":"method not allowed"}' };
   if (apiKey === '' || req.headers['x-api-key'] !== apiKey) return { status: 401, body: '{"message":"invalid API key"}' };
-  if (tokenModeLeft <= 0) tokenMode = 'good';
-  tokenModeLeft -= 1;
-  switch (tokenMode) {
+  const mode = tokenMode.take();
+  switch (mode) {
     case 'good': return { status: 200, body: JSON.stringify({ token }) };
     case 'emptyObject': return { status: 200, body: '{}' };
     case 'notJson': return { status: 200, body: '<html>token service</html>', type: 'text/html' };
     case 'numberToken': return { status: 200, body: '{"token":12345}' };
     case 'crlfToken': return { status: 200, body: JSON.stringify({ token: `${token}\r\nX-Injected: 1` }) };
     case 'unauthorized': return { status: 401, body: '{"message":"unauthorized"}' };
-    default: return { status: 200, hostile: tokenMode };
+    default: return { status: 200, hostile: mode };
   }
 }
 
@@ -169,9 +191,8 @@ function restReply(req, endpoint) {
   if (endpoint === TOKEN_ENDPOINT) return tokenReply(req);
   if (DATA_ENDPOINTS.has(`${req.method} ${endpoint}`)) {
     if (requireToken && !authorized(req, endpoint)) return { status: 401, body: '{"message":"token expired"}' };
-    if (dataModeLeft <= 0) dataMode = 'good';
-    dataModeLeft -= 1;
-    return dataMode === 'good' ? { status: 200, body: '{}' } : { status: 200, hostile: dataMode };
+    const mode = dataMode.take();
+    return mode === 'good' ? { status: 200, body: '{}' } : { status: 200, hostile: mode };
   }
   return { status: 404, body: '{"message":"not found"}' };
 }
@@ -394,13 +415,7 @@ function perform(command) {
     case 'emitRaw':
       return emitRawCommand(command);
     case 'dataMode':
-      if (!DATA_MODES.includes(command.mode)) return { ok: false, error: 'unknown data mode' };
-      if (command.count !== undefined && !(Number.isInteger(command.count) && command.count >= 0)) {
-        return { ok: false, error: 'count is not a whole number' };
-      }
-      dataMode = command.mode;
-      dataModeLeft = command.count === undefined ? Infinity : command.count;
-      return { ok: true };
+      return dataMode.set(command);
     case 'dripInterval':
       if (!(Number.isInteger(command.ms) && command.ms > 0)) return { ok: false, error: 'ms is not a positive number' };
       dripMs = command.ms;
@@ -414,13 +429,7 @@ function perform(command) {
       latest.conn.request.socket.destroy();
       return { ok: true };
     case 'tokenMode':
-      if (!TOKEN_MODES.includes(command.mode)) return { ok: false, error: 'unknown token mode' };
-      if (command.count !== undefined && !(Number.isInteger(command.count) && command.count >= 0)) {
-        return { ok: false, error: 'count is not a whole number' };
-      }
-      tokenMode = command.mode;
-      tokenModeLeft = command.count === undefined ? Infinity : command.count;
-      return { ok: true };
+      return tokenMode.set(command);
     case 'token':
       token = String(command.token);
       return { ok: true };
