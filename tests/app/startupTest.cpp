@@ -3,6 +3,7 @@
 // around the safety warning, and the engine host started behind it.
 
 #include "Eventually.h"
+#include "HostSettled.h"
 #include "ModalDriver.h"
 #include "SysrootFixture.h"
 
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -115,28 +115,9 @@ protected:
         answerer.start(10);
         window->initialize();
         if (window->host) {
-            EXPECT_TRUE(eventually(engineSettled(), 10000)) << "the engine never settled";
+            EXPECT_TRUE(eventually(hostAndWritesSettled(window->host, window.get()), 10000)) << "the engine never settled";
         }
         return boxes;
-    }
-
-    // Becomes true once a call queued behind the engine's start-up on its
-    // thread, then one behind its file writes on the "Logs Thread", has come
-    // back to this thread: whatever they sent here has arrived before it.
-    std::function<bool()> engineSettled()
-    {
-        auto settled = std::make_shared<bool>(false);
-        stackWidget* const here = window.get();
-        backend* const host = window->host;
-        QMetaObject::invokeMethod(host, [host, here, settled] {
-            auto* probe = new QObject;
-            probe->moveToThread(host->findChild<QThread*>(QStringLiteral("Logs Thread")));
-            QMetaObject::invokeMethod(probe, [probe, here, settled] {
-                QMetaObject::invokeMethod(here, [settled] { *settled = true; }, Qt::QueuedConnection);
-                probe->deleteLater();
-            }, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
-        return [settled] { return *settled; };
     }
 
     bool waitForReboot()

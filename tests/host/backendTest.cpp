@@ -6,6 +6,7 @@
 
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
+#include "HostSettled.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -807,23 +808,6 @@ protected:
 
     void emptyDisk() { ASSERT_TRUE(QFile::remove(rooted(QStringLiteral("/usr/filler")))); }
 
-    // Returns once what the host's thread and then the writer's thread had
-    // queued has been done, and what they sent here has arrived.
-    void settleWrites()
-    {
-        auto settled = std::make_shared<std::atomic<bool>>(false);
-        QObject* const receiver = &here;
-        onHost([this, receiver, settled] {
-            auto* probe = new QObject;
-            probe->moveToThread(host->findChild<QThread*>(QStringLiteral("Logs Thread")));
-            QMetaObject::invokeMethod(probe, [probe, receiver, settled] {
-                QMetaObject::invokeMethod(receiver, [settled] { *settled = true; }, Qt::QueuedConnection);
-                probe->deleteLater();
-            }, Qt::QueuedConnection);
-        });
-        ASSERT_TRUE(eventually([&] { return bool(*settled); }, replyMs));
-    }
-
     int storedMaxTemp() const
     {
         return QJsonDocument::fromJson(readFile(configPath)).object().value(settingsKey).toObject().value(maxTempKey).toInt();
@@ -892,7 +876,7 @@ TEST_F(BackendFullDisk, SettingThatCannotBeStoredIsToldOnceAndThePagesGetTheStor
         const QList<int> expected = maxTemps + pushed;
         onHost([this, maxTemp] { emit host->setMaxTemp(maxTemp); });
         ASSERT_TRUE(eventually([&] { return maxTemps.size() >= expected.size(); }, replyMs));
-        ASSERT_NO_FATAL_FAILURE(settleWrites());
+        ASSERT_TRUE(eventually(hostAndWritesSettled(host, &here), replyMs));
         EXPECT_EQ(maxTemps, expected);
     };
 
