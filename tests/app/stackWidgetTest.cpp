@@ -711,6 +711,15 @@ protected:
         startFiring();
     }
 
+    // Ticks a second apart, the inputs read once before each.
+    void readingTicks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick) {
+            ++window->readCount;
+            ticks(1);
+        }
+    }
+
     std::unique_ptr<QSignalSpy> detected;
 };
 
@@ -748,10 +757,7 @@ TEST_F(InputReadCheckTest, EachFiringStartsItsOwnTickCount)
 TEST_F(InputReadCheckTest, CounterThatMovesEveryTickNeverAborts)
 {
     BoxRecorder boxes;
-    for (int tick = 0; tick < 300; ++tick) {
-        ++window->readCount;
-        ticks(1);
-    }
+    readingTicks(300);
     EXPECT_EQ(detected->count(), 0);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
@@ -762,19 +768,13 @@ TEST_F(InputReadCheckTest, CounterThatMovesEveryTickNeverAborts)
 TEST_F(InputReadCheckTest, TicksReplayedAfterAFrozenScreenDoNotAbort)
 {
     BoxRecorder boxes;
-    for (int tick = 0; tick < 40; ++tick) {
-        ++window->readCount;
-        ticks(1);
-    }
+    readingTicks(40);
     window->nowMs += 95000;
     window->readCount += 95;
     ticks(95, 0);
     EXPECT_EQ(detected->count(), 0);
 
-    for (int tick = 0; tick < 90; ++tick) {
-        ++window->readCount;
-        ticks(1);
-    }
+    readingTicks(90);
     EXPECT_EQ(detected->count(), 0);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
