@@ -1,4 +1,5 @@
 #include "JsonTestSupport.h"
+#include "SettingRefusal.h"
 #include "SysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -704,19 +705,6 @@ TEST_F(FiringDataTest, EditsAndReadersOnOtherThreadsSeeWholeTicks)
 }
 
 // ---------------------------------------------------------------- control refusals
-
-QString settingRefusal(const char* name, const char* value, const char* range)
-{
-    return QStringLiteral("This firing will fail. The %1 setting is %2, outside %3. Adjust it in the settings.")
-        .arg(QString::fromUtf8(name), QString::fromLatin1(value), QString::fromLatin1(range));
-}
-
-QString pidSumRefusal(const char* kpAndKd, const char* period)
-{
-    return QStringLiteral("This firing will fail. Kp + Kd (%1) is not below the control period (%2), which the "
-                          "PID's anti-windup limits need. Adjust the PID settings.")
-        .arg(QString::fromLatin1(kpAndKd), QString::fromLatin1(period));
-}
 
 // Every setting the firing runs with is held to the limits of its settings
 // page, as the firing reads it (a text or a fraction where a whole number

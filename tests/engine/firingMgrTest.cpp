@@ -5,6 +5,7 @@
 
 #include "../tools/SimulatorFixture.h"
 #include "Eventually.h"
+#include "SettingRefusal.h"
 
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -179,12 +180,6 @@ struct RefusedStart {
 const QString invalidStepText =
     QStringLiteral("This firing will fail. The %1 of step 1 is not valid. Edit the schedule.");
 
-QString settingRefusal(const char* name, const char* value, const char* range)
-{
-    return QStringLiteral("This firing will fail. The %1 setting is %2, outside %3. Adjust it in the settings.")
-        .arg(QString::fromUtf8(name), QString::fromLatin1(value), QString::fromLatin1(range));
-}
-
 class StartChecks : public FiringMgrTest, public ::testing::WithParamInterface<RefusedStart>
 {
 };
@@ -247,9 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StartChecks, ::testing::Values(
     RefusedStart{"KiNegative", {{integralConstantKey, -1}}, heatTo1000, roomTemps,
                  settingRefusal("PID Ki", "-1", "0.001 to 60")},
     RefusedStart{"KpPlusKdFillingThePeriod", {{proportionalConstantKey, 2}, {derivativeConstantKey, 2}}, heatTo1000,
-                 roomTemps,
-                 QStringLiteral("This firing will fail. Kp + Kd (4) is not below the control period (4), which the "
-                                "PID's anti-windup limits need. Adjust the PID settings.")},
+                 roomTemps, pidSumRefusal("4", "4")},
     RefusedStart{"OffsetPlus500", {{tc1OffsetKey, 500}}, heatTo1000, roomTemps,
                  settingRefusal("thermocouple 1 offset", "500", "-50 to 50")},
     RefusedStart{"OffsetMinus500", {{tc2OffsetKey, -500}}, heatTo1000, roomTemps,
