@@ -56,20 +56,9 @@ export PATH="$top/tools/stand-ins:$PATH"
 if $fresh; then
   rm -rf "$CONTROLLER_SYSROOT"
 fi
-mkdir -p "$CONTROLLER_SYSROOT/usr" "$CONTROLLER_SYSROOT/opt/controller" "$CONTROLLER_SYSROOT/var/log"
-# The chart pages load their chart script from html/canvasJS/ beside them.
-mkdir -p "$CONTROLLER_SYSROOT/usr/html/canvasJS"
-cp "$top/tools/chart-script/kilnChart.js" "$CONTROLLER_SYSROOT/usr/html/canvasJS/canvasjs.min.js"
-# The board's mount point for a USB stick; a stick is inserted with
-# mkdir -p build/sysroot/dev/sda1 (see the usb-stick stand-in).
-mkdir -p "$CONTROLLER_SYSROOT/media/sda1"
-# A schedule to fire on a board without any: 300 °F/h to 200 °F, a 2-minute
-# hold.
-schedules="$CONTROLLER_SYSROOT/usr/schedules"
-if [[ -z "$(ls -A "$schedules" 2>/dev/null)" ]]; then
-  mkdir -p "$schedules"
-  cp "$top/tools/demo-firing.txt" "$schedules/Demo firing.txt"
-fi
+# The folders, chart script, USB stick, demo schedule, Wi-Fi scan, access
+# codes and stick marker the pages need.
+tools/prepare-simulated-board.sh
 
 simulator="$top/build/release/tools/board-simulator/board-simulator"
 controller="$top/build/release/src/controller"
@@ -124,35 +113,21 @@ trust_cloud_ca() {
 }
 
 # Points the installation file at the stand-in; its other values (access
-# codes, mail account) are kept. Written to a private temporary file named
-# as the program's own unfinished writes, then renamed into place. The
-# secrets reach node through its environment, not its command line.
+# codes, stick marker, mail account) are kept. The secrets reach node
+# through its environment, not its command line.
 write_installation() {
-  local port=$1 file="$CONTROLLER_SYSROOT/usr/configs/installation.json" temporary
-  mkdir -p "${file%/*}"
-  temporary=$(mktemp "${file%/*}/.installation.json.unfinished-XXXXXX")
-  CLOUD_PORT=$port CLOUD_API_KEY=$2 UPDATE_USER=$3 UPDATE_PASSWORD=$4 node -e '
-    const fs = require("fs");
+  local values
+  values=$(CLOUD_PORT=$1 CLOUD_API_KEY=$2 UPDATE_USER=$3 UPDATE_PASSWORD=$4 node -p '
     const env = process.env;
-    let installation = {};
-    try {
-      const read = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
-      if (read !== null && typeof read === "object" && !Array.isArray(read)) installation = read;
-    } catch (e) {
-      // missing or damaged: the program fills in its defaults
-    }
-    Object.assign(installation, {
+    JSON.stringify({
       cloudRestBaseUrl: `https://localhost:${env.CLOUD_PORT}/api`,
       cloudSocketUrl: `wss://localhost:${env.CLOUD_PORT}`,
       cloudApiKey: env.CLOUD_API_KEY,
       updateFolderUrl: `https://localhost:${env.CLOUD_PORT}/softwareupdate/Varnel/`,
       updateUser: env.UPDATE_USER,
       updatePassword: env.UPDATE_PASSWORD,
-    });
-    const sorted = Object.fromEntries(Object.keys(installation).sort().map((key) => [key, installation[key]]));
-    process.stdout.write(JSON.stringify(sorted, null, 4));
-  ' "$file" >"$temporary"
-  mv "$temporary" "$file"
+    })')
+  INSTALLATION_SET=$values node "$top/tools/installation-file.js" "$CONTROLLER_SYSROOT/usr/configs/installation.json"
 }
 
 # Control lines reach the stand-in through a FIFO that this script holds
