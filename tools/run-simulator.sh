@@ -3,6 +3,8 @@
 # root (CONTROLLER_SYSROOT) under build/sysroot that is kept between runs,
 # the board simulator playing the board's sysfs files there, and the
 # recording command stand-ins first on PATH so nothing changes this machine.
+# tools/prepare-simulated-board.sh gives the root what the pages need: a USB
+# stick, the access codes and stick marker, a Wi-Fi scan.
 #
 #   tools/run-simulator.sh [--fresh] [board simulator options]
 #

@@ -111,10 +111,10 @@ TEST_F(SimulatedBoardSetup, TheScanListsItsNetworks)
 
     // Per network: name, encryption, quality, address, group cipher.
     EXPECT_EQ(files.readNetworkList(),
-              (QStringList{"Studio",       "on",  "0.75", "02:4B:49:4C:4E:01", "CCMP",
-                           "Kiln Shed",    "on",  "0.25", "02:4B:49:4C:4E:02", "TKIP",
-                           "Neighbour 5G", "on",  "0",    "02:4B:49:4C:4E:03", "CCMP",
-                           "Guest",        "off", "0.5",  "02:4B:49:4C:4E:04", ""}));
+              (QStringList{"Studio", "on", "0.75", "02:4B:49:4C:4E:01", "CCMP",
+                           "Kiln Shed", "on", "0.25", "02:4B:49:4C:4E:02", "TKIP",
+                           "Neighbour 5G", "on", "0", "02:4B:49:4C:4E:03", "CCMP",
+                           "Guest", "off", "0.5", "02:4B:49:4C:4E:04", ""}));
 }
 
 }  // namespace
