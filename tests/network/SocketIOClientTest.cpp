@@ -271,6 +271,13 @@ TEST_F(SocketIOClientTest, EveryCommandIsAcknowledgedWithTheServiceReplyAndTheCo
              EXPECT_EQ(config->settings->getMaxTemp(), 2000);
              return config->settings->getSettings();
          }},
+        // A text past its limit is refused and stores nothing: the time
+        // zone stays as the previous row left it.
+        {"put.settings", {with({{ConfigConstants::timezoneKey, QString(1000, QLatin1Char('x'))}})},
+         [this] {
+             EXPECT_NE(config->settings->getTimezone().size(), 1000);
+             return error(QStringLiteral("Invalid value of setting parameter 'timezone'"), 400);
+         }},
         {"put.configurations", {with({{ConfigConstants::tc1TypeKey, 3}})}, fixed({{ConfigConstants::tc1TypeKey, 3}})},
     };
 
