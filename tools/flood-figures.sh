@@ -8,12 +8,13 @@
 # with strace on the firing's "Execution Thread": its event loop sleeps until
 # the tick timer is due, so each sleep that ends by time-out begins a tick.
 #
-#   tools/flood-figures.sh [--tree <checkout>] [--rate <per s>] [--seconds <s>] [--slow-disk] mixed|settings
+#   tools/flood-figures.sh [--tree <checkout>] [--rate <per s>] [--seconds <s>] [--slow-disk] [--text <n>] mixed|settings
 #
 # mixed: the remote commands in turn that leave the firing running (a
 # schedule write, a settings change, a thermocouple type as it is, a log
 # read, a refused skip, a diagnostics clear, a delete of a missing schedule).
-# settings: put.settings, each with a different 1000-character time zone.
+# settings: put.settings, each with a different time zone of --text
+# characters (1000 unless given).
 # --tree measures the run of another checkout (its build/sysroot, its
 # controller and its stand-in); the default is this one. A firing of "Demo
 # firing" is started when none runs. The defaults are 300 commands a second
@@ -30,12 +31,14 @@ rate=300
 seconds=60
 mode=
 slow_disk=false
+text=1000
 while (($#)); do
   case $1 in
     --tree) tree=$(cd "$2" && pwd); shift ;;
     --rate) rate=$2; shift ;;
     --seconds) seconds=$2; shift ;;
     --slow-disk) slow_disk=true ;;
+    --text) text=$2; shift ;;
     mixed | settings) mode=$1 ;;
     *) mode= ; break ;;
   esac
@@ -57,7 +60,7 @@ done
 [[ -n $pid ]] || { echo "No controller of $tree runs: start its tools/run-simulator.sh first." >&2; exit 1; }
 command -v strace >/dev/null || { echo "strace times the ticks: install it (apt-get install strace)." >&2; exit 1; }
 
-SLOW_DISK=$slow_disk TREE=$tree PID=$pid RATE=$rate SECONDS_=$seconds MODE=$mode TOOLS=$PWD/tools exec node - <<'EOF'
+TEXT=$text SLOW_DISK=$slow_disk TREE=$tree PID=$pid RATE=$rate SECONDS_=$seconds MODE=$mode TOOLS=$PWD/tools exec node - <<'EOF'
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -181,7 +184,7 @@ async function ensureFiring() {
 
 function commandsOf(uid) {
   if (env.MODE === 'settings') {
-    return (n) => ({ event: 'put.settings', args: [{ uid, timezone: String.fromCharCode(97 + (n % 26)).repeat(1000) }] });
+    return (n) => ({ event: 'put.settings', args: [{ uid, timezone: String.fromCharCode(97 + (n % 26)).repeat(Number(env.TEXT)) }] });
   }
   const steps = [
     { stepNumber: 1, rampRate: 300, setpoint: 1000, holdTime: '0.10', setpointAlertEnable: 0, holdTimeAlertEnable: 0,
@@ -274,7 +277,8 @@ async function main() {
 
   const mb = (kb) => (kb / 1024).toFixed(1);
   const slow = env.SLOW_DISK === 'true' ? ', disk slowed to 8 syncs a second' : '';
-  console.log(`${env.MODE} flood of ${path.basename(env.TREE)}${slow}: ${sent} commands at ${rate}/s for ${seconds} s`
+  const text = env.MODE === 'settings' ? ` of ${env.TEXT}-character time zones` : '';
+  console.log(`${env.MODE} flood${text} of ${path.basename(env.TREE)}${slow}: ${sent} commands at ${rate}/s for ${seconds} s`
     + ` (${notSent} not taken by the stand-in's FIFO, ${sent - emitted} not emitted by it: no connection)`);
   console.log(`controller RSS: idle ${mb(idle)} MB, peak ${mb(peak)} MB, peak above idle ${mb(peak - idle)} MB`);
   console.log(`commands: answered ${answered}, refused busy (${BUSY}) ${refused}, unanswered ${sent - answered - refused}`);
