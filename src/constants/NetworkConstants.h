@@ -40,7 +40,10 @@ enum TStatusCode {
     statusBadRequest = 400,
     statusNotFound = 404,
     statusExpectationFailed = 417,
-    statusBadGateway = 502
+    statusBadGateway = 502,
+    // Not carried out: the channel's command queue was full. The cloud may
+    // send the command again.
+    statusServiceUnavailable = 503
 };
 
 }  // namespace NetworkConstants

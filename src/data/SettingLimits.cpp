@@ -19,6 +19,7 @@ struct Rule
     enum Type { Number, Whole, Switch, Text };
     Type type = Number;
     double lowest = -unbounded;
+    // For a text, its greatest length.
     double highest = unbounded;
     // 0 switches the feature off, below the range.
     bool zeroTurnsOff = false;
@@ -44,7 +45,7 @@ Rule kindRule(const char* kind)
     if (name == QLatin1String("Flag"))
         return {Rule::Switch};
     if (name == QLatin1String("Text"))
-        return {Rule::Text};
+        return {Rule::Text, 0, SettingLimits::longestText};
     if (name == QLatin1String("FireMode"))
         return whole(ConfigConstants::glassMode, ConfigConstants::roasterMode);
     return whole(0, INT_MAX);
@@ -69,6 +70,7 @@ QHash<QString, Rule> buildRules()
     const Rule onOff = whole(0, 1);
 
     rules.insert(CC::maxTempKey, maxTemp);
+    rules.insert(CC::timezoneKey, {Rule::Text, 0, SL::longestTimezone});
     rules.insert(CC::costPerKwhKey, number(0, SL::highestCostPerKwh));
     for (const QString& key : {CC::zone1PowerKey, CC::zone2PowerKey, CC::zone3PowerKey})
         rules.insert(key, power);
@@ -115,7 +117,7 @@ bool accepts(const Rule& rule, const QJsonValue& value)
 {
     switch (rule.type) {
     case Rule::Text:
-        return value.isString();
+        return value.isString() && value.toString().size() <= rule.highest;
     case Rule::Switch:
         return value.isBool() || (SectionValue::isWholeNumber(value) && (value.toInt() == 0 || value.toInt() == 1));
     case Rule::Whole:

@@ -37,6 +37,15 @@ public:
     static constexpr double lowestKi = 0.001;
     static constexpr double lowestKd = 0;
     static constexpr double highestPidConstant = 60;
+    // Texts, in characters. A time zone is the longest text setting: an
+    // IANA name runs to about 30 characters, a POSIX rule with its
+    // daylight-saving dates to about 45. The limit keeps a text from growing
+    // the configuration file, which every change rewrites whole.
+    static constexpr int longestTimezone = 64;
+    // Any other text setting (a name, a model, a date).
+    static constexpr int longestText = 64;
+    // An e-mail address as mail servers bound it (RFC 5321).
+    static constexpr int longestEmailAddress = 254;
 
     // Whether key names a field of the settings section.
     static bool isSetting(const QString& key);
@@ -44,7 +53,8 @@ public:
     // Whether value, of the right JSON type, lies within what the pages
     // accept for the settings key: a number within its range (0 too where 0
     // switches the feature off), a whole number where the page takes whole
-    // numbers, a boolean (or 0/1) for a switch, a text for a text.
+    // numbers, a boolean (or 0/1) for a switch, a text no longer than its
+    // limit for a text.
     static bool acceptsSetting(const QString& key, const QJsonValue& value);
 
     // The range of a numeric settings key as the pages state it, e.g.

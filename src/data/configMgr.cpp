@@ -121,29 +121,44 @@ void configMgr::writeOnThread(QThread* writerThread)
     connect(writerThread, &QThread::finished, writer, &QObject::deleteLater);
 }
 
-// The sections are copied now, on the caller's thread, so each queued
-// rewrite holds the state of its own change.
+// The sections are copied now, on the caller's thread, so a rewrite holds
+// the state of the latest change it covers. Behind a running rewrite one
+// more waits, which each later change brings up to date.
 void configMgr::writeConfiguration()
 {
-    const QJsonObject configurationSection = configuration->getConfiguration();
-    const QJsonObject settingsSection = settings->getSettings();
-    const QJsonObject diagnosticsSection = diagnostics->getDiagnostics();
-    const quint64 change = ++changes;
+    Sections sections{++changes, configuration->getConfiguration(), settings->getSettings(),
+                      diagnostics->getDiagnostics()};
     if (writer) {
-        const auto rewriteThere = [=] {
-            const Rewrite rewrite = writeFile(configurationSection, settingsSection, diagnosticsSection);
-            const auto finishHere = [=] { finishRewrite(change, rewrite); };
-            QMetaObject::invokeMethod(this, finishHere, Qt::QueuedConnection);
-        };
-        QMetaObject::invokeMethod(writer, rewriteThere, Qt::QueuedConnection);
+        bool queued = false;
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            queued = pending.has_value();
+            pending = std::move(sections);
+        }
+        const auto rewriteThere = [this] { rewritePending(); };
+        if (!queued)
+            QMetaObject::invokeMethod(writer, rewriteThere, Qt::QueuedConnection);
         return;
     }
     Rewrite rewrite;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        rewrite = writeFile(configurationSection, settingsSection, diagnosticsSection);
+        rewrite = writeFile(sections.configuration, sections.settings, sections.diagnostics);
     }
-    finishRewrite(change, rewrite);
+    finishRewrite(sections.change, rewrite);
+}
+
+void configMgr::rewritePending()
+{
+    std::optional<Sections> sections;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        sections.swap(pending);
+    }
+    const Rewrite rewrite = writeFile(sections->configuration, sections->settings, sections->diagnostics);
+    const quint64 change = sections->change;
+    const auto finishHere = [this, change, rewrite] { finishRewrite(change, rewrite); };
+    QMetaObject::invokeMethod(this, finishHere, Qt::QueuedConnection);
 }
 
 configMgr::Rewrite configMgr::writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <mutex>
+#include <optional>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -39,9 +40,11 @@ public:
     void requestSettings();
     void initConnections();
 
-    // From now on every rewrite runs on that thread, in the order of the
-    // changes, so no thread that reads, switches or watches ever waits for
-    // the disk. Without it a rewrite runs on the caller's thread.
+    // From now on every rewrite runs on that thread, so no thread that
+    // reads, switches or watches ever waits for the disk. Rewrites coalesce
+    // there: at most one waits behind the one running, and it writes the
+    // sections as the latest change left them. Without it a rewrite runs on
+    // the caller's thread.
     void writeOnThread(QThread* writerThread);
 
     configurationData* const configuration;
@@ -79,6 +82,15 @@ private:
         QJsonObject stored;
     };
 
+    // The three sections as one change left them, and that change's number.
+    struct Sections
+    {
+        quint64 change = 0;
+        QJsonObject configuration;
+        QJsonObject settings;
+        QJsonObject diagnostics;
+    };
+
     configMgr(const LoadedFile& file, QObject* parent);
 
     // The file object with the repair rules applied; also its text, which a
@@ -87,6 +99,8 @@ private:
     // The file with these three sections; the other members as on disk.
     static Rewrite writeFile(const QJsonObject& configurationSection, const QJsonObject& settingsSection,
                              const QJsonObject& diagnosticsSection);
+    // On the writer thread: writes the waiting sections, if any.
+    void rewritePending();
     void finishRewrite(quint64 change, const Rewrite& rewrite);
     static bool isSound(const QJsonObject& object);
     static QByteArray readText(const QString& path, bool* opened);
@@ -98,4 +112,8 @@ private:
     // Rewrites asked for so far. Counted on the manager's thread, where the
     // sections' change signals call writeConfiguration and finishRewrite runs.
     quint64 changes = 0;
+    // The sections waiting for the writer thread: a later change replaces
+    // them rather than queue a rewrite of its own.
+    std::mutex pendingMutex;
+    std::optional<Sections> pending;
 };

@@ -36,7 +36,7 @@ public:
 public slots:
     // Whether the file was cleared; the lines are re-read and announced
     // either way. Any thread may call it: the remote clear runs on the
-    // socket.io thread.
+    // remote commands' thread.
     bool clearErrorLog();
 
 signals:

@@ -16,7 +16,7 @@
 // sent to the cloud. Lives, with the error log manager, on the file-writing
 // thread ("Logs Thread"): the firing reaches the start, rows and end only by
 // queued signals and calls, whose queue keeps every row in order however
-// long the disk takes. The socket.io thread calls the archive directly.
+// long the disk takes. The remote commands' thread calls the archive directly.
 //
 // A failed log write is reported from here, queued to the pages: during a
 // firing (from its log's start to its end) once per firing, with a line in

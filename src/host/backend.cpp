@@ -407,7 +407,7 @@ void backend::connectCloudPosts(TovikClient* cloud)
     connect(this, &backend::pushNotification, cloud, &TovikClient::pushNotification);
 }
 
-// The service's commands arrive on the channel's thread. The firing manager
+// The service's commands arrive on the channel's command thread. The firing manager
 // and the remote start are direct, so the service knows the firing the
 // moment a start returns and before a manager is released; everything else
 // is queued to the thread that owns its receiver.

@@ -19,7 +19,7 @@ class configMgr;
 class firingMgr;
 
 // Carries out the cloud's remote commands. The socket.io channel calls one
-// operation per command event on its own thread, one at a time; each ends
+// operation per command event on its command thread, one at a time; each ends
 // with a status (an HTTP number) and a JSON reply, which the channel returns
 // as the event's acknowledgement.
 //

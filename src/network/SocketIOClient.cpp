@@ -27,6 +27,7 @@ constexpr char errorCodeMember[] = "errorCode";
 const QString unknownReason = QStringLiteral("Unknown reason");
 const QString notAuthenticated = QStringLiteral("The channel is not authenticated");
 const QString replyNotBuilt = QStringLiteral("The reply could not be built");
+const QString commandsBusy = QStringLiteral("The controller is busy with earlier commands; send the command again later");
 const QString commandUnreadable = QStringLiteral("The command could not be read: its JSON is invalid, nested too deeply or holds a number out of range");
 
 std::string utf8(const QString& text)
@@ -78,9 +79,11 @@ SocketIOClient::SocketIOClient(KilnService* service, QObject* parent)
 
 SocketIOClient::~SocketIOClient()
 {
-    // No signal may leave the I/O thread for an object being destroyed.
+    // No signal may leave the I/O thread for an object being destroyed, and
+    // no command may arrive once the queue has stopped.
     closing = true;
     client->sync_close();
+    commands.stop();
 }
 
 void SocketIOClient::setUid(const QString& uid)
@@ -200,7 +203,7 @@ void SocketIOClient::bindEvents()
     socket->on("event", [](const std::string&, const sio::message::ptr&, bool, sio::message::list&) {});
     socket->on_unreadable([this](sio::message::list& ack) { refuse(commandUnreadable, statusBadRequest, ack); });
 
-    const std::pair<const char*, Handler> commands[] = {
+    const std::pair<const char*, Handler> commandTable[] = {
         {"get.firingLogs", &SocketIOClient::onGetFiringLogs},
         {"delete.firingLogs", &SocketIOClient::onDeleteFiringLogs},
         {"delete.errorLogs", &SocketIOClient::onDeleteErrorLogs},
@@ -215,16 +218,38 @@ void SocketIOClient::bindEvents()
         {"put.settings", &SocketIOClient::onPutKilnSettings},
         {"put.configurations", &SocketIOClient::onPutKilnConfigurations},
     };
-    for (const auto& command : commands) {
+    for (const auto& command : commandTable) {
         const Handler handler = command.second;
-        socket->on(command.first, [this, handler](const std::string&, const sio::message::ptr& argument, bool,
-                                      sio::message::list& ack) {
-            if (authenticated)
-                (this->*handler)(argument, ack);
-            else
-                refuse(notAuthenticated, statusBadRequest, ack);
-        });
+        socket->on(command.first,
+                   [this, handler](const std::string&, const sio::message::ptr& argument,
+                                   const sio::socket::ack_sender& ack) { takeCommand(handler, argument, ack); });
     }
+}
+
+void SocketIOClient::takeCommand(Handler handler, const sio::message::ptr& argument, const AckSender& ack)
+{
+    if (!authenticated) {
+        refuseAtOnce(notAuthenticated, statusBadRequest, ack);
+        return;
+    }
+    if (!commands.offer([this, handler, argument, ack] { runCommand(handler, argument, ack); }))
+        refuseAtOnce(commandsBusy, statusServiceUnavailable, ack);
+}
+
+void SocketIOClient::runCommand(Handler handler, const sio::message::ptr& argument, const AckSender& ack)
+{
+    sio::message::list answer;
+    (this->*handler)(argument, answer);
+    if (ack)
+        ack(answer);
+}
+
+void SocketIOClient::refuseAtOnce(const QString& error, TStatusCode status, const AckSender& ack)
+{
+    sio::message::list answer;
+    refuse(error, status, answer);
+    if (ack)
+        ack(answer);
 }
 
 void SocketIOClient::onGetFiringLogs(const sio::message::ptr& argument, sio::message::list& ack)
@@ -275,8 +300,7 @@ void SocketIOClient::onStartScheduleFiring(const sio::message::ptr& argument, si
     handleBody(&KilnService::startScheduleFiring, argument, ack);
 }
 
-// Blocks the I/O thread while the archive is built, pings included: the
-// archive must be ready within the cloud's ping time-out.
+// Holds up the commands behind it while the archive is built.
 void SocketIOClient::onGetOffloadLogs(const sio::message::ptr& argument, sio::message::list& ack)
 {
     QByteArray reply;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "constants/NetworkConstants.h"
+#include "network/CommandQueue.h"
 #include "network/sio/sio_message.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,9 +45,15 @@ bool convertMessageToJson(const message::ptr& message, QByteArray& json);
 // growing delays, counted afresh after each accepted authentication, so a
 // cloud that closes every connection before accepting it is not stormed.
 //
-// Library callbacks and command handlers run on the library's I/O thread,
-// one event at a time. The object itself belongs to the thread that created
-// it, whose event loop runs the delayed reconnection.
+// Library callbacks run on the library's I/O thread. Commands do not: each
+// one that arrives is queued for the "Command Thread", which handles them
+// one at a time in arrival order and sends each acknowledgement when its
+// handler is done, so that a slow command (a schedule's durable write, the
+// log archive) never holds up the pings or the channel. At most
+// commandQueueCapacity commands wait; one that arrives while the queue is
+// full is refused at once with 503, which the cloud may retry. The object
+// itself belongs to the thread that created it, whose event loop runs the
+// delayed reconnection.
 class SocketIOClient : public QObject
 {
     Q_OBJECT
@@ -54,6 +62,9 @@ public:
     static constexpr int firstReconnectDelayMs = 1000;
     static constexpr int greatestReconnectDelayMs = 5000;
     static constexpr double reconnectDelayGrowth = 1.5;
+    // Room for a burst of the cloud's commands; what waits beyond it is
+    // refused rather than held, so a flood cannot take the memory.
+    static constexpr std::size_t commandQueueCapacity = 32;
 
     // The service is not owned. Reads the cloud's socket.io address from the
     // installation file; connects nothing.
@@ -81,6 +92,9 @@ public slots:
 
 private:
     using Handler = void (SocketIOClient::*)(const sio::message::ptr&, sio::message::list&);
+    // The library's sio::socket::ack_sender, whose header cannot come here:
+    // its emit() clashes with Qt's keyword in the files that include this.
+    using AckSender = std::function<void(const sio::message::list&)>;
     using FieldOperation = void (KilnService::*)(const QString&, const QString&, QByteArray&, NetworkConstants::TStatusCode&);
     using BodyOperation = void (KilnService::*)(const QByteArray&, QByteArray&, NetworkConstants::TStatusCode&);
 
@@ -109,6 +123,12 @@ private:
     void onUpdateScheduleFiring(const sio::message::ptr& argument, sio::message::list& ack);
     void onPutKilnSettings(const sio::message::ptr& argument, sio::message::list& ack);
     void onPutKilnConfigurations(const sio::message::ptr& argument, sio::message::list& ack);
+
+    // On the I/O thread: queues a command, or refuses it at once when the
+    // channel is not authenticated or the queue is full.
+    void takeCommand(Handler handler, const sio::message::ptr& argument, const AckSender& ack);
+    void runCommand(Handler handler, const sio::message::ptr& argument, const AckSender& ack);
+    void refuseAtOnce(const QString& error, NetworkConstants::TStatusCode status, const AckSender& ack);
 
     void handleFields(FieldOperation operation, const char* second, const sio::message::ptr& argument, sio::message::list& ack);
     void handleBody(BodyOperation operation, const sio::message::ptr& argument, sio::message::list& ack);
@@ -144,6 +164,8 @@ private:
     std::atomic<bool> closing{false};
     std::atomic<int> closeDelayMs{firstReconnectDelayMs};
 
+    // Stopped before the client goes: a job may still answer through it.
+    CommandQueue commands{commandQueueCapacity};
     // Touched on the I/O thread only.
     std::shared_ptr<sio::socket> socket;
     // Last, so that it is gone, with its I/O thread, before anything above.

@@ -13,7 +13,7 @@ class logsManager;
 // The cloud side's access to the controller's files: schedule files to and
 // from the schedule JSON, schedule writes and deletes, the firing logs and
 // the error log, for the REST client ("Network Thread") and the remote
-// command service (socket.io thread). It keeps no state besides the log
+// command service ("Command Thread"). It keeps no state besides the log
 // manager, so it takes no lock: each operation is a few short file-layer
 // calls, and every write goes through the file layer's atomic writer.
 //

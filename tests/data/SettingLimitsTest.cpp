@@ -76,6 +76,8 @@ const LimitRow limitRows[] = {
     {"pushNotificationsEnable", "false", false},
     {"antiWindupHigh", "16", true}, {"antiWindupHigh", "-1", false},
     {"timezone", "\"-5\"", true}, {"timezone", "-5", false},
+    {"timezone", "\"America/Argentina/ComodRivadavia\"", true}, {"timezone", "\"EST5EDT,M3.2.0/2:00:00,M11.1.0/2:00:00\"", true},
+    {"timezone", "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"", true}, {"timezone", "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"", false},
     {"maxTemps", "2000", false},
 };
 

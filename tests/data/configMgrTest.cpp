@@ -5,6 +5,7 @@
 
 #include "data/configMgr.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -65,6 +66,19 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    int storedMaxTemp() const
+    {
+        return QJsonDocument::fromJson(readFile(configPath)).object().value(QStringLiteral("settings")).toObject().value(QStringLiteral("maxTemp")).toInt();
+    }
+
+    // True once what the writer thread had queued before this call is done.
+    static bool writerDone(QObject& writerSide)
+    {
+        QSemaphore done;
+        QMetaObject::invokeMethod(&writerSide, [&done] { done.release(); });
+        return done.tryAcquire(1, 10000);
     }
 
     std::unique_ptr<MessageCapture> messages;
@@ -310,11 +324,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(rooted(backupPath)));
     }
     void unblockRewrites() const { QDir().rmdir(rooted(backupPath)); }
-
-    int storedMaxTemp() const
-    {
-        return QJsonDocument::fromJson(readFile(configPath)).object().value(QStringLiteral("settings")).toObject().value(QStringLiteral("maxTemp")).toInt();
-    }
 };
 
 // The pages and the firing see what the next start reads: the configuration
@@ -382,16 +391,15 @@ TEST_F(ConfigRewriteFailure, LaterChangeOnItsWayDecidesWhatTheSectionsHold)
             manager.writeOnThread(&writerThread);
             QSignalSpy written(&manager, &configMgr::fileWritten);
 
-            // Both changes wait behind the gate, so the first one's failure
-            // comes back while the second is on its way.
+            // The first rewrite has failed on the writer thread before the
+            // second change; its failure comes back to this thread, which
+            // runs no event loop yet, while the second is on its way.
             ASSERT_NO_FATAL_FAILURE(blockRewrites());
-            QSemaphore gate;
-            QMetaObject::invokeMethod(&writerSide, [&gate] { gate.acquire(); });
             manager.settings->setMaxTemp(1760);
+            ASSERT_TRUE(writerDone(writerSide));
             if (c.mendedBetween)
-                QMetaObject::invokeMethod(&writerSide, [this] { unblockRewrites(); });
+                unblockRewrites();
             manager.settings->setMaxTemp(1770);
-            gate.release();
 
             ASSERT_TRUE(eventually([&] { return written.count() == 2; }, 10000));
             QList<QVariant> outcomes;
@@ -404,6 +412,40 @@ TEST_F(ConfigRewriteFailure, LaterChangeOnItsWayDecidesWhatTheSectionsHold)
         writerThread.quit();
         writerThread.wait();
     }
+}
+
+// A flood of changes while the disk stalls queues no rewrite per change: the
+// one running ends, one more writes what the last change left, and nothing
+// else is written.
+TEST_F(ConfigMgrTest, RewritesBehindARunningOneCoalesceIntoOneWithTheLatestState)
+{
+    installDefault();
+    QThread writerThread;
+    writerThread.start();
+    QObject writerSide;
+    writerSide.moveToThread(&writerThread);
+    {
+        configMgr manager(nullptr);
+        manager.writeOnThread(&writerThread);
+        QSignalSpy written(&manager, &configMgr::fileWritten);
+        const QString gate = stallSync();
+
+        // The first rewrite has its file in place and waits on the flush.
+        manager.settings->setMaxTemp(1000);
+        ASSERT_TRUE(eventually([&] { return storedMaxTemp() == 1000; }, 10000));
+        for (int maxTemp = 1001; maxTemp <= 3000; ++maxTemp)
+            manager.settings->setMaxTemp(maxTemp);
+        QFile::remove(gate);
+
+        ASSERT_TRUE(eventually([&] { return written.count() == 2; }, 10000));
+        ASSERT_TRUE(writerDone(writerSide));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(written.count(), 2);
+        EXPECT_EQ(storedMaxTemp(), 3000);
+        EXPECT_EQ(manager.settings->getMaxTemp(), 3000);
+    }
+    writerThread.quit();
+    writerThread.wait();
 }
 
 // A rewriting process killed at random moments never leaves a configuration

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 
 #include <functional>
 #include <iostream>
@@ -270,6 +271,13 @@ TEST_F(SocketIOClientTest, EveryCommandIsAcknowledgedWithTheServiceReplyAndTheCo
              EXPECT_EQ(config->settings->getMaxTemp(), 2000);
              return config->settings->getSettings();
          }},
+        // A text past its limit is refused and stores nothing: the time
+        // zone stays as the previous row left it.
+        {"put.settings", {with({{ConfigConstants::timezoneKey, QString(1000, QLatin1Char('x'))}})},
+         [this] {
+             EXPECT_NE(config->settings->getTimezone().size(), 1000);
+             return error(QStringLiteral("Invalid value of setting parameter 'timezone'"), 400);
+         }},
         {"put.configurations", {with({{ConfigConstants::tc1TypeKey, 3}})}, fixed({{ConfigConstants::tc1TypeKey, 3}})},
     };
 
@@ -436,6 +444,59 @@ TEST_F(SocketIOClientTest, RefusedAuthenticationClosesTheChannelAndReportsItUnti
     channel->connect();
     ASSERT_TRUE(established(2));
     EXPECT_EQ(lastAuthentication().value(QStringLiteral("token")).toString(), kToken);
+}
+
+// ------------------------------------------------------------ flood
+
+// A schedule write stalls on the disk while the cloud keeps sending: the
+// commands that fit wait their turn, the rest are refused at once with 503
+// and touch nothing, the pings go on and the channel stays up; once the disk
+// answers every waiting command is carried out and answered.
+TEST_F(SocketIOClientTest, FloodBeyondTheQueueIsRefusedAtOnceWhileTheChannelStaysUp)
+{
+    constexpr int pingIntervalMs = 100;
+    constexpr int pingTimeoutMs = 400;
+    constexpr int capacity = int(SocketIOClient::commandQueueCapacity);
+    constexpr int flood = capacity + 20;
+    const auto post = [](const QString& title) {
+        return QJsonArray{QJsonObject{{QStringLiteral("uid"), kUid}, {QStringLiteral("schedule"), schedule(title)}}};
+    };
+    const auto ackOf = [this](const QString& id) { return firstAckArgument(peer.waitForAck(id, 0)); };
+    const QString gate = stallSync();
+    open(pingIntervalMs, pingTimeoutMs);
+    ASSERT_TRUE(established(1));
+
+    // The first write runs and waits on the flush; the flood comes behind it.
+    ASSERT_TRUE(peer.emitEvent(QStringLiteral("stalled"), QStringLiteral("post.schedules"), post(QStringLiteral("Stalled"))));
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(rooted(QStringLiteral("/usr/schedules/Stalled.txt"))); }, kWaitMs));
+    for (int i = 0; i < flood; ++i) {
+        const QString n = QString::number(i);
+        ASSERT_TRUE(peer.emitEvent(QStringLiteral("flood ") + n, QStringLiteral("post.schedules"), post(QStringLiteral("Flood ") + n)));
+    }
+    const QString lastRefused = QStringLiteral("flood %1").arg(flood - 1);
+    ASSERT_FALSE(peer.waitForAck(lastRefused, kWaitMs).isEmpty()) << "refused while the disk still stalls";
+    // Long enough for a ping time-out to have closed a channel that waited.
+    QTest::qWait(3 * (pingIntervalMs + pingTimeoutMs));
+    QFile::remove(gate);
+
+    ASSERT_FALSE(peer.waitForAck(QStringLiteral("flood %1").arg(capacity - 1), kWaitMs).isEmpty());
+    EXPECT_EQ(ackOf(QStringLiteral("stalled")).value(QStringLiteral("scheduleTitle")).toString(), QStringLiteral("Stalled"));
+    for (int i = 0; i < flood; ++i) {
+        SCOPED_TRACE(i);
+        const QString title = QStringLiteral("Flood %1").arg(i);
+        const QJsonObject ack = ackOf(QStringLiteral("flood %1").arg(i));
+        const bool stored = QFileInfo::exists(rooted(QStringLiteral("/usr/schedules/") + title + QStringLiteral(".txt")));
+        if (i < capacity) {
+            EXPECT_EQ(ack.value(QStringLiteral("scheduleTitle")).toString(), title);
+            EXPECT_TRUE(stored);
+        } else {
+            EXPECT_EQ(ack, withUid(error(QStringLiteral("The controller is busy with earlier commands; send the command again later"), 503)));
+            EXPECT_FALSE(stored);
+        }
+    }
+    EXPECT_TRUE(peer.records(QStringLiteral("disconnect")).isEmpty());
+    EXPECT_EQ(peer.records(QStringLiteral("connection")).size(), 1);
+    EXPECT_EQ(heard.count(QStringLiteral("closed")), 0);
 }
 
 // ------------------------------------------------------------ log archive

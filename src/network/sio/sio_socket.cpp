@@ -18,7 +18,18 @@ message::list toList(const std::vector<message::ptr>& values, size_t first)
 
 socket::socket(client_impl* owner, const std::string& nsp) : m_owner(owner), m_nsp(nsp) {}
 
+// Answered on the I/O thread as soon as the listener returns.
 void socket::on(const std::string& event_name, event_listener_aux listener)
+{
+    on(event_name, [listener](const std::string& name, const message::ptr& message, const ack_sender& ack) {
+        message::list ack_message;
+        listener(name, message, bool(ack), ack_message);
+        if (ack)
+            ack(ack_message);
+    });
+}
+
+void socket::on(const std::string& event_name, deferred_listener listener)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_listeners[event_name] = std::move(listener);
@@ -98,6 +109,7 @@ void socket::on_packet(const packet& p)
     case packet::type_connect: {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_connected = true;
+        ++m_connection;
         for (const auto& queued : m_queued)
             m_owner->send(*queued);
         m_queued.clear();
@@ -130,7 +142,7 @@ void socket::on_event(const packet& p)
     }
     const auto& values = p.get_message()->get_vector();
     const std::string& name = values.front()->get_string();
-    event_listener_aux listener;
+    deferred_listener listener;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_listeners.find(name);
@@ -138,11 +150,23 @@ void socket::on_event(const packet& p)
             return;
         listener = it->second;
     }
-    const bool need_ack = p.get_pack_id() >= 0;
-    message::list ack;
-    listener(name, values.size() > 1 ? values[1] : message::ptr(), need_ack, ack);
-    if (need_ack)
-        m_owner->send(packet(m_nsp, ack.to_array_message(), p.get_pack_id(), true));
+    listener(name, values.size() > 1 ? values[1] : message::ptr(), sender_of(p.get_pack_id()));
+}
+
+socket::ack_sender socket::sender_of(int pack_id)
+{
+    if (pack_id < 0)
+        return {};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const unsigned connection = m_connection;
+    return [this, pack_id, connection](const message::list& ack_message) { send_ack(pack_id, connection, ack_message); };
+}
+
+void socket::send_ack(int pack_id, unsigned connection, const message::list& ack_message)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_connected && connection == m_connection)
+        m_owner->send(packet(m_nsp, ack_message.to_array_message(), pack_id, true));
 }
 
 void socket::on_unreadable_event(const packet& p)

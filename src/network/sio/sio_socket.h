@@ -23,6 +23,14 @@ public:
     // The listener fills ack_message; it goes back to the peer when need_ack.
     using event_listener_aux =
         std::function<void(const std::string& name, const message::ptr& message, bool need_ack, message::list& ack_message)>;
+    // Sends one event's acknowledgement. It may be called once, from any
+    // thread, while the client lives; an answer that comes after the
+    // connection of its event has closed is dropped, since the ack id would
+    // mean nothing to a later one.
+    using ack_sender = std::function<void(const message::list& ack_message)>;
+    // A listener that answers later, off the I/O thread: ack is empty when
+    // the peer asked for no acknowledgement.
+    using deferred_listener = std::function<void(const std::string& name, const message::ptr& message, const ack_sender& ack)>;
     using ack_listener = std::function<void(const message::list& ack)>;
     // Fills the acknowledgement of an event that could not be read.
     using unreadable_listener = std::function<void(message::list& ack_message)>;
@@ -31,6 +39,7 @@ public:
 
     // A later listener for the same name replaces the earlier one.
     void on(const std::string& event_name, event_listener_aux listener);
+    void on(const std::string& event_name, deferred_listener listener);
     void off(const std::string& event_name);
     void off_all();
     // Answers every event that could not be read but asks for an
@@ -55,14 +64,19 @@ private:
     void on_unreadable_event(const packet& p);
     void on_ack(const packet& p);
     void send_or_queue(const packet& p);
+    ack_sender sender_of(int pack_id);
+    void send_ack(int pack_id, unsigned connection, const message::list& ack_message);
 
     client_impl* m_owner;
     const std::string m_nsp;
 
     mutable std::mutex m_mutex;
     bool m_connected = false;
+    // Counts the openings of the namespace, so that a late acknowledgement
+    // knows whether its connection is still the one open.
+    unsigned m_connection = 0;
     int m_next_ack_id = 0;
-    std::map<std::string, event_listener_aux> m_listeners;
+    std::map<std::string, deferred_listener> m_listeners;
     unreadable_listener m_unreadable_listener;
     std::map<int, ack_listener> m_acks;
     // Emits made before the namespace opened, sent once it opens.

@@ -1,5 +1,6 @@
 #include "screens/logs/eventLog.h"
 
+#include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -114,7 +115,7 @@ void eventLog::createTimers()
 bool eventLog::isEmailAddress(const QString& address)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9._%+-]+@[A-Za-z0-9._%+-]+\\z"));
-    return pattern.match(address).hasMatch();
+    return address.size() <= SettingLimits::longestEmailAddress && pattern.match(address).hasMatch();
 }
 
 void eventLog::on_eventLogGoBackPushButton_clicked()

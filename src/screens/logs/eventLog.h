@@ -27,7 +27,8 @@ public:
     void initialize();
 
     // The rule the mailing script applies to its address: letters, digits
-    // and ._%+- around exactly one @ that is at neither end.
+    // and ._%+- around exactly one @ that is at neither end, and no longer
+    // than an address can be.
     static bool isEmailAddress(const QString& address);
 
     // The script's whole run, mail server included, is cut off after this.

@@ -300,6 +300,27 @@ TEST_F(SioClient, AnswersServerEventsWithAcknowledgementsOfEveryKind)
     }
 }
 
+// A listener that answers later hands its answer to a thread of its own;
+// the I/O thread meanwhile goes on with the connection.
+TEST_F(SioClient, AnswerGivenLaterFromAnotherThreadReachesTheServer)
+{
+    ASSERT_TRUE(startGoodPeer());
+    ASSERT_TRUE(connectAndWait());
+    std::thread answerer;
+    client.socket()->on("server.asks", [&answerer](const std::string&, const message::ptr& arg,
+                                                   const sio::socket::ack_sender& ack) {
+        ASSERT_TRUE(ack);
+        answerer = std::thread([ack, arg] {
+            std::this_thread::sleep_for(200ms);
+            ack(message::list(arg));
+        });
+    });
+    const message::list report = emitAndWait(client.socket(), "ask",
+        object({{"event", sio::string_message::create("server.asks")}, {"arg", sio::int_message::create(7)}}));
+    answerer.join();
+    EXPECT_EQ(toJson(report), "[[7]]");
+}
+
 TEST_F(SioClient, EventWithoutAckRequestStillReachesTheListener)
 {
     ASSERT_TRUE(startGoodPeer());

@@ -417,6 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"AtFirst", QStringLiteral("@c.d"), false},
                       AddressCase{"AtLast", QStringLiteral("a@"), false},
                       AddressCase{"NoAt", QStringLiteral("owner.example.com"), false},
+                      AddressCase{"LongestAddress", QString(242, QLatin1Char('a')) + QStringLiteral("@example.com"), true},
+                      AddressCase{"LongerThanAnAddress", QString(243, QLatin1Char('a')) + QStringLiteral("@example.com"), false},
                       AddressCase{"HeaderBreak", QStringLiteral("a@b.c>\r\nBcc: <x@y.z"), false},
                       AddressCase{"NonAsciiLetter", QStringLiteral("j\u00f6rg@example.com"), false}),
     [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
