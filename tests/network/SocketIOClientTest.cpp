@@ -360,6 +360,23 @@ TEST_F(SocketIOClientTest, UnreadableCommandIsRefusedWhereItAsksForAnAnswer)
     EXPECT_EQ(peer.records(QStringLiteral("connection")).size(), 1);
 }
 
+// A message over the size limit is not read into memory: the connection
+// closes, nothing is stored, and the channel opens again.
+TEST_F(SocketIOClientTest, OversizedCommandClosesTheConnectionAndTheChannelComesBack)
+{
+    const QJsonObject settingsBefore = config->settings->getSettings();
+    open();
+    ASSERT_TRUE(established(1));
+    const QString huge = QString(2 * 1024 * 1024, QLatin1Char('x'));
+    ASSERT_TRUE(peer.emitRaw(QStringLiteral("huge"),
+                             QStringLiteral(R"(["put.settings",{"uid":"KILN-0001","timezone":"%1"}])").arg(huge)));
+    ASSERT_TRUE(established(2)) << "the channel opens again";
+    EXPECT_TRUE(peer.records(QStringLiteral("ack")).isEmpty());
+    EXPECT_EQ(config->settings->getSettings(), settingsBefore);
+    const QJsonObject ack = command(QStringLiteral("after"), QStringLiteral("delete.errorLogs"), {QJsonObject{{QStringLiteral("uid"), kUid}}});
+    EXPECT_TRUE(ack.value(QStringLiteral("errorLogs")).isArray());
+}
+
 // ------------------------------------------------------------ authentication and reconnection
 
 TEST_F(SocketIOClientTest, EveryOpeningAuthenticatesWithTheTokenAndUidLastSetAfterTheSameGrowingDelays)
