@@ -28,7 +28,7 @@ namespace {
 constexpr int msgBoxTimeoutMs = 480000;
 constexpr int keyboardTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
-const QRect workLineGeometry(10, 214, 460, 20);
+const QRect workLineGeometry(64, 212, 406, 20);
 
 struct ImageButton
 {
@@ -44,7 +44,7 @@ const ImageButton imageButtons[] = {
     {"clearAllLogsPushButton", {249, 146, 90, 68}, ":/resources/varnel/clearAllLogsButton.png"},
 };
 
-const QString copyingText = QStringLiteral("Copying the logs to the USB stick. Leave the stick in.");
+const QString copyingText = QStringLiteral("Copying the logs to the USB stick. Leave it in.");
 const QString mailingText = QStringLiteral("E-mailing the logs.");
 const QString emailScript = QStringLiteral("/usr/scripts/emailLogs.sh");
 const QString keyboardTitle = QStringLiteral("Please Enter your Email Address");

@@ -23,7 +23,7 @@ namespace {
 
 const QRect buttonArea(20, 45, 440, 170);
 const QSize actionButtonSize(90, 68);
-const QRect workLineGeometry(10, 213, 460, 20);
+const QRect workLineGeometry(64, 212, 406, 20);
 
 constexpr int boxTimeoutMs = 480000;
 // The Transfer Complete box waits for OK.
@@ -39,7 +39,7 @@ const QString deletedText = QStringLiteral("%1 and the favourites were deleted."
 const QString transferCompleteTitle = QStringLiteral("Transfer Complete");
 const QString transferCompleteText = QStringLiteral("Schedules have been transferred");
 const QString transferFailedTitle = QStringLiteral("Transfer Failed");
-const QString copyingText = QStringLiteral("Copying the schedules to the USB stick. Leave the stick in.");
+const QString copyingText = QStringLiteral("Copying the schedules to the USB stick. Leave it in.");
 
 // "1 schedule", "2 schedules".
 QString countedSchedules(int count)

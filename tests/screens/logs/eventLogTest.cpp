@@ -508,7 +508,7 @@ TEST_F(EventLogTest, TheDriveOffloadRunsOffTheScreenUntilTheStickIsFlushed)
 
     ASSERT_TRUE(QFileInfo::exists(gate)) << "the offload returned only once the disk had answered";
     EXPECT_EQ(enabledButtons(), QStringList()) << "the page can be left or cleared while the logs are copied";
-    EXPECT_EQ(workLine(), QStringLiteral("Copying the logs to the USB stick. Leave the stick in."));
+    EXPECT_EQ(workLine(), QStringLiteral("Copying the logs to the USB stick. Leave it in."));
     EXPECT_TRUE(eventually([this] { return QFileInfo::exists(rooted(stickDevice + QStringLiteral("/_Logs"))); },
                            mailWaitMs));
     EXPECT_FALSE(report.shown);

@@ -253,7 +253,7 @@ TEST_F(AdvancedSettingsTest, WhileTheCopyRunsThePageSaysSoAndTakesNoPress)
 
     ASSERT_TRUE(QFileInfo::exists(gate)) << "the copy returned only once the disk had answered";
     EXPECT_EQ(enabledButtons(), QStringList());
-    EXPECT_EQ(workLine(), QStringLiteral("Copying the schedules to the USB stick. Leave the stick in."));
+    EXPECT_EQ(workLine(), QStringLiteral("Copying the schedules to the USB stick. Leave it in."));
     EXPECT_TRUE(eventually(
         [this] { return QFileInfo::exists(rooted(stickDevice + QStringLiteral("/schedules"))); }, copyWaitMs));
     EXPECT_FALSE(seen.shown);
