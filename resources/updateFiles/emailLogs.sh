@@ -25,9 +25,10 @@ setting() {
 server=$(setting mailServer)
 user=$(setting mailUser)
 password=$(setting mailPassword)
+# Its own exit status: the page tells the user to set the account up.
 if [ -z "$server" ] || [ -z "$user" ]; then
     echo "emailLogs.sh: no mail account in the installation file" >&2
-    exit 1
+    exit 3
 fi
 
 stamp=$(date "+%Y.%m.%d.-%H.%M.%S")

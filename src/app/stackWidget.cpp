@@ -955,6 +955,7 @@ void stackWidget::connectSettingRelays()
 
     connect(tcTypeSetting, &tcType::setTcType, host, &backend::setTcType);
     connect(host, &backend::tcTypeUpdated, tcTypeSetting, &tcType::updateTcType);
+    connect(host, &backend::readableTcTypesUpdated, tcTypeSetting, &tcType::updateReadableTypes);
 
     connect(thermocouplePage, &thermocouple::setTcOffset, host, &backend::setTcOffset);
     connect(host, &backend::tcOffsetUpdated, thermocouplePage, &thermocouple::updateTcOffset);

@@ -5,6 +5,7 @@
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/errorMgr.h"
+#include "hardware/ThermocoupleFactory.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -49,6 +50,9 @@ const QString pidSumText = QStringLiteral(
     "limits need. Adjust the PID settings.");
 const QString tcTypeText = QStringLiteral(
     "This firing will fail. The thermocouple type is not known. Set the thermocouple type.");
+const QString unreadableTypeText = QStringLiteral(
+    "This firing will fail. This board cannot read type %1 thermocouples: it reads types %2. Set the thermocouple "
+    "type.");
 const QString rampRateText = QStringLiteral(
     "This firing will fail. The ramp rate of step %1 is not valid. Edit the schedule.");
 const QString setpointText = QStringLiteral(
@@ -187,7 +191,9 @@ void firingData::skipDelay()
 
 bool firingData::validateSettings()
 {
-    const QString refusal = settingRefusal();
+    QString refusal = settingRefusal();
+    if (refusal.isEmpty())
+        refusal = tcTypeRefusal();
     if (refusal.isEmpty())
         return true;
     reportRefusal(refusal);
@@ -220,18 +226,45 @@ QString firingData::settingRefusal()
     return QString();
 }
 
-// The first reason this firing cannot be controlled; empty when there is none.
-QString firingData::controlRefusal()
+// The first thermocouple type of a zone in use that this board cannot read
+// as the type it is; empty when there is none. It comes before the readings
+// are checked: a type without a table or curve on this board reads as a
+// failed thermocouple, in every zone at once.
+QString firingData::tcTypeRefusal()
 {
     // The thermocouple type page sets all three types at once.
     for (int thermocouple = 1; thermocouple <= zoneCount; ++thermocouple) {
         if (!config->configuration->isTcTypeKnown(thermocouple))
             return tcTypeText;
     }
+    const ThermocoupleFactory board(config->configuration->getMbConfig());
+    for (int thermocouple = 1; thermocouple <= zoneCount; ++thermocouple) {
+        const int type = tcTypeOf(thermocouple);
+        if (!board.readsType(type))
+            return unreadableTypeText.arg(ThermocoupleFactory::typeLetter(type), board.readableTypesText());
+    }
+    return QString();
+}
+
+// The first reason this firing cannot be controlled; empty when there is none.
+QString firingData::controlRefusal()
+{
     // An unreadable schedule would run at a setpoint of 0 until aborted.
     if (stepCount() < 1)
         return noStepsText;
     return stepRefusal();
+}
+
+int firingData::tcTypeOf(int thermocouple) const
+{
+    switch (thermocouple) {
+    case 1:
+        return config->configuration->getTc1Type();
+    case 2:
+        return config->configuration->getTc2Type();
+    default:
+        return config->configuration->getTc3Type();
+    }
 }
 
 // A value that is not a number would run the zones at full power without a

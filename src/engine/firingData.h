@@ -55,12 +55,13 @@ public:
     // (zones, control period, PID constants, maximum temperature,
     // thermocouple offsets, display format, fire mode, cost) outside the
     // limits the settings pages keep to (SettingLimits), and Kp + Kd not
-    // below the period, naming the setting. Reports through the error
-    // manager's setError (firing error, push text and error log line).
+    // below the period, naming the setting; then a thermocouple type that
+    // is not known or that this board cannot read, naming the type. Reports
+    // through the error manager's setError (firing error, push text and
+    // error log line).
     bool validateSettings();
 
-    // Start check: refuses a thermocouple type that is not known, a schedule
-    // without steps, a step value the schedule editors cannot give and a
+    // Start check: refuses a schedule without steps, a step value the schedule editors cannot give and a
     // ramp that would run longer than 30 days, reporting as above. Run it
     // after the thermocouple start check.
     bool validateControl();
@@ -160,8 +161,10 @@ private:
     void calcAccumulatedCost();
     void postFiringData();
     QString settingRefusal();
+    QString tcTypeRefusal();
     QString controlRefusal();
     QString stepRefusal();
+    int tcTypeOf(int thermocouple) const;
     void reportRefusal(const QString& text);
 
     // Held through each tick, step advance, delay skip and schedule edit.

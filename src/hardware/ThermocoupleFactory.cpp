@@ -4,6 +4,8 @@
 #include "hardware/ad7799.h"
 #include "hardware/adc.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace {
@@ -40,14 +42,15 @@ struct ThermocoupleFactory::Kind {
     int firstBoard;
     QString ambientDevice;
     std::unique_ptr<Thermocouple> (*create)(int connector, int mainBoard);
+    bool (*reads)(ConfigConstants::tcType type);
 };
 
 namespace {
 
 // Oldest first; a revision gets the last kind it has reached.
 const ThermocoupleFactory::Kind kinds[] = {
-    {0, QStringLiteral("0"), onChipThermocouple},
-    {MainBoardRevision::revisionJ, QStringLiteral("1"), ad7799Thermocouple},
+    {0, QStringLiteral("0"), onChipThermocouple, adc::readsType},
+    {MainBoardRevision::revisionJ, QStringLiteral("1"), ad7799Thermocouple, ad7799::readsType},
 };
 
 }  // namespace
@@ -70,4 +73,35 @@ std::unique_ptr<Thermocouple> ThermocoupleFactory::createThermocouple(int connec
 std::unique_ptr<adc> ThermocoupleFactory::createAmbientSensor() const
 {
     return std::make_unique<adc>(kind->ambientDevice, ambientChannel);
+}
+
+QList<ConfigConstants::tcType> ThermocoupleFactory::readableTypes() const
+{
+    QList<ConfigConstants::tcType> types;
+    for (int type = ConfigConstants::typeK; type <= ConfigConstants::typeS; ++type) {
+        if (readsType(type))
+            types << ConfigConstants::tcType(type);
+    }
+    return types;
+}
+
+bool ThermocoupleFactory::readsType(int type) const
+{
+    return type >= ConfigConstants::typeK && type <= ConfigConstants::typeS
+        && kind->reads(ConfigConstants::tcType(type));
+}
+
+QString ThermocoupleFactory::typeLetter(int type)
+{
+    static const QString letters = QStringLiteral("KTJNRS");
+    return type >= 0 && type < letters.size() ? letters.mid(type, 1) : QString::number(type);
+}
+
+QString ThermocoupleFactory::readableTypesText() const
+{
+    QStringList letters;
+    for (const ConfigConstants::tcType type : readableTypes())
+        letters << typeLetter(type);
+    const QString last = letters.isEmpty() ? QString() : letters.takeLast();
+    return letters.isEmpty() ? last : letters.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "constants/ConfigConstants.h"
+
+#include <QList>
+#include <QString>
+
 #include <memory>
 
 class adc;
@@ -23,6 +28,16 @@ public:
 
     // The board's ambient (cold-junction) sensor, its table not yet loaded.
     std::unique_ptr<adc> createAmbientSensor() const;
+
+    // The thermocouple types the board's converters can read (a table or a
+    // curve of the type), in the order of ConfigConstants::tcType.
+    QList<ConfigConstants::tcType> readableTypes() const;
+    bool readsType(int type) const;
+
+    // A type's letter: "K", "T", "J", "N", "R" or "S".
+    static QString typeLetter(int type);
+    // The letters of the readable types, "K, N, R and S".
+    QString readableTypesText() const;
 
     // The converter kind of a revision: its first revision, the device of
     // the board sensor and how one of its converters is made.

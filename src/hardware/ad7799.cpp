@@ -230,6 +230,11 @@ double ad7799::convert(ConfigConstants::tcType type, double code)
     return typeCurve ? convertCode(*typeCurve, code, typeCurve->gain) : ConfigConstants::failedReading;
 }
 
+bool ad7799::readsType(ConfigConstants::tcType type)
+{
+    return curveFor(type) != nullptr;
+}
+
 bool ad7799::codeRange(ConfigConstants::tcType type, int* minimum, int* maximum)
 {
     const Curve* typeCurve = curveFor(type);

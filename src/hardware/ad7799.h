@@ -57,6 +57,9 @@ public:
     // The valid codes of a type; false for a type without a curve.
     static bool codeRange(ConfigConstants::tcType type, int* minimum, int* maximum);
 
+    // Whether this converter has a curve for the type.
+    static bool readsType(ConfigConstants::tcType type);
+
     int getType() const override { return type; }
     int getGain() const { return gain; }
 

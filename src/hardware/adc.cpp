@@ -48,6 +48,11 @@ adc::adc(const QString& device, const QString& channel, QObject* parent)
     initGainNetwork();
 }
 
+bool adc::readsType(ConfigConstants::tcType type)
+{
+    return fileIO().readTcLut(type) != QStringList{fileIO::readError};
+}
+
 // Every converter builds its own objects on the same three pins, so they
 // all start from a network with no gain selected.
 void adc::initGainNetwork()

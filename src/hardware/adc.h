@@ -30,6 +30,9 @@ public:
 
     adc(const QString& device, const QString& channel, QObject* parent = nullptr);
 
+    // Whether a lookup table of the type is among the resources.
+    static bool readsType(ConfigConstants::tcType type);
+
     void initGainNetwork();
     void loadAmbientData();
 

@@ -10,6 +10,7 @@
 #include "engine/firingWatchdog.h"
 #include "engine/logsManager.h"
 #include "engine/mct.h"
+#include "hardware/ThermocoupleFactory.h"
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
 #include "network/KilnService.h"
@@ -511,6 +512,7 @@ void backend::pushSettingValues()
     emit elementLifeUpdated(settings->getElement1Life());
     emit tcLifeUpdated(settings->getTc1Life());
     emit tcTypeUpdated(configuration->getTc1Type());
+    emit readableTcTypesUpdated(ThermocoupleFactory(configuration->getMbConfig()).readableTypesText());
     emit tcOffsetUpdated(settings->getTc1Offset());
     emit zonesUpdated(settings->getZones());
 }

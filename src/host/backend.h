@@ -163,6 +163,8 @@ signals:
     void elementLifeUpdated(int life);
     void tcLifeUpdated(int life);
     void tcTypeUpdated(ConfigConstants::tcType type);
+    // The types the board's converters read, as "K, N, R and S".
+    void readableTcTypesUpdated(const QString& types);
     void tcOffsetUpdated(double offset);
     void zonesUpdated(int zones);
 

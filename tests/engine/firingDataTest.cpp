@@ -791,6 +791,9 @@ TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
     const QString hold = QStringLiteral("This firing will fail. The hold time of step %1 is not valid. Edit the schedule.");
     const QString slowRamp = QStringLiteral(
         "This firing will fail. The ramp of step %1 would take longer than 30 days. Adjust the ramp rate.");
+    const QString unreadable = QStringLiteral(
+        "This firing will fail. This board cannot read type %1 thermocouples: it reads types K, N, R and S. Set the "
+        "thermocouple type.");
     const QList<Step> good{{"300", "1000", "1.00"}};
     const struct {
         const char* name;
@@ -803,6 +806,11 @@ TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
         {"thermocouple 1 type 99", {}, {{tc1TypeKey, 99}}, good, tcType},
         {"thermocouple 3 type -1", {}, {{tc3TypeKey, -1}}, good, tcType},
         {"type S", {}, {{tc1TypeKey, 5}, {tc2TypeKey, 5}, {tc3TypeKey, 5}}, good, QString()},
+        {"type N, which the on-chip converter reads", {}, {{tc1TypeKey, 3}, {tc2TypeKey, 3}, {tc3TypeKey, 3}}, good,
+         QString()},
+        {"type T, which it has no table for", {}, {{tc1TypeKey, 1}, {tc2TypeKey, 1}, {tc3TypeKey, 1}}, good,
+         unreadable.arg("T")},
+        {"type J on thermocouple 2", {}, {{tc2TypeKey, 2}}, good, unreadable.arg("J")},
         {"no steps", {}, {}, {}, noSteps},
         {"ramp nan", {}, {}, {{"nan", "1000", "1.00"}}, ramp.arg(1)},
         {"ramp infinite", {}, {}, {{"inf", "1000", "1.00"}}, ramp.arg(1)},
@@ -841,7 +849,7 @@ TEST_F(FiringDataTest, StartCheckRefusesWhatCannotBeControlled)
         QSignalSpy errors(firing->getErrorMgr(), &errorMgr::firingError);
         QSignalSpy pushes(firing->getErrorMgr(), &errorMgr::pushNotification);
 
-        EXPECT_EQ(firing->validateControl(), c.refusal.isEmpty());
+        EXPECT_EQ(firing->validateSettings() && firing->validateControl(), c.refusal.isEmpty());
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(errors.isEmpty());
         } else {

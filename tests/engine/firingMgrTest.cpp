@@ -253,6 +253,15 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StartChecks, ::testing::Values(
                  QStringLiteral("This firing will fail. The thermocouple type is not known. "
                                 "Set the thermocouple type."),
                  {{tc2TypeKey, 99}}},
+    // The AD7799 board has no curve for T or J: every zone would read as failed.
+    RefusedStart{"TypeTThisBoardCannotRead", {}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. This board cannot read type T thermocouples: it reads types "
+                                "K, R and S. Set the thermocouple type."),
+                 {{tc1TypeKey, typeT}, {tc2TypeKey, typeT}, {tc3TypeKey, typeT}}},
+    RefusedStart{"TypeJThisBoardCannotRead", {}, heatTo1000, roomTemps,
+                 QStringLiteral("This firing will fail. This board cannot read type J thermocouples: it reads types "
+                                "K, R and S. Set the thermocouple type."),
+                 {{tc1TypeKey, typeJ}, {tc2TypeKey, typeJ}, {tc3TypeKey, typeJ}}},
     RefusedStart{"RampNotANumber", {}, {{"nan", "1000", "0"}}, roomTemps, invalidStepText.arg("ramp rate")},
     RefusedStart{"SetpointNotANumber", {}, {{"9999", "NaN", "0"}}, roomTemps, invalidStepText.arg("setpoint")},
     RefusedStart{"SetpointText", {}, {{"9999", "hot", "0"}}, roomTemps, invalidStepText.arg("setpoint")},

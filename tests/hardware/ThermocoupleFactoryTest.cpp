@@ -85,4 +85,24 @@ TEST_F(ThermocoupleFactoryTest, RevisionChoosesTheConvertersAndTheirFiles)
     }
 }
 
+// The on-chip converter reads the types it has tables for, the AD7799 the
+// types it has curves for; T and J neither has, so a firing refuses them.
+TEST_F(ThermocoupleFactoryTest, EachBoardReadsTheTypesItHasATableOrCurveFor)
+{
+    const struct
+    {
+        int mainBoard;
+        QString text;
+    } cases[] = {{0, QStringLiteral("K, N, R and S")}, {1, QStringLiteral("K, N, R and S")},
+                 {2, QStringLiteral("K, R and S")}, {4, QStringLiteral("K, R and S")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "board " << c.mainBoard);
+        const ThermocoupleFactory factory(c.mainBoard);
+        EXPECT_EQ(factory.readableTypesText(), c.text);
+        for (const int unreadable : {int(ConfigConstants::typeT), int(ConfigConstants::typeJ), -1, 6, 99})
+            EXPECT_FALSE(factory.readsType(unreadable)) << unreadable;
+        EXPECT_TRUE(factory.readsType(ConfigConstants::typeK));
+    }
+}
+
 }  // namespace

@@ -155,6 +155,7 @@ void PanelSamples::showSchedulePages(stackWidget& window)
 void PanelSamples::showSettingPages(stackWidget& window)
 {
     window.tcTypeSetting->updateTcType(ConfigConstants::typeS);
+    window.tcTypeSetting->updateReadableTypes(QStringLiteral("K, N, R and S"));
     window.notificationsSetting->updateAlertsEnable(true);
     window.notificationsSetting->updateAlarmsEnable(false);
     window.auxiliarySetting->updateAux1RelayEnable(true);

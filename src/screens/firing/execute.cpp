@@ -18,6 +18,7 @@
 #include <QTableWidgetItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -255,6 +256,24 @@ void execute::updateTableDisplay()
         executionStatus->setRowHidden(zone2Row, !zoned);
     }
     executionStatus->setRowHidden(zone3Row, isSaltBath || isRoast || zones != 3);
+    fitRowsToTable();
+}
+
+// The panel offers no way to scroll the table, so every shown row must fit
+// its height: three zones shrink the rows rather than push the elapsed time
+// and cost out of sight.
+void execute::fitRowsToTable()
+{
+    int shownRows = 0;
+    for (int row = 0; row < rowCount; ++row)
+        shownRows += executionStatus->isRowHidden(row) ? 0 : 1;
+    const int tableHeight = executionStatus->height() - 2 * executionStatus->frameWidth();
+    const int height = std::min(tableRowHeight, tableHeight / std::max(shownRows, 1));
+    QHeaderView* rowHeader = executionStatus->verticalHeader();
+    rowHeader->setMinimumSectionSize(height);
+    rowHeader->setDefaultSectionSize(height);
+    for (int row = 0; row < rowCount; ++row)
+        executionStatus->setRowHeight(row, height);
 }
 
 void execute::updateFiringData(const QJsonObject& firingData)

@@ -79,6 +79,7 @@ private:
     void buildForm();
     void buildButtons();
     void buildTable();
+    void fitRowsToTable();
     void createBoxes();
     void setEditionImages();
 

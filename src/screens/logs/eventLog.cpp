@@ -3,6 +3,7 @@
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keyboard.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int msgBoxTimeoutMs = 480000;
 constexpr int keyboardTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
+const QRect workLineGeometry(64, 212, 406, 20);
 
 struct ImageButton
 {
@@ -43,6 +45,8 @@ const ImageButton imageButtons[] = {
     {"clearAllLogsPushButton", {249, 146, 90, 68}, ":/resources/varnel/clearAllLogsButton.png"},
 };
 
+const QString copyingText = QStringLiteral("Copying the logs to the USB stick. Leave it in.");
+const QString mailingText = QStringLiteral("E-mailing the logs.");
 const QString emailScript = QStringLiteral("/usr/scripts/emailLogs.sh");
 const QString keyboardTitle = QStringLiteral("Please Enter your Email Address");
 
@@ -63,6 +67,12 @@ const QString sentInformativeText = QStringLiteral("<p align='center'>The logs h
 const QString mailFailedText = QStringLiteral("<p align = 'center'><b>Email Failed</b></p>");
 const QString mailFailedInformativeText =
     QStringLiteral("<p align='center'>The logs could not be e-mailed. Check the address and the network.</p>");
+const QString noMailAccountInformativeText = QStringLiteral(
+    "<p align='center'>No mail account is set up, so nothing was sent. The installer sets it in the installation "
+    "file /usr/configs/installation.json (mailServer, mailUser, mailPassword).</p>");
+// The mailing script's exit status when the installation file holds no
+// mail account.
+constexpr int noMailAccount = 3;
 
 QString centred(const QString& text)
 {
@@ -84,11 +94,11 @@ void eventLog::buildForm()
     resize(PanelGeometry::width, PanelGeometry::height);
     for (const ImageButton& button : imageButtons)
         FormParts::imageButton(QString::fromLatin1(button.objectName), button.geometry, imageButtonSize, this);
-    offloadButton = findChild<QPushButton*>(QStringLiteral("offloadLogsPushButton"));
     FormParts::backButton(QStringLiteral("eventLogGoBackPushButton"), this);
     FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(70, 232, 390, 40), PanelFont::asap(24, true),
                          Qt::AlignRight | Qt::AlignVCenter, this)
         ->setText(QStringLiteral("EVENT LOGS"));
+    offloadWork = new PageWork(this, workLineGeometry);
 }
 
 void eventLog::initialize()
@@ -155,12 +165,12 @@ void eventLog::on_offloadLogsPushButton_clicked()
 // Runs on the writer thread, stick commands and "sync" included, where no
 // log row is appended while the logs are copied; the box tells the outcome
 // once the copy has ended (only then may the stick be pulled out), and until
-// then the offload button takes no press.
+// then the page says that it copies and its buttons take no press.
 void eventLog::offloadToDrive()
 {
-    offloadButton->setEnabled(false);
+    offloadWork->begin(copyingText);
     FileWriter::queueFor<QString>(this, &LogExport::toUsbStick, [this](const QString& failure) {
-        offloadButton->setEnabled(true);
+        offloadWork->end();
         reportOffload(failure);
     });
 }
@@ -220,11 +230,11 @@ keyboard* eventLog::retireKeyboard()
 }
 
 // The script waits on the mail server, so it runs on a thread of its own
-// and the screen stays live; the offload waits until it has ended. The
+// and the screen stays live; the page's buttons wait until it has ended. The
 // thread belongs to no page, so it may outlive this one.
 void eventLog::sendLogs(const QString& address)
 {
-    offloadButton->setEnabled(false);
+    offloadWork->begin(mailingText);
     auto result = std::make_shared<std::atomic<int>>(CommandRunner::timedOut);
     QThread* mailer = QThread::create(
         [address, result] { result->store(CommandRunner::run(emailScript, {address}, mailLimitMs)); });
@@ -235,9 +245,11 @@ void eventLog::sendLogs(const QString& address)
 
 void eventLog::mailFinished(const QString& address, int result)
 {
-    offloadButton->setEnabled(true);
+    offloadWork->end();
     if (result == 0)
         report(sentText, sentInformativeText.arg(address.toHtmlEscaped()));
+    else if (result == noMailAccount)
+        report(mailFailedText, noMailAccountInformativeText);
     else
         report(mailFailedText, mailFailedInformativeText);
 }

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QMessageBox;
-class QPushButton;
+class PageWork;
 class QTimer;
 class keyboard;
 
@@ -62,7 +62,7 @@ private:
     void clearButtons();
     int runBox(QMessageBox* box);
 
-    QPushButton* offloadButton = nullptr;
+    PageWork* offloadWork = nullptr;
     QMessageBox* msgBox = nullptr;
     QLineEdit* addressField = nullptr;
     QPointer<keyboard> emailKeyboard;

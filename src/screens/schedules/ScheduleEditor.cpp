@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "data/scheduleData.h"
+#include "screens/common/FieldTouch.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -193,6 +194,8 @@ void ScheduleEditor::buildForm(const QString& formName, const QString& saveButto
     scheduleTitle->setObjectName(QStringLiteral("scheduleTitle"));
     scheduleTitle->setGeometry(titleGeometry);
     scheduleTitle->setValidator(new QRegExpValidator(QRegExp(titlePattern), scheduleTitle));
+    titleTouch = new FieldTouch(scheduleTitle);
+    connect(titleTouch, &FieldTouch::touched, this, &ScheduleEditor::run_keyboard_lineEdit);
 
     buildTable();
 
@@ -286,13 +289,12 @@ void ScheduleEditor::disarmCellTrigger()
 
 void ScheduleEditor::armTitleTrigger()
 {
-    connect(scheduleTitle, &QLineEdit::selectionChanged, this, &ScheduleEditor::run_keyboard_lineEdit,
-            Qt::UniqueConnection);
+    titleTouch->arm();
 }
 
 void ScheduleEditor::disarmTitleTrigger()
 {
-    disconnect(scheduleTitle, &QLineEdit::selectionChanged, this, &ScheduleEditor::run_keyboard_lineEdit);
+    titleTouch->disarm();
 }
 
 void ScheduleEditor::run_keypad_tableItem(int row, int column)

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class FieldTouch;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -196,6 +197,7 @@ protected:
 
     QTableWidget* tableWidget = nullptr;
     QLineEdit* scheduleTitle = nullptr;
+    FieldTouch* titleTouch = nullptr;
     QLabel* scheduleTitleLabel = nullptr;
     QLabel* breadcrumb = nullptr;
     QPushButton* addStepPushButton = nullptr;

@@ -55,6 +55,12 @@ const QString notJoinedText = QStringLiteral("<p align = 'center'><b>Network Not
 const QString notJoinedInformativeText =
     QStringLiteral("<p align='center'>The network name or key was not accepted, or the settings could not be "
                    "saved. Nothing was changed.</p>");
+const QString joinedText = QStringLiteral("<p align = 'center'><b>Network Joined</b></p>");
+const QString joinedInformativeText = QStringLiteral("<p align='center'>The controller joined %1.</p>");
+const QString joinFailedInformativeText = QStringLiteral("<p align='center'>%1 could not be joined: %2</p>");
+const QString commandFailedText = QStringLiteral("\"%1\" ended with exit status %2.");
+const QString commandTimedOutText = QStringLiteral("\"%1\" did not end within %2 seconds.");
+const QString commandNotStartedText = QStringLiteral("\"%1\" could not be started.");
 
 const QString lockImage = QStringLiteral(":/resources/security.png");
 const QString connectImage = QStringLiteral(":/resources/varnel/connectToNetworkButton.png");
@@ -379,26 +385,28 @@ void network::finishJoin()
     const JoinRequest request = std::move(*pendingJoin);
     pendingJoin.reset();
     connectPushButton->setEnabled(false);
-    FileWriter::queue(this, [request] { return writeWpaSupplicant(request); }, [this](bool written) {
+    FileWriter::queue(
+        this, [request] { return writeWpaSupplicant(request); }, [this, ssid = request.ssid](bool written) {
         if (written) {
-            runJoinCommands();
+            runJoinCommands(ssid);
             return;
         }
         connectPushButton->setEnabled(true);
-        reportNotJoined();
-    });
+        reportNotJoined(); });
 }
 
-void network::runJoinCommands()
+void network::runJoinCommands(const QString& ssid)
 {
     runCommands({{QStringLiteral("ifdown"), {wiredInterface}},
                  {QStringLiteral("killall"), {QStringLiteral("wpa_supplicant")}},
                  {QStringLiteral("wpa_supplicant"),
                   {QStringLiteral("-B"), QStringLiteral("-Dwext"), QStringLiteral("-i"), wirelessInterface,
-                   QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("/etc/wpa_supplicant.conf")}},
+                   QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("/etc/wpa_supplicant.conf")},
+                  true},
                  {QStringLiteral("ifdown"), {wirelessInterface}},
                  {QStringLiteral("ifconfig"), {wirelessInterface, QStringLiteral("up")}},
-                 {QStringLiteral("ifup"), {wirelessInterface}}});
+                 {QStringLiteral("ifup"), {wirelessInterface}, true}},
+                [this, ssid](const QString& failure) { reportJoin(ssid, failure); });
 }
 
 bool network::writeWpaSupplicant(const JoinRequest& request)
@@ -425,9 +433,13 @@ void network::reportNotJoined()
 
 // One after another, each once the one before has ended, whatever its exit
 // code; the list is scanned afresh after the last. Connect waits until then.
-void network::runCommands(const QList<Command>& commands)
+// The first failure of a command that tells (empty when none failed) goes
+// to finished, if given.
+void network::runCommands(const QList<Command>& commands, std::function<void(const QString&)> finished)
 {
     commandsLeft = commands;
+    commandsFinished = std::move(finished);
+    firstFailure.clear();
     connectPushButton->setEnabled(false);
     runNextCommand();
 }
@@ -437,11 +449,50 @@ void network::runNextCommand()
     if (commandsLeft.isEmpty()) {
         connectPushButton->setEnabled(true);
         scanNetworks();
+        if (const auto finished = std::exchange(commandsFinished, nullptr))
+            finished(firstFailure);
         return;
     }
     const Command next = commandsLeft.takeFirst();
     CommandRunner::start(next.program, next.arguments, commandLimitMs, this,
-                         [this](const CommandRunner::Output&) { runNextCommand(); });
+                         [this, next](const CommandRunner::Output& output) {
+                             if (next.tells && firstFailure.isEmpty())
+                                 firstFailure = failureOf(next, output);
+                             runNextCommand();
+                         });
+}
+
+// In the command's own words where it gave some: the last line it printed.
+QString network::failureOf(const Command& command, const CommandRunner::Output& output)
+{
+    const QString line = (QStringList{command.program} + command.arguments).join(QLatin1Char(' '));
+    QString failure;
+    if (output.result == 0)
+        return failure;
+    if (output.result == CommandRunner::timedOut)
+        failure = commandTimedOutText.arg(line).arg(commandLimitMs / 1000);
+    else if (output.result < 0)
+        failure = commandNotStartedText.arg(line);
+    else
+        failure = commandFailedText.arg(line).arg(output.result);
+    const QStringList printed = QString::fromLocal8Bit(output.standardOutput).trimmed().split(QLatin1Char('\n'));
+    if (!printed.last().trimmed().isEmpty())
+        failure += QLatin1Char(' ') + printed.last().trimmed();
+    return failure;
+}
+
+// The daemon's start and the address request tell whether the network was
+// joined; the commands that only take interfaces down may fail harmlessly.
+void network::reportJoin(const QString& ssid, const QString& failure)
+{
+    const QString name = ssid.toHtmlEscaped();
+    const QString informative = failure.isEmpty() ? joinedInformativeText.arg(name)
+                                                  : joinFailedInformativeText.arg(name, failure.toHtmlEscaped());
+    const std::unique_ptr<QMessageBox> box(
+        ModalBox::notice(this, failure.isEmpty() ? joinedText : notJoinedText, informative));
+    openBox = box.get();
+    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
+    openBox = nullptr;
 }
 
 // ---------------------------------------------------------------- scan and list

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CommandRunner.h"
+
 #include <QIcon>
 #include <QJsonObject>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -24,7 +27,9 @@ class keyboard;
 // nothing on the board until every entry is made: the file layer then
 // checks and writes the Wi-Fi configuration, and only a written file is
 // followed by the interface commands. Scans and commands run in the
-// background, so the screen stays live while an interface comes up.
+// background, so the screen stays live while an interface comes up; a
+// Wi-Fi join ends with a box that says whether it joined and, if not, what
+// the failing command told.
 class network : public QWidget
 {
     Q_OBJECT
@@ -73,6 +78,8 @@ private:
     {
         QString program;
         QStringList arguments;
+        // Its failure means that the join failed.
+        bool tells = false;
     };
 
     void buildForm();
@@ -94,12 +101,14 @@ private:
     // The configuration is written on the writer thread; the join's
     // commands run once it is on the disk, and Connect waits until then.
     void finishJoin();
-    void runJoinCommands();
+    void runJoinCommands(const QString& ssid);
+    void reportJoin(const QString& ssid, const QString& failure);
     static bool writeWpaSupplicant(const JoinRequest& request);
     void reportNotJoined();
 
-    void runCommands(const QList<Command>& commands);
+    void runCommands(const QList<Command>& commands, std::function<void(const QString&)> finished = {});
     void runNextCommand();
+    static QString failureOf(const Command& command, const CommandRunner::Output& output);
     void scanFinished(int result, const QByteArray& scan);
     void updateNetworkList();
     void addNetworkRow(const QStringList& entry, const QString& connectedBssid, int row);
@@ -120,5 +129,7 @@ private:
 
     std::optional<JoinRequest> pendingJoin;
     QList<Command> commandsLeft;
+    std::function<void(const QString&)> commandsFinished;
+    QString firstFailure;
     bool scanning = false;
 };

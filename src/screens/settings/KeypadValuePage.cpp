@@ -1,5 +1,6 @@
 #include "screens/settings/KeypadValuePage.h"
 
+#include "screens/common/FieldTouch.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/keypad.h"
@@ -46,6 +47,11 @@ void KeypadValuePage::initialize()
     msgBoxTimer = new QTimer(this);
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     connect(msgBoxTimer, &QTimer::timeout, this, &KeypadValuePage::msgBoxTimeout);
+    for (const Number& number : numbers) {
+        auto* touch = new FieldTouch(number.entry);
+        connect(touch, &FieldTouch::touched, this, &KeypadValuePage::run_keypad_lineEdit);
+        touches.push_back(touch);
+    }
     armTriggers();
 }
 
@@ -69,7 +75,8 @@ QLineEdit* KeypadValuePage::valueField(const QString& objectName, const QRect& g
 
 void KeypadValuePage::run_keypad_lineEdit()
 {
-    const Number* number = numberOf(sender());
+    const auto* touch = qobject_cast<const FieldTouch*>(sender());
+    const Number* number = touch ? numberOf(touch->field()) : nullptr;
     if (number && !entryKeypad)
         openEntry(*number);
 }
@@ -169,13 +176,12 @@ KeypadValuePage::Number* KeypadValuePage::numberOf(const QObject* entry)
 
 void KeypadValuePage::armTriggers()
 {
-    for (const Number& number : numbers)
-        connect(number.entry, &QLineEdit::selectionChanged, this, &KeypadValuePage::run_keypad_lineEdit,
-                Qt::UniqueConnection);
+    for (FieldTouch* touch : touches)
+        touch->arm();
 }
 
 void KeypadValuePage::disarmTriggers()
 {
-    for (const Number& number : numbers)
-        disconnect(number.entry, &QLineEdit::selectionChanged, this, &KeypadValuePage::run_keypad_lineEdit);
+    for (FieldTouch* touch : touches)
+        touch->disarm();
 }

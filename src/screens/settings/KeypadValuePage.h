@@ -10,6 +10,7 @@
 class QLineEdit;
 class QMessageBox;
 class QRect;
+class FieldTouch;
 class QTimer;
 class keypad;
 
@@ -93,7 +94,8 @@ protected:
     static QLineEdit* valueField(const QString& objectName, const QRect& geometry, QWidget* parent);
 
 private slots:
-    // A touch on a New field (its selection changes) opens its entry.
+    // A touch on a New field (a press that moves and so changes its
+    // selection, or a plain tap) opens its entry.
     void run_keypad_lineEdit();
     void keypadTimeout();
     void msgBoxTimeout();
@@ -108,6 +110,7 @@ private:
     void releaseKeypad();
 
     std::vector<Number> numbers;
+    std::vector<FieldTouch*> touches;
     QPointer<keypad> entryKeypad;
     QMessageBox* refusalBox = nullptr;
     QTimer* keypadTimer = nullptr;

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/ScheduleCopy.h"
@@ -22,6 +23,7 @@ namespace {
 
 const QRect buttonArea(20, 45, 440, 170);
 const QSize actionButtonSize(90, 68);
+const QRect workLineGeometry(64, 212, 406, 20);
 
 constexpr int boxTimeoutMs = 480000;
 // The Transfer Complete box waits for OK.
@@ -37,6 +39,7 @@ const QString deletedText = QStringLiteral("%1 and the favourites were deleted."
 const QString transferCompleteTitle = QStringLiteral("Transfer Complete");
 const QString transferCompleteText = QStringLiteral("Schedules have been transferred");
 const QString transferFailedTitle = QStringLiteral("Transfer Failed");
+const QString copyingText = QStringLiteral("Copying the schedules to the USB stick. Leave it in.");
 
 // "1 schedule", "2 schedules".
 QString countedSchedules(int count)
@@ -82,6 +85,7 @@ void advancedSettings::buildForm()
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     msgBoxTimer->setSingleShot(true);
     connect(msgBoxTimer, &QTimer::timeout, this, &advancedSettings::msgBoxTimeout);
+    copyWork = new PageWork(this, workLineGeometry);
 }
 
 // Two rows in one column; a hidden button takes no room, so its row closes
@@ -144,12 +148,13 @@ void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
 
 // Runs on the writer thread, stick commands and "sync" included; the box
 // tells the outcome once the copy has ended (only then may the stick be
-// pulled out), and until then the button takes no press.
+// pulled out), and until then the page says that it copies and its buttons
+// take no press.
 void advancedSettings::on_copySchedulesPushButton_clicked()
 {
-    copySchedulesPushButton->setEnabled(false);
+    copyWork->begin(copyingText);
     FileWriter::queueFor<QString>(this, &ScheduleCopy::toUsbStick, [this](const QString& failure) {
-        copySchedulesPushButton->setEnabled(true);
+        copyWork->end();
         if (failure.isEmpty())
             report(transferCompleteTitle, transferCompleteText, noTimeout);
         else

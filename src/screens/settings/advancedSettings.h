@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PageWork;
 class QMessageBox;
 class QPushButton;
 class QTimer;
@@ -63,5 +64,6 @@ private:
     QPushButton* PIDsettingsPushButton = nullptr;
     QPushButton* copySchedulesPushButton = nullptr;
     QTimer* msgBoxTimer = nullptr;
+    PageWork* copyWork = nullptr;
     QMessageBox* openBox = nullptr;
 };

@@ -12,6 +12,9 @@ namespace {
 constexpr int radioPixelSize = 22;
 const QRect gridGeometry(55, 95, 420, 110);
 const QSize cellSize(140, 55);
+const QRect readableGeometry(10, 205, 460, 25);
+constexpr int readablePixelSize = 16;
+const QString readableText = QStringLiteral("This board reads %1 thermocouples.");
 
 struct TypeOption
 {
@@ -48,6 +51,8 @@ void tcType::buildForm()
                          Qt::AlignCenter, this)
         ->setText(QStringLiteral("Thermocouple Type"));
     buildTypeGrid();
+    readableLabel = FormParts::textLabel(QStringLiteral("readableTypesLabel"), readableGeometry,
+                                         PanelFont::myriad(readablePixelSize), Qt::AlignCenter, this);
     FormParts::backButton(QStringLiteral("tcTypeGoBackPushButton"), this);
     FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(70, 232, 390, 40), PanelFont::asap(24, true),
                          Qt::AlignRight | Qt::AlignVCenter, this)
@@ -72,6 +77,11 @@ void tcType::updateTcType(ConfigConstants::tcType type)
 {
     if (QRadioButton* button = typeButtons.value(type))
         button->setChecked(true);
+}
+
+void tcType::updateReadableTypes(const QString& types)
+{
+    readableLabel->setText(readableText.arg(types));
 }
 
 void tcType::on_kTypeRadioButton_clicked()

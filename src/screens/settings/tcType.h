@@ -5,11 +5,13 @@
 #include <QMap>
 #include <QWidget>
 
+class QLabel;
 class QRadioButton;
 
 // The thermocouple type page: one type for all three thermocouples. A click
 // sends the type at once; the buttons show the stored type only when the
-// host pushes it, and the clicked button until then.
+// host pushes it, and the clicked button until then. A line says which of
+// the types the board reads.
 class tcType : public QWidget
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
 
 public slots:
     void updateTcType(ConfigConstants::tcType type);
+    // The types this board's converters read, as "K, N, R and S": the
+    // others are offered but refuse the firing's start.
+    void updateReadableTypes(const QString& types);
 
 signals:
     void returnToSettings();
@@ -38,4 +43,5 @@ private:
     void buildTypeGrid();
 
     QMap<ConfigConstants::tcType, QRadioButton*> typeButtons;
+    QLabel* readableLabel = nullptr;
 };

@@ -195,18 +195,36 @@ struct ModeRows
 };
 
 // Kiln texts arrive as zones 1, 2, 3 in the input controller's order.
-// The table is read from its first row at each firing's start, wherever
-// the user left it scrolled in the last one.
-TEST_F(ExecuteTest, ANewFiringShowsTheTableFromItsFirstRow)
+// The panel offers no way to scroll the table: every row a firing shows
+// fits its height, the elapsed time and cost of a three-zone kiln included,
+// whatever rows the last firing showed.
+TEST_F(ExecuteTest, EveryShownRowFitsTheTableWithoutScrolling)
 {
-    startFiring();
-    QScrollBar* scroll = table()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 0) << "the rows do not fit the table's height";
-    scroll->setValue(scroll->maximum());
-    ASSERT_GT(scroll->value(), 0);
-
-    startFiring();
-    EXPECT_EQ(scroll->value(), 0);
+    const struct
+    {
+        const char* name;
+        QJsonObject settings;
+    } cases[] = {
+        {"three zones", settingsFor(cc::glassMode, 3)},
+        {"two zones", settingsFor(cc::ceramicMode, 2)},
+        {"one zone", settingsFor(cc::glassMode, 1)},
+        {"salt bath", settingsFor(cc::saltBathMode, 3)},
+        {"three zones again", settingsFor(cc::glassMode, 3)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        startFiring(each.settings);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table()->verticalScrollBar()->maximum(), 0);
+        const QRect shown = table()->viewport()->rect();
+        for (int row = 0; row < boardTempRow; ++row) {
+            if (table()->isRowHidden(row))
+                continue;
+            const QRect cellRect = table()->visualItemRect(table()->item(row, 0));
+            EXPECT_TRUE(shown.contains(cellRect)) << "row " << row << " is out of sight";
+            EXPECT_GE(cellRect.height(), table()->fontMetrics().height()) << "row " << row << " cuts its text";
+        }
+    }
 }
 
 TEST_F(ExecuteTest, RowsFollowTheZonesAndTheFireMode)

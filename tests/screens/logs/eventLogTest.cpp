@@ -89,6 +89,25 @@ protected:
 
     QPushButton* button(const QString& name) const { return page->findChild<QPushButton*>(name); }
 
+    // The page's own buttons that take a press.
+    QStringList enabledButtons() const
+    {
+        QStringList names;
+        for (const QPushButton* each : page->findChildren<QPushButton*>()) {
+            if (each->window() == page.get() && each->isEnabled())
+                names << each->objectName();
+        }
+        names.sort();
+        return names;
+    }
+
+    // What the page says runs; empty when nothing does.
+    QString workLine() const
+    {
+        const auto* line = page->findChild<QLabel*>(QStringLiteral("workLabel"));
+        return line && line->isVisible() ? line->text() : QString();
+    }
+
     // Arranges the answer to the next box (a button's text, or empty for
     // the time-out) and records what it showed; then arranges what follows.
     void answerNextBox(const QString& answer, ShownBox& seen, std::function<void()> then = {},
@@ -163,6 +182,15 @@ protected:
         script += "exit " + QByteArray::number(exitCode) + "\n";
         writeFile(scriptPath, script);
         QDir().mkpath(QFileInfo(rooted(scriptRuns)).absolutePath());
+        QFile::setPermissions(rooted(scriptPath), QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    // The mailing script the controller installs.
+    void installShippedScript() const
+    {
+        QFile shipped(QStringLiteral(":/resources/updateFiles/emailLogs.sh"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        writeFile(scriptPath, shipped.readAll());
         QFile::setPermissions(rooted(scriptPath), QFile::ReadOwner | QFile::ExeOwner);
     }
 
@@ -445,15 +473,21 @@ TEST_F(EventLogTest, TheScriptRunsOffTheScreenWithTheOffloadButtonDisabled)
     ShownBox report;
     answerNextBox(QStringLiteral("OK"), report, {}, mailWaitMs);
 
+    const QStringList buttons = enabledButtons();
+
     StepTableDriver(page.get()).enterOnKeyboard(QStringLiteral("owner@example.com"));
 
     EXPECT_FALSE(offload->isEnabled());
+    EXPECT_EQ(enabledButtons(), QStringList());
+    EXPECT_EQ(workLine(), QStringLiteral("E-mailing the logs."));
     EXPECT_TRUE(eventually([this] { return QFileInfo::exists(rooted(scriptRuns)); }, mailWaitMs));
     EXPECT_FALSE(report.shown);
     ASSERT_TRUE(QFile::remove(rooted(gate)));
     EXPECT_TRUE(eventually([&report] { return report.shown; }, mailWaitMs));
     EXPECT_EQ(report.text, logsSent);
     EXPECT_TRUE(offload->isEnabled());
+    EXPECT_EQ(enabledButtons(), buttons);
+    EXPECT_EQ(workLine(), QString());
 }
 
 // The copy to the stick flushes it with "sync": while the disk stalls the
@@ -470,17 +504,21 @@ TEST_F(EventLogTest, TheDriveOffloadRunsOffTheScreenUntilTheStickIsFlushed)
     answerNextBox(QStringLiteral("Drive"), choiceBox,
                   [this, &report] { answerNextBox(QStringLiteral("OK"), report, {}, mailWaitMs); });
 
+    const QStringList buttons = enabledButtons();
+
     QTest::mouseClick(offload, Qt::LeftButton);
 
     ASSERT_TRUE(QFileInfo::exists(gate)) << "the offload returned only once the disk had answered";
-    EXPECT_FALSE(offload->isEnabled());
+    EXPECT_EQ(enabledButtons(), QStringList()) << "the page can be left or cleared while the logs are copied";
+    EXPECT_EQ(workLine(), QStringLiteral("Copying the logs to the USB stick. Leave it in."));
     EXPECT_TRUE(eventually([this] { return QFileInfo::exists(rooted(stickDevice + QStringLiteral("/_Logs"))); },
                            mailWaitMs));
     EXPECT_FALSE(report.shown);
     ASSERT_TRUE(QFile::remove(gate));
     EXPECT_TRUE(eventually([&report] { return report.shown; }, mailWaitMs));
     EXPECT_EQ(report.text, transferComplete);
-    EXPECT_TRUE(offload->isEnabled());
+    EXPECT_EQ(enabledButtons(), buttons);
+    EXPECT_EQ(workLine(), QString());
 }
 
 // Each entry gets a keyboard of its own that opens empty, whether the one
@@ -521,10 +559,7 @@ TEST_F(EventLogTest, EveryEmailEntryOpensAnEmptyKeyboard)
 // long before its time bound.
 TEST_F(EventLogTest, TheRealScriptWithNoMailServerReportsFailure)
 {
-    QFile shipped(QStringLiteral(":/resources/updateFiles/emailLogs.sh"));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    writeFile(scriptPath, shipped.readAll());
-    QFile::setPermissions(rooted(scriptPath), QFile::ReadOwner | QFile::ExeOwner);
+    installShippedScript();
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
@@ -539,6 +574,21 @@ TEST_F(EventLogTest, TheRealScriptWithNoMailServerReportsFailure)
 
     EXPECT_EQ(report.text, emailFailed);
     EXPECT_LT(clock.elapsed(), eventLog::mailLimitMs / 2);
+}
+
+// An installation file without a mail account: the page says so and where
+// the account is set, not that the address or the network failed.
+TEST_F(EventLogTest, TheRealScriptWithoutAMailAccountSaysWhereToSetItUp)
+{
+    installShippedScript();
+    writeFile(QStringLiteral("/usr/configs/installation.json"), "{\n    \"mailServer\": \"\"\n}\n");
+
+    const ShownBox report = mail(QStringLiteral("owner@example.com"), mailWaitMs);
+
+    EXPECT_EQ(report.text, emailFailed);
+    EXPECT_TRUE(report.informativeText.contains(QStringLiteral("No mail account is set up")))
+        << report.informativeText.toStdString();
+    EXPECT_TRUE(report.informativeText.contains(QStringLiteral("/usr/configs/installation.json")));
 }
 
 }  // namespace

@@ -295,7 +295,10 @@ TEST_P(NetworkJoin, WritesTheFileLayersConfigurationThenRunsTheCommandsInOrder)
     }
     EXPECT_EQ(shownKeyboard(), nullptr);
     EXPECT_EQ(tabs()->currentIndex(), 0);
+    QString report;
+    answerNextBox(QStringLiteral("OK"), &report);
     waitForCommandsAndScan();
+    EXPECT_EQ(report, QStringLiteral("Network Joined"));
 
     EXPECT_EQ(recordedCommands(),
               (QList<QStringList>{command({"ifdown", "eth0"}), command({"killall", "wpa_supplicant"}),
@@ -434,6 +437,55 @@ TEST_F(NetworkTest, RefusedEntryRunsNothing)
 }
 
 // ---------------------------------------------------------------- wired network and the rest of the page
+
+// The join says how it ended: joined, or not and why, in the words of the
+// command that failed (the daemon's start or the address request); the
+// commands that only take interfaces down may fail without it.
+struct JoinEnd
+{
+    const char* name;
+    QString failing;  // a stand-in made to fail, or empty
+    QByteArray printed;
+    int exitCode;
+    QString title;
+    QString says;
+};
+
+class NetworkJoinReport : public NetworkTest, public ::testing::WithParamInterface<JoinEnd>
+{ };
+
+TEST_P(NetworkJoinReport, SaysWhetherTheNetworkWasJoinedAndWhyNot)
+{
+    const JoinEnd& end = GetParam();
+    if (!end.failing.isEmpty()) {
+        writeFile(QStringLiteral("/var/lib/wireless-tools/") + end.failing + QStringLiteral(".out"), end.printed);
+        writeFile(QStringLiteral("/var/lib/wireless-tools/") + end.failing + QStringLiteral(".exit"),
+                  QByteArray::number(end.exitCode));
+    }
+    ModalDriver::SeenBox seen;
+    connectTo(QStringLiteral("Studio Guest"));
+    ModalDriver::captureNextBox(page.get(), timerName, QStringLiteral("OK"), seen);
+    waitForCommandsAndScan();
+
+    EXPECT_EQ(seen.text, QStringLiteral("<p align = 'center'><b>") + end.title + QStringLiteral("</b></p>"));
+    EXPECT_EQ(seen.informativeText, QStringLiteral("<p align='center'>") + end.says + QStringLiteral("</p>"));
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, NetworkJoinReport,
+    ::testing::Values(
+        JoinEnd{"Joined", {}, {}, 0, QStringLiteral("Network Joined"), QStringLiteral("The controller joined Studio Guest.")},
+        JoinEnd{"NoAddress", QStringLiteral("ifup"), "Listening on LPF/wlan0\nNo DHCPOFFERS received.\n", 1,
+                QStringLiteral("Network Not Joined"),
+                QStringLiteral("Studio Guest could not be joined: &quot;ifup wlan0&quot; ended with exit status 1. "
+                               "No DHCPOFFERS received.")},
+        JoinEnd{"DaemonRefused", QStringLiteral("wpa_supplicant"), "Failed to initialize driver interface\n", 255,
+                QStringLiteral("Network Not Joined"),
+                QStringLiteral("Studio Guest could not be joined: &quot;wpa_supplicant -B -Dwext -i wlan0 -s -c "
+                               "/etc/wpa_supplicant.conf&quot; ended with exit status 255. Failed to initialize "
+                               "driver interface")}),
+    [](const ::testing::TestParamInfo<JoinEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkTest, WiredRestartTakesWiFiDownAndBringsTheWiredNetworkUp)
 {

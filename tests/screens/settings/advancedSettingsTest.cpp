@@ -4,7 +4,9 @@
 
 #include "screens/settings/advancedSettings.h"
 
+#include "Eventually.h"
 #include "ModalDriver.h"
+#include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
 #include "WrittenFiles.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -127,6 +130,25 @@ protected:
         return seen;
     }
 
+    // The page's own buttons that take a press.
+    QStringList enabledButtons() const
+    {
+        QStringList names;
+        for (const QPushButton* each : page->findChildren<QPushButton*>()) {
+            if (each->window() == page.get() && each->isEnabled())
+                names << each->objectName();
+        }
+        names.sort();
+        return names;
+    }
+
+    // What the page says runs; empty when nothing does.
+    QString workLine() const
+    {
+        const auto* line = page->findChild<QLabel*>(QStringLiteral("workLabel"));
+        return line && line->isVisible() ? line->text() : QString();
+    }
+
     std::unique_ptr<advancedSettings> page;
 };
 
@@ -211,6 +233,35 @@ TEST_F(AdvancedSettingsTest, WithAStickTheStickHoldsTheSchedulesAndTheMarker)
     EXPECT_EQ(readFile(QStringLiteral("/var/log/usb-stick.log")),
               "mount: mounted /dev/sda1 on /media/sda1 (nosuid,nodev,noexec)\n"
               "umount: unmounted /dev/sda1 from /media/sda1\n");
+}
+
+constexpr int copyWaitMs = 60000;
+
+// The copy flushes the stick with "sync": while the disk stalls the page
+// says that it copies and none of its buttons takes a press (no second copy,
+// no deletion of what is being copied, no leaving before the outcome).
+TEST_F(AdvancedSettingsTest, WhileTheCopyRunsThePageSaysSoAndTakesNoPress)
+{
+    insertStick();
+    const QString gate = stallSync();
+    const StallLimit limit(gate, std::chrono::seconds(30));
+    const QStringList buttons = enabledButtons();
+    ShownBox seen;
+    answerNextBox(Answer::Ok, seen);
+
+    QTest::mouseClick(button(QStringLiteral("copySchedulesPushButton")), Qt::LeftButton);
+
+    ASSERT_TRUE(QFileInfo::exists(gate)) << "the copy returned only once the disk had answered";
+    EXPECT_EQ(enabledButtons(), QStringList());
+    EXPECT_EQ(workLine(), QStringLiteral("Copying the schedules to the USB stick. Leave it in."));
+    EXPECT_TRUE(eventually(
+        [this] { return QFileInfo::exists(rooted(stickDevice + QStringLiteral("/schedules"))); }, copyWaitMs));
+    EXPECT_FALSE(seen.shown);
+    ASSERT_TRUE(QFile::remove(gate));
+    EXPECT_TRUE(eventually([&seen] { return seen.shown; }, copyWaitMs));
+    EXPECT_EQ(seen.title, QStringLiteral("Transfer Complete"));
+    EXPECT_EQ(enabledButtons(), buttons);
+    EXPECT_EQ(workLine(), QString());
 }
 
 // Only the listed schedules go, the entries whose places on the stick were

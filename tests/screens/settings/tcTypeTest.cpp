@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -57,6 +58,19 @@ protected:
     std::unique_ptr<::tcType> page;
     std::unique_ptr<QSignalSpy> sent;
 };
+
+// The page keeps offering every type and says which ones this board reads,
+// as the host tells.
+TEST_F(TcTypeTest, ThePageSaysWhichTypesTheBoardReads)
+{
+    page->updateReadableTypes(QStringLiteral("K, R and S"));
+
+    const auto* line = page->findChild<QLabel*>(QStringLiteral("readableTypesLabel"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("This board reads K, R and S thermocouples."));
+    EXPECT_EQ(page->findChildren<QRadioButton*>().size(), 6);
+}
 
 TEST_F(TcTypeTest, NoTypeIsCheckedBeforeTheFirstPush)
 {
