@@ -18,12 +18,13 @@ namespace sio {
 
 // The TLS client with a short socket shutdown, since a peer that is gone
 // never answers it and the I/O thread would wait for it on close. A message
-// is at most 1 MiB (the largest command, a schedule of 99 steps, is a few
-// KB): a bigger one closes the connection instead of filling the memory,
-// which the command queue's count alone would not bound.
+// is at most what one packet's attachments may be (the largest command, a
+// schedule of 99 steps, is a few KB): a bigger one closes the connection
+// instead of filling the memory, which the command queue's count alone
+// would not bound.
 struct tls_client_config : websocketpp::config::asio_tls_client
 {
-    static const size_t max_message_size = 1024 * 1024;
+    static const size_t max_message_size = packet_manager::max_attachment_bytes;
     struct transport_config : websocketpp::config::asio_tls_client::transport_config
     {
         static const long timeout_socket_shutdown = 1000; // ms

@@ -71,9 +71,10 @@ public:
     // What one incoming binary packet may carry. The cloud's commands are
     // JSON without binary (the log archive only goes out), so these leave
     // room for a small binary argument while a hostile server cannot make
-    // the client hold more; a packet beyond them is dropped.
+    // the client hold more; a packet beyond them is dropped. The bytes are
+    // also the most one websocket message may carry (see client_impl).
     static constexpr size_t max_attachments = 8;
-    static constexpr size_t max_attachment_bytes = 4 * 1024 * 1024;
+    static constexpr size_t max_attachment_bytes = 1024 * 1024;
 
     void set_decode_callback(decode_callback cb) { m_on_decoded = std::move(cb); }
 

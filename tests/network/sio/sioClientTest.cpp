@@ -349,9 +349,9 @@ TEST_F(SioClient, OffStopsTheListener)
     EXPECT_EQ(emitAndWait(client.socket(), "ask", ask, noAnswer).size(), 0u);
 }
 
-TEST_F(SioClient, BinaryFromServerArrivesIntact)
+TEST_F(SioClient, BinaryFromServerArrivesIntactUpToTheLargestItTakes)
 {
-    std::string big(kTwoMegabytes, '\0');
+    std::string big(sio::packet_manager::max_attachment_bytes, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 31 + 7);
     ASSERT_TRUE(startGoodPeer());

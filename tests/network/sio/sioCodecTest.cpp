@@ -343,7 +343,7 @@ TEST(SioCodec, UnreadableEventWithAnAckIdIsHandedOnToBeRefused)
 
 TEST(SioCodec, ReassemblesBinaryPacketsFromAttachments)
 {
-    const std::string big(2 * 1024 * 1024, '\xA5');
+    const std::string big(packet_manager::max_attachment_bytes - 1, '\xA5');
     const packet original("/", arr({obj({{"logs", bin(big)}, {"uid", str("u1")}, {"more", arr({bin(""), bin("z")})}})}), 5, true);
     packet_manager pm;
     bool ok = false;
