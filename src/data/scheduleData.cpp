@@ -150,10 +150,9 @@ void scheduleData::updateSchedule(const QString& title)
     record = fileIO().readSchedule(title);
 }
 
-void scheduleData::writeSchedule(QObject* context, const QStringList& edited, bool celsius,
+void scheduleData::writeSchedule(QObject* context, const QStringList& stored,
                                  std::function<void(bool written)> written)
 {
-    const QStringList stored = formatSchedule(edited, celsius);
     FileWriter::queue(
         context, [stored] { return fileIO().writeSchedule(stored); },
         [self = QPointer<scheduleData>(this), stored, written = std::move(written)](bool ok) {

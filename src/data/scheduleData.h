@@ -55,15 +55,15 @@ public:
 
     void updateSchedule(const QString& title);
 
-    // Hands the edited record, in its stored form, to the writer thread and
-    // returns at once. Once the disk has answered, a written file is re-read
-    // and scheduleUpdated emitted, then written gets the result: false, with
-    // nothing re-read or emitted, when the title is unsafe or the file could
-    // not be written. written runs on context's thread and is dropped once
-    // context is gone; the re-read and the signal are skipped once this
-    // object is gone, which a page may replace while its save waits.
-    void writeSchedule(QObject* context, const QStringList& edited, bool celsius,
-                       std::function<void(bool written)> written);
+    // Hands the record, already in its stored form (formatSchedule), to the
+    // writer thread and returns at once. Once the disk has answered, a
+    // written file is re-read and scheduleUpdated emitted, then written gets
+    // the result: false, with nothing re-read or emitted, when the title is
+    // unsafe or the file could not be written. written runs on context's
+    // thread and is dropped once context is gone; the re-read and the signal
+    // are skipped once this object is gone, which a page may replace while
+    // its save waits.
+    void writeSchedule(QObject* context, const QStringList& stored, std::function<void(bool written)> written);
 
     // The stored form: "AFAP" ramps become "9999"; with celsius, the other
     // ramps and the setpoints are converted to °F. Everything else is kept.

@@ -1,6 +1,7 @@
 #include "app/stackWidget.h"
 
 #include "ModalDriver.h"
+#include "PageVisit.h"
 #include "SysrootFixture.h"
 #include "host/backend.h"
 #include "screens/firing/execute.h"
@@ -41,6 +42,7 @@
 #include "screens/settings/tcType.h"
 #include "screens/settings/thermocouple.h"
 #include "screens/settings/zoneControl.h"
+#include "storage/fileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
@@ -470,6 +473,41 @@ TEST_F(StackWidgetTest, SchedulePagesReturnAlongThePathTaken)
     emit window->schedulesPage->newScheduleCreator();
     emit window->newSchedulePage->leaveNewSchedule_clicked();
     EXPECT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+}
+
+// Back from a schedule's summary, the schedule list gets the focus again,
+// which makes its first row current; that is no choice: Delete only reminds
+// the user to select a schedule, and nothing is deleted.
+TEST_F(StackWidgetTest, BackFromTheSummaryDeleteRemindsAndDeletesNothing)
+{
+    for (const QString title : {QStringLiteral("Bisque"), QStringLiteral("Glaze")}) {
+        ASSERT_TRUE(fileIO().writeSchedule({title, QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("200"),
+                                            QStringLiteral("2"), QStringLiteral("No"), QStringLiteral("No"),
+                                            QStringLiteral("No"), QStringLiteral("No")}));
+    }
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
+    auto* list = window->schedulesPage->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
+    ASSERT_NE(list, nullptr);
+    PageVisit::touchRow(list, 1);
+    click(stackWidget::schedulesIndex, QStringLiteral("summaryPushButton"));
+    ASSERT_EQ(window->currentPage(), stackWidget::scheduleSummaryIndex);
+    click(stackWidget::scheduleSummaryIndex, QStringLiteral("scheduleSummaryGoBackPushButton"));
+    ASSERT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+    ASSERT_TRUE(list->hasFocus());
+
+    QSignalSpy deleted(window->schedulesPage, &schedules::deleteSchedule);
+    QString shown;
+    ModalDriver::onNextBox([&shown](QMessageBox* box) {
+        shown = box->text();
+        box->done(QMessageBox::No);
+    });
+    click(stackWidget::schedulesIndex, QStringLiteral("deletePushButton"));
+    EXPECT_EQ(shown, QStringLiteral("<p align='center'><b>Select a Schedule</b>"
+                                    "<br><br>Please select a schedule to get started!<br>"));
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_EQ(fileIO().readScheduleTitles(), (QStringList{QStringLiteral("Bisque.txt"), QStringLiteral("Glaze.txt")}));
 }
 
 TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)

@@ -249,12 +249,13 @@ TEST(ScheduleDataFormat, FahrenheitOnlyReplacesAfap)
 
 constexpr int writeLimitMs = 10000;
 
-// Saves through the writer thread and waits for the result the schedule
-// hands back; nullopt when none came.
+// Saves the edited record in its stored form through the writer thread and
+// waits for the result the schedule hands back; nullopt when none came.
 std::optional<bool> save(scheduleData& schedule, const QStringList& edited, bool celsius)
 {
     std::optional<bool> result;
-    schedule.writeSchedule(&schedule, edited, celsius, [&result](bool written) { result = written; });
+    schedule.writeSchedule(&schedule, scheduleData::formatSchedule(edited, celsius),
+                           [&result](bool written) { result = written; });
     eventually([&result] { return result.has_value(); }, writeLimitMs);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "screens/logs/firingLog.h"
 
 #include "screens/common/FormParts.h"
+#include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -36,8 +37,8 @@ const QString listStyle =
     QStringLiteral("alternate-background-color: rgb(200,200,200); background-color: rgb(255,255,255);");
 
 const QString clearOneText = QStringLiteral("<p align = 'center'><b>Confirm Clear Firing Log</b></p>");
-const QString clearOneInformativeText =
-    QStringLiteral("<p align='center'>Are you sure you want to erase this Firing Log?<br><br>"
+const QString clearOneInformativeTemplate =
+    QStringLiteral("<p align='center'>Are you sure you want to erase this Firing Log %1?<br><br>"
                    "<b>Warning:</b> This action cannot be undone!</p>");
 const QString clearAllText = QStringLiteral("<p align = 'center'><b>Confirm Clear Firing Logs</b></p>");
 const QString clearAllInformativeText =
@@ -90,6 +91,7 @@ void firingLog::buildList()
     firingLogSummary->setTextElideMode(Qt::ElideNone);
     firingLogSummary->setSpacing(summarySpacing);
     firingLogSummary->setWordWrap(true);
+    new ListSelection(this, {firingLogSummary});
 }
 
 void firingLog::initialize()
@@ -137,7 +139,7 @@ void firingLog::on_clearLogPushButton_clicked()
         return;
     }
     const QString title = titleOf(item);
-    if (confirmed(clearOneText, clearOneInformativeText))
+    if (confirmed(clearOneText, clearOneInformativeTemplate.arg(item->text().toHtmlEscaped())))
         emit deleteFiringLog(title);
 }
 
@@ -161,7 +163,7 @@ bool firingLog::confirmed(const QString& text, const QString& informativeText)
 
 const QListWidgetItem* firingLog::selectedItem() const
 {
-    const int row = firingLogSummary->currentRow();
+    const int row = ListSelection::selectedRow(firingLogSummary);
     return row >= 0 ? firingLogSummary->item(row) : nullptr;
 }
 

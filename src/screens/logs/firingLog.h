@@ -46,7 +46,7 @@ private:
     void buildForm();
     void buildList();
     bool confirmed(const QString& text, const QString& informativeText);
-    // Null when no row is selected.
+    // Null when the user selected no row on this showing of the page.
     const QListWidgetItem* selectedItem() const;
     static QString titleOf(const QListWidgetItem* item);
 

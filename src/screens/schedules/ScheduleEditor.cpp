@@ -33,6 +33,14 @@ constexpr int headerPixelSize = 11;
 constexpr int breadcrumbPixelSize = 20;
 const QSize pageButtonSize(90, 68);
 
+// A loaded ramp or setpoint cell: the text as stored, and the text it was
+// loaded showing.
+constexpr int storedTextRole = Qt::UserRole;
+constexpr int loadedTextRole = Qt::UserRole + 1;
+// The record's title and "0" come before the steps' entries.
+constexpr int recordHeaderEntries = 2;
+constexpr int recordEntriesPerStep = 7;
+
 // Below the window's header strip: the title row, the table, then the
 // buttons standing on the bottom band with the page title between them.
 const QRect titleLabelGeometry(8, 44, 44, 30);
@@ -572,6 +580,14 @@ QTableWidgetItem* ScheduleEditor::centredItem(const QString& text)
     return item;
 }
 
+QTableWidgetItem* ScheduleEditor::loadedItem(const QString& shown, const QString& stored)
+{
+    QTableWidgetItem* item = centredItem(shown);
+    item->setData(storedTextRole, stored);
+    item->setData(loadedTextRole, shown);
+    return item;
+}
+
 QString ScheduleEditor::cellText(int row, int column) const
 {
     const QTableWidgetItem* item = tableWidget->item(row, column);
@@ -584,6 +600,23 @@ QStringList ScheduleEditor::shownRecord() const
     for (int row = 0; row < tableWidget->rowCount(); ++row) {
         for (int column = rampRateColumn; column < columnCount; ++column)
             record << cellText(row, column);
+    }
+    return record;
+}
+
+// A °C cell shows its stored °F value cut to tenths, and converting that
+// back cuts again: only a cell the user has changed is converted, or every
+// save would lower the schedule a little.
+QStringList ScheduleEditor::storedRecord(bool celsius) const
+{
+    QStringList record = scheduleData::formatSchedule(shownRecord(), celsius);
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        for (const int column : {rampRateColumn, setpointColumn}) {
+            const QTableWidgetItem* item = tableWidget->item(row, column);
+            if (item && item->data(loadedTextRole).isValid() && item->text() == item->data(loadedTextRole).toString())
+                record[recordHeaderEntries + row * recordEntriesPerStep + column - rampRateColumn] =
+                    item->data(storedTextRole).toString();
+        }
     }
     return record;
 }

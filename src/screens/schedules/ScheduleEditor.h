@@ -169,11 +169,19 @@ protected:
     // The cell's item, created empty when the cell has none.
     QTableWidgetItem* cellItem(int row, int column);
     static QTableWidgetItem* centredItem(const QString& text);
+    // A ramp or setpoint cell loaded from the schedule file, showing the
+    // stored text in the display unit. For as long as it shows what it was
+    // loaded with, a save keeps the stored text exactly.
+    static QTableWidgetItem* loadedItem(const QString& shown, const QString& stored);
     QString cellText(int row, int column) const;
 
     // The title field's text, "0", then columns 1 to 7 of every row as
     // shown ("AFAP" and the display unit included).
     QStringList shownRecord() const;
+    // The record as the file stores it: "AFAP" as "9999", and with celsius
+    // every ramp and setpoint the user entered converted to °F; the cells
+    // still as loaded keep their stored texts.
+    QStringList storedRecord(bool celsius) const;
 
     // The check before saving: title, at least one row and no empty cell
     // in columns 1 to 7, and a title that can name a file. Shows the box

@@ -1,5 +1,6 @@
 #include "screens/schedules/ScheduleListTabs.h"
 
+#include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "storage/FileWriter.h"
@@ -59,6 +60,7 @@ void ScheduleListTabs::buildTabs()
     tabWidget->addTab(favoritesTab, QStringLiteral("Favorites"));
     scheduleListView = buildList(QStringLiteral("scheduleListView"), schedulesTab);
     favoriteScheduleListView = buildList(QStringLiteral("favoriteScheduleListView"), favoritesTab);
+    new ListSelection(page, {scheduleListView, favoriteScheduleListView});
     tabWidget->setCurrentIndex(0);
 }
 
@@ -143,7 +145,8 @@ const QListWidgetItem* ScheduleListTabs::selectedItem() const
 {
     const QListWidget* list =
         tabWidget->currentIndex() == favoritesTabIndex ? favoriteScheduleListView : scheduleListView;
-    return list->currentRow() >= 0 ? list->item(list->currentRow()) : nullptr;
+    const int row = ListSelection::selectedRow(list);
+    return row >= 0 ? list->item(row) : nullptr;
 }
 
 QString ScheduleListTabs::selectedTitle() const

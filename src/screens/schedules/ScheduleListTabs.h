@@ -44,7 +44,8 @@ public:
     void reloadFavorites();
     void clearListFocus();
 
-    // The current tab decides which list's row counts.
+    // The current tab decides which list's row counts: the one the user
+    // selected on this showing of the page (ListSelection).
     const QListWidgetItem* selectedItem() const;
     QString selectedTitle() const;
     // The selected title; without one the reminder shows and there is none.

@@ -97,18 +97,18 @@ void editSchedule::appendStep(int step)
 {
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
-    const QString texts[columnCount] = {
-        QString::number(step),
-        shownRampRate(step),
-        shownSetpoint(step),
-        loaded->getHoldTime(step),
-        loaded->getSetpointAlert(step) ? yesText : noText,
-        loaded->getHoldTimeAlert(step) ? yesText : noText,
-        loaded->getAux1Output(step) ? yesText : noText,
-        loaded->getAux2Output(step) ? yesText : noText,
+    QTableWidgetItem* const items[columnCount] = {
+        centredItem(QString::number(step)),
+        loadedItem(shownRampRate(step), loaded->getRampRate(step)),
+        loadedItem(shownSetpoint(step), loaded->getSetpoint(step)),
+        centredItem(loaded->getHoldTime(step)),
+        centredItem(loaded->getSetpointAlert(step) ? yesText : noText),
+        centredItem(loaded->getHoldTimeAlert(step) ? yesText : noText),
+        centredItem(loaded->getAux1Output(step) ? yesText : noText),
+        centredItem(loaded->getAux2Output(step) ? yesText : noText),
     };
     for (int column = 0; column < columnCount; ++column)
-        tableWidget->setItem(row, column, centredItem(texts[column]));
+        tableWidget->setItem(row, column, items[column]);
 }
 
 QString editSchedule::shownRampRate(int step) const
@@ -243,9 +243,9 @@ void editSchedule::on_savePushButton_clicked()
 {
     if (!checkBeforeSaving())
         return;
-    const QStringList record = shownRecord();
+    const QStringList record = storedRecord(isCelsius());
     disarmTriggers();
-    loaded->writeSchedule(this, record, isCelsius(), awaitSave([this, title = record.first()] { saved(title); }));
+    loaded->writeSchedule(this, record, awaitSave([this, title = record.first()] { saved(title); }));
 }
 
 void editSchedule::saved(const QString& title)

@@ -1,7 +1,6 @@
 #include "screens/schedules/newSchedule.h"
 
 #include "constants/ConfigConstants.h"
-#include "data/scheduleData.h"
 #include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
@@ -249,5 +248,5 @@ void newSchedule::saved()
 // Any display format other than °F counts as °C here.
 void newSchedule::formatSchedule()
 {
-    record = scheduleData::formatSchedule(shownRecord(), tempFormat() != ConfigConstants::fahrenheitFormat);
+    record = storedRecord(tempFormat() != ConfigConstants::fahrenheitFormat);
 }

@@ -27,8 +27,8 @@ const QSize actionIconSize(90, 68);
 constexpr int delayQuestionTimeoutMs = 480000;
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
-const QString delayQuestionText = QStringLiteral("<p align='center'><b>DELAY START?</b>")
-    + QStringLiteral("<br><br>Would you like to add a delayed start?<br>")
+const QString delayQuestionTemplate = QStringLiteral("<p align='center'><b>DELAY START?</b>")
+    + QStringLiteral("<br><br>Would you like to add a delayed start to %1?<br>")
     + QStringLiteral("<br><br>This delay start will only apply to this firing!</p>");
 const QString delayKeypadTitle = QStringLiteral("Please Enter Delay Start Time");
 const QString delayKeypadDetails = QStringLiteral(
@@ -91,7 +91,6 @@ void scheduleSelector::createBoxes()
     lists->createBoxes();
     delayQuestion = ModalBox::frameless(this, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     delayQuestion->setObjectName(QStringLiteral("delayQuestion"));
-    delayQuestion->setText(delayQuestionText);
 }
 
 // No timer closes this keypad: once the user has chosen to delay, the
@@ -159,12 +158,13 @@ void scheduleSelector::on_scheduleSelectorGoBackPushButton_clicked()
 }
 
 // No, or no answer within the time-out, starts the firing at once; Yes
-// leaves the start to the keypad's Enter.
+// leaves the start to the keypad's Enter. The question names the schedule.
 void scheduleSelector::on_executePushButton_clicked()
 {
     const std::optional<QString> title = lists->selectedTitleOrRemind();
     if (!title)
         return;
+    delayQuestion->setText(delayQuestionTemplate.arg(title->toHtmlEscaped()));
     if (ModalBox::run(delayQuestion, delayStartTimer, delayQuestionTimeoutMs) == QMessageBox::Yes) {
         enterDelay();
         return;

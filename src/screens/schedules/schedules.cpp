@@ -26,9 +26,10 @@ const QSize tileIcon(90, 68);
 constexpr int questionTimeoutMs = 480000;
 constexpr int failureTimeoutMs = 480000;
 
-const QString deleteQuestionText = QStringLiteral("<p align='center'><b>DELETE SCHEDULE?</b>"
-                                                  "<br><br>Are you sure you want to delete the selected schedule?<br>"
-                                                  "<br><br>This operation cannot be undone!</p>");
+const QString deleteQuestionTemplate =
+    QStringLiteral("<p align='center'><b>DELETE SCHEDULE?</b>"
+                   "<br><br>Are you sure you want to delete the selected schedule %1?<br>"
+                   "<br><br>This operation cannot be undone!</p>");
 const QString failureTitle = QStringLiteral("File Write Error");
 const QString favoritesFailureText =
     QStringLiteral("The favorites could not be saved. The disk may be full or read-only.");
@@ -77,7 +78,6 @@ void schedules::initialize()
 void schedules::createBoxes()
 {
     deleteQuestion = ModalBox::frameless(this, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    deleteQuestion->setText(deleteQuestionText);
     lists->createBoxes();
     failureBox = ModalBox::titled(this, failureTitle);
     connect(lists->messageTimer(), &QTimer::timeout, this, &schedules::msgBoxTimeout);
@@ -140,6 +140,7 @@ void schedules::on_deletePushButton_clicked()
     }
     const QString title = item->text();
     const QString fileName = ScheduleListTabs::fileNameOf(item);
+    deleteQuestion->setText(deleteQuestionTemplate.arg(title.toHtmlEscaped()));
     // A time-out answers No: an unanswered question deletes nothing.
     if (runBox(deleteQuestion, questionTimeoutMs) == QMessageBox::Yes)
         removeSchedule(title, fileName);

@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -146,6 +147,7 @@ void network::buildWirelessTab(QWidget* tab)
     networkList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     networkList->setSelectionMode(QAbstractItemView::SingleSelection);
     networkList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    new ListSelection(this, {networkList});
     networkList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     networkList->setHorizontalHeaderLabels({QStringLiteral("SSID"), QStringLiteral("Security"),
                                             QStringLiteral("Signal Strength"), QStringLiteral("New Column"),
@@ -223,8 +225,7 @@ void network::on_connectPushButton_clicked()
 
 int network::selectedRow() const
 {
-    const QModelIndexList rows = networkList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return ListSelection::selectedRow(networkList);
 }
 
 void network::clearSelection()

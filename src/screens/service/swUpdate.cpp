@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -116,6 +117,7 @@ void swUpdate::buildList()
     softwareListView->setTextElideMode(Qt::ElideNone);
     softwareListView->setSpacing(listSpacing);
     softwareListView->setWordWrap(true);
+    new ListSelection(this, {softwareListView});
 }
 
 void swUpdate::initialize()
@@ -145,10 +147,10 @@ void swUpdate::updateSoftwareList(const QStringList& names)
 // box waits, and the install must be of the file the user was asked about.
 void swUpdate::on_pushButton_clicked()
 {
-    const QList<QListWidgetItem*> selected = softwareListView->selectedItems();
-    if (selected.isEmpty())
+    const int row = ListSelection::selectedRow(softwareListView);
+    if (row < 0)
         return;
-    const QString name = selected.first()->text();
+    const QString name = softwareListView->item(row)->text();
     if (confirmed(name))
         updateSoftware(name);
 }

@@ -6,6 +6,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "PageVisit.h"
 #include "SysrootFixture.h"
 #include "engine/logsManager.h"
 
@@ -40,9 +41,13 @@ const QString glaze = QStringLiteral("20221212_101500_Glaze");
 const QString dotted = QStringLiteral("20221213_120000_Cone 6.5");
 
 const QString clearOneText = QStringLiteral("<p align = 'center'><b>Confirm Clear Firing Log</b></p>");
-const QString clearOneInformativeText =
-    QStringLiteral("<p align='center'>Are you sure you want to erase this Firing Log?<br><br>"
-                   "<b>Warning:</b> This action cannot be undone!</p>");
+// The question names the log it would erase.
+QString clearOneInformative(const QString& title)
+{
+    return QStringLiteral("<p align='center'>Are you sure you want to erase this Firing Log %1?<br><br>"
+                          "<b>Warning:</b> This action cannot be undone!</p>")
+        .arg(title);
+}
 const QString clearAllText = QStringLiteral("<p align = 'center'><b>Confirm Clear Firing Logs</b></p>");
 const QString clearAllInformativeText =
     QStringLiteral("<p align='center'>Are you sure you want to erase ALL Firing Logs?<br><br>"
@@ -241,7 +246,7 @@ TEST_P(FiringLogClear, AsksAboutTheSelectedLogOrAllAndErasesOnlyOnYes)
     click(page, QStringLiteral("clearLogPushButton"));
 
     EXPECT_EQ(box.text, clearCase.text);
-    EXPECT_EQ(box.informativeText, clearCase.informativeText);
+    EXPECT_EQ(box.informativeText.remove(QChar(0x200B)), clearCase.informativeText);
     EXPECT_EQ(box.buttons.size(), 2);
     EXPECT_TRUE(box.buttons.contains(QStringLiteral("Yes")) && box.buttons.contains(QStringLiteral("No")));
     EXPECT_TRUE(box.noIsDefault);
@@ -261,13 +266,50 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{"allTimeOut", threeLogs, -1, QString(), clearAllText, clearAllInformativeText, {}},
         ClearCase{"emptyListAsksAboutAll", {}, -1, QStringLiteral("Yes"), clearAllText, clearAllInformativeText,
                   {QStringLiteral("clear -1")}},
-        ClearCase{"oneYes", threeLogs, 1, QStringLiteral("Yes"), clearOneText, clearOneInformativeText,
+        ClearCase{"oneYes", threeLogs, 1, QStringLiteral("Yes"), clearOneText, clearOneInformative(glaze),
                   {QStringLiteral("delete ") + glaze}},
-        ClearCase{"dottedYes", threeLogs, 0, QStringLiteral("Yes"), clearOneText, clearOneInformativeText,
+        ClearCase{"dottedYes", threeLogs, 0, QStringLiteral("Yes"), clearOneText, clearOneInformative(dotted),
                   {QStringLiteral("delete ") + dotted}},
-        ClearCase{"oneNo", threeLogs, 1, QStringLiteral("No"), clearOneText, clearOneInformativeText, {}},
-        ClearCase{"oneTimeOut", threeLogs, 1, QString(), clearOneText, clearOneInformativeText, {}}),
+        ClearCase{"oneNo", threeLogs, 1, QStringLiteral("No"), clearOneText, clearOneInformative(glaze), {}},
+        ClearCase{"oneTimeOut", threeLogs, 1, QString(), clearOneText, clearOneInformative(glaze), {}}),
     [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+
+// The page as the window shows it, in its stack: a log touched, then
+// another page viewed (a chart, the event-log menu) and the way back, with
+// or without the host refilling the list meanwhile. The list that gets the
+// focus back makes its first row current; neither that nor a log chosen
+// before the page was left is taken for a choice: Clear asks about all logs
+// and View opens nothing.
+TEST_F(FiringLogPage, AfterComingBackOnlyALogTouchedNowIsViewedOrErased)
+{
+    page.updateLogTitles(threeLogs);
+    PageVisit visit(&page);
+    for (const bool refilled : {false, true}) {
+        SCOPED_TRACE(refilled ? "refilled meanwhile" : "not refilled");
+        PageVisit::touchRow(listOf(page), 1);
+        visit.leaveAndComeBack([this, refilled] {
+            if (refilled)
+                page.updateLogTitles(threeLogs);
+        });
+        ASSERT_TRUE(listOf(page)->hasFocus());
+
+        click(page, QStringLiteral("viewLogPushButton"));
+        ModalDriver::SeenBox box;
+        ModalDriver::captureNextBox(&page, timerName, QStringLiteral("Yes"), box);
+        click(page, QStringLiteral("clearLogPushButton"));
+        EXPECT_EQ(box.text, clearAllText);
+        EXPECT_EQ(requests, QStringList{QStringLiteral("clear -1")});
+        requests.clear();
+    }
+
+    PageVisit::touchRow(listOf(page), 1);
+    ModalDriver::SeenBox box;
+    ModalDriver::captureNextBox(&page, timerName, QStringLiteral("Yes"), box);
+    click(page, QStringLiteral("clearLogPushButton"));
+    EXPECT_EQ(box.text, clearOneText);
+    EXPECT_EQ(box.informativeText.remove(QChar(0x200B)), clearOneInformative(glaze));
+    EXPECT_EQ(requests, QStringList{QStringLiteral("delete ") + glaze});
+}
 
 // The page wired to a log manager on a scratch board as the host relays it:
 // the erase goes to the manager by title, and the manager's list comes back.

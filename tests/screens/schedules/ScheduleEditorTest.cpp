@@ -443,15 +443,15 @@ struct UnitCase
     QString stored;
     bool isRamp;
     QString shownInCelsius; // as loaded in °C mode
-    QString storedAgain;    // saved unchanged in °C mode
+    QString storedAgain;    // the shown value entered again in °C mode
 };
 
 class DisplayUnitTest : public ::testing::TestWithParam<UnitCase>
 {
 };
 
-// Loading converts with the shared helpers; a save converts back through
-// the record's stored form, cutting each step to one decimal.
+// Loading converts with the shared helpers; a value entered in °C is
+// converted back through the record's stored form, cut to one decimal.
 TEST_P(DisplayUnitTest, CelsiusRoundTripCutsToOneDecimal)
 {
     const UnitCase& c = GetParam();

@@ -265,8 +265,8 @@ class EditScheduleSaveTest : public EditScheduleTest, public ::testing::WithPara
 {
 };
 
-// °C values are cut to tenths on the way in and again on the way out, so a
-// schedule saved unchanged in °C comes back a little lower.
+// °C values are shown cut to tenths; a schedule saved unchanged keeps its
+// stored values exactly in either unit.
 TEST_P(EditScheduleSaveTest, SavedUnchangedWritesTheFileAndSignalsTheUpload)
 {
     store(QStringLiteral("Glaze"), GetParam().stored);
@@ -296,8 +296,41 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"Celsius", cc::celsiusFormat,
                  {{"100", "1000", "2.30", "Yes", "No", "No", "No"}, {"9999", "70", "0", "No", "No", "No", "Yes"}},
                  {{"55.5", "537.7"}, {"AFAP", "21.1"}},
-                 {{"99.9", "999.8", "2.30", "Yes", "No", "No", "No"}, {"9999", "69.9", "0", "No", "No", "No", "Yes"}}}),
+                 {{"100", "1000", "2.30", "Yes", "No", "No", "No"}, {"9999", "70", "0", "No", "No", "No", "Yes"}}}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// Shown in °C, a ramp of 500 reads 277.7 and a setpoint of 250 reads 121.1;
+// converted back they would be stored as 499.8 and 249.9, a little lower on
+// every save. Only the cells the user changed are converted; a cell opened
+// and left as it was (a blank entry) keeps its stored value.
+TEST_F(EditScheduleTest, CelsiusSavesConvertOnlyTheCellsTheUserChanged)
+{
+    const Step first{"500", "250", "1", "No", "No", "No", "No"};
+    const Step second{"250", "500", "0", "No", "No", "No", "No"};
+    store(QStringLiteral("Glaze"), {first, second});
+    for (int save = 1; save <= 2; ++save) {
+        open(QStringLiteral("Glaze"), settingsWith(cc::celsiusFormat));
+        ASSERT_EQ(rows().value(0).mid(rampColumn, 2), (QStringList{"277.7", "121.1"}));
+        ASSERT_EQ(rows().value(1).mid(rampColumn, 2), (QStringList{"138.8", "260"}));
+        click(QStringLiteral("savePushButton"));
+        ASSERT_TRUE(queuedWritesAnswered());
+        EXPECT_EQ(storedFile(QStringLiteral("Glaze")), fileOf(QStringLiteral("Glaze"), {first, second}))
+            << "save " << save;
+    }
+
+    open(QStringLiteral("Glaze"), settingsWith(cc::celsiusFormat));
+    touch(0, rampColumn);
+    StepTableDriver::enterOnKeypad(driver->shownKeypad(), QStringLiteral("100"));
+    touch(0, setpointColumn);
+    StepTableDriver::enterOnKeypad(driver->shownKeypad(), QString());
+    touch(1, setpointColumn);
+    StepTableDriver::enterOnKeypad(driver->shownKeypad(), QStringLiteral("100"));
+    click(QStringLiteral("savePushButton"));
+    ASSERT_TRUE(queuedWritesAnswered());
+    EXPECT_EQ(storedFile(QStringLiteral("Glaze")),
+              fileOf(QStringLiteral("Glaze"), {{"180", "250", "1", "No", "No", "No", "No"},
+                                               {"250", "212", "0", "No", "No", "No", "No"}}));
+}
 
 struct SignalCase
 {

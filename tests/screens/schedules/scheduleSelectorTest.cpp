@@ -3,6 +3,7 @@
 // delay entered on the keypad, and its boxes answered or timed out.
 
 #include "ModalDriver.h"
+#include "PageVisit.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
 
@@ -44,6 +45,15 @@ QStringList scheduleRecord(const QString& title)
 {
     return {title, QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("2"),
             QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("No")};
+}
+
+// The question names the schedule about to start.
+QString delayQuestion(const QString& shownTitle)
+{
+    return QStringLiteral("<p align='center'><b>DELAY START?</b>"
+                          "<br><br>Would you like to add a delayed start to %1?<br>"
+                          "<br><br>This delay start will only apply to this firing!</p>")
+        .arg(shownTitle);
 }
 
 QStringList rows(const QListWidget* list)
@@ -119,15 +129,14 @@ protected:
     // question's timer is checked while the question is up.
     void startAnswering(std::function<void(QMessageBox*)> answer)
     {
-        ModalDriver::onNextBox([this, answer](QMessageBox* box) {
+        const QString title = chosenTitle();
+        ModalDriver::onNextBox([this, answer, title](QMessageBox* box) {
             if (box->objectName() != QStringLiteral("delayQuestion")) {
                 ADD_FAILURE() << "not the delay question: " << box->text().toStdString();
                 box->done(QMessageBox::No);
                 return;
             }
-            EXPECT_EQ(box->text(), QStringLiteral("<p align='center'><b>DELAY START?</b>"
-                                                  "<br><br>Would you like to add a delayed start?<br>"
-                                                  "<br><br>This delay start will only apply to this firing!</p>"));
+            EXPECT_EQ(box->text(), delayQuestion(title));
             EXPECT_EQ(ModalDriver::buttonTexts(box), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
             EXPECT_TRUE(timer(QStringLiteral("delayStartTimer"))->isActive());
             EXPECT_EQ(timer(QStringLiteral("delayStartTimer"))->interval(), 480000);
@@ -135,6 +144,14 @@ protected:
         });
         click(QStringLiteral("executePushButton"));
     }
+    // The title of the row chosen on the current tab.
+    QString chosenTitle() const
+    {
+        const QListWidgetItem* item =
+            list(Tab(child<QTabWidget>(QStringLiteral("tabWidget"))->currentIndex()))->currentItem();
+        return item ? item->text() : QString();
+    }
+
     void startWithDelay(const QString& entry)
     {
         startAnswering([](QMessageBox* box) { ModalDriver::press(box, QStringLiteral("Yes")); });
@@ -279,6 +296,43 @@ TEST_F(ScheduleSelectorTest, WithoutASelectionEachButtonRemindsAndEmitsNothing)
     EXPECT_EQ(editor.count(), 0);
     EXPECT_EQ(started.count(), 0);
     EXPECT_FALSE(delayKeypad()->isVisible());
+}
+
+// The selector as the window shows it, in its stack: a row touched, then
+// the summary or the editor viewed and the way back, on which the window
+// reloads both tabs. The list that gets the focus back makes its first row
+// current; Start does not take that for a choice.
+TEST_F(ScheduleSelectorTest, AfterComingBackStartRemindsWithoutANewChoice)
+{
+    PageVisit visit(page.get());
+    QSignalSpy started(page.get(), &scheduleSelector::executeFiring);
+    for (Tab tab : {schedulesTab, favoritesTab}) {
+        SCOPED_TRACE(tab == schedulesTab ? "Schedules" : "Favorites");
+        child<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+        PageVisit::touchRow(list(tab), list(tab)->count() - 1);
+        visit.leaveAndComeBack([this] {
+            page->updateScheduleList();
+            page->updateFavoriteList();
+        });
+        ASSERT_TRUE(list(tab)->hasFocus());
+
+        QString shown;
+        ModalDriver::onNextBox([&shown](QMessageBox* box) {
+            shown = box->text();
+            box->done(QMessageBox::No);
+        });
+        click(QStringLiteral("executePushButton"));
+        EXPECT_EQ(shown, QStringLiteral("<p align='center'><b>Select a Schedule</b>"
+                                        "<br><br>Please select a schedule to get started!<br>"));
+    }
+    EXPECT_EQ(started.count(), 0);
+
+    // A row touched now starts, and the question names it.
+    child<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentIndex(schedulesTab);
+    PageVisit::touchRow(scheduleList(), 1);
+    startAnswering([](QMessageBox* box) { ModalDriver::press(box, QStringLiteral("No")); });
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0).at(0).toString(), bisque);
 }
 
 struct AnswerCase

@@ -5,6 +5,7 @@
 #include "screens/schedules/schedules.h"
 
 #include "ModalDriver.h"
+#include "PageVisit.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
@@ -42,9 +43,14 @@ constexpr int writeLimitMs = 10000;
 
 const QString reminderText = QStringLiteral("<p align='center'><b>Select a Schedule</b>"
                                             "<br><br>Please select a schedule to get started!<br>");
-const QString deleteQuestionText = QStringLiteral("<p align='center'><b>DELETE SCHEDULE?</b>"
-                                                  "<br><br>Are you sure you want to delete the selected schedule?<br>"
-                                                  "<br><br>This operation cannot be undone!</p>");
+// The question names the schedule it would delete.
+QString deleteQuestion(const QString& shownTitle)
+{
+    return QStringLiteral("<p align='center'><b>DELETE SCHEDULE?</b>"
+                          "<br><br>Are you sure you want to delete the selected schedule %1?<br>"
+                          "<br><br>This operation cannot be undone!</p>")
+        .arg(shownTitle);
+}
 
 // How a test answers a box (by one of its buttons or by letting the page's
 // message timer run out), and what the box showed while it was up: as for
@@ -148,6 +154,9 @@ protected:
                 ModalDriver::fireTimeout(shownOn, timerName);
             else
                 ModalDriver::press(box, StepTableDriver::buttonText(answer));
+            // Also closes a box that lacked the button, rather than hang.
+            if (box->isVisible())
+                ModalDriver::fireTimeout(shownOn, timerName);
             if (then)
                 then();
         });
@@ -435,7 +444,7 @@ TEST_P(SchedulesDelete, OnlyAConfirmedDeletionRemovesTheListedFile)
     answerNextBox(c.answer, question);
     press("deletePushButton");
     ASSERT_TRUE(queuedWritesAnswered());
-    EXPECT_EQ(question.text, deleteQuestionText);
+    EXPECT_EQ(question.text, deleteQuestion(QStringLiteral("A.B")));
     EXPECT_EQ(question.buttons, (QStringList{"Yes", "No"}));
     EXPECT_EQ(question.timeoutMs, 480000);
 
@@ -520,6 +529,78 @@ TEST_F(SchedulesTest, DeletingAStaleFavoriteRemovesItAndTellsTheCloud)
     EXPECT_EQ(deleted.at(0).at(0).toString(), QStringLiteral("Gone"));
     EXPECT_EQ(readFile(favoritesPath), fileContent({"Glaze"}));
     EXPECT_EQ(shown(schedulesTab), QStringList{"Glaze"});
+}
+
+// ------------------------------------------------------ the user's choice
+
+// The page as the window shows it, in its stack: a row touched, then
+// another page viewed (the summary, say) and the way back, on which the
+// window reloads the Schedules tab. The list that gets the focus back makes
+// its first row current; the buttons do not take that for a choice, nor a
+// row chosen before the page was left.
+TEST_F(SchedulesTest, AfterComingBackNoButtonActsOnARowWithoutANewChoice)
+{
+    plantSchedules({"Bisque.txt", "Glaze.txt"});
+    plantFavorites({"Bisque", "Glaze"});
+    reload();
+    PageVisit visit(page.get());
+    QSignalSpy summary(page.get(), &schedules::updateScheduleSummary);
+    QSignalSpy editor(page.get(), &schedules::scheduleEditor);
+    QSignalSpy deleted(page.get(), &schedules::deleteSchedule);
+    for (int tab : {schedulesTab, favoritesTab}) {
+        for (const char* button : {"deletePushButton", "summaryPushButton", "editSchedulePushButton"}) {
+            SCOPED_TRACE(std::string(button) + (tab == schedulesTab ? " on Schedules" : " on Favorites"));
+            page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+            PageVisit::touchRow(list(tab), 1);
+            ASSERT_EQ(list(tab)->currentRow(), 1);
+            visit.leaveAndComeBack([this] { page->updateScheduleList(); });
+            ASSERT_TRUE(list(tab)->hasFocus());
+
+            QString shown;
+            ModalDriver::onNextBox([&shown](QMessageBox* box) {
+                shown = box->text();
+                box->done(QMessageBox::No);
+            });
+            press(button);
+            ASSERT_TRUE(queuedWritesAnswered());
+            EXPECT_EQ(shown, reminderText);
+        }
+    }
+    EXPECT_EQ(summary.count(), 0);
+    EXPECT_EQ(editor.count(), 0);
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_EQ(QDir(rooted(QStringLiteral("/usr/schedules"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Bisque.txt", "Glaze.txt"}));
+    EXPECT_EQ(readFile(favoritesPath), fileContent({"Bisque", "Glaze"}));
+}
+
+// A row touched on this visit is the one the buttons act on and the delete
+// question names, as the list shows it and never read as markup.
+TEST_F(SchedulesTest, ARowTouchedOnThisVisitIsActedOnAndNamed)
+{
+    plantSchedules({"Bisque.txt", "Cone <6> & 7.txt", "Glaze.txt"});
+    reload();
+    PageVisit visit(page.get());
+    visit.leaveAndComeBack();
+    PageVisit::touchRow(list(schedulesTab), 1);
+    QSignalSpy summary(page.get(), &schedules::updateScheduleSummary);
+    press("summaryPushButton");
+    ASSERT_EQ(summary.count(), 1);
+    EXPECT_EQ(summary.at(0).at(0).toString(), QStringLiteral("Cone <6> & 7"));
+
+    PageVisit::touchRow(list(schedulesTab), 2);
+    ShownBox question;
+    answerNextBox(Answer::No, question);
+    press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
+    EXPECT_EQ(question.text, deleteQuestion(QStringLiteral("Glaze")));
+
+    reload();
+    PageVisit::touchRow(list(schedulesTab), 1);
+    answerNextBox(Answer::No, question);
+    press("deletePushButton");
+    ASSERT_TRUE(queuedWritesAnswered());
+    EXPECT_EQ(question.text, deleteQuestion(QStringLiteral("Cone &lt;6&gt; &amp; 7")));
 }
 
 // ---------------------------------------------------------------- failures
