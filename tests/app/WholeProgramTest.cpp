@@ -31,10 +31,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -220,8 +222,10 @@ protected:
         acknowledge.start(10);
         window->initialize();
         ASSERT_NE(window->host, nullptr);
-        QObject::connect(window->host, &backend::kilnTempsUpdated, &here,
-                         [this](const QList<double>& temps) { lastTemps = temps; });
+        QObject::connect(window->host, &backend::kilnTempsUpdated, &here, [this](const QList<double>& temps) {
+            lastTemps = temps;
+            ++readings;
+        });
         QObject::connect(window->host, &backend::firingDataUpdate, &here,
                          [this](const QJsonObject& data) { firingData << data; });
         QObject::connect(window->host, &backend::firingCompleted, &here, [this] { ++completions; });
@@ -328,6 +332,7 @@ protected:
     QObject here;  // the test's end of the host's signals
 
     QList<double> lastTemps;
+    int readings = 0;
     QList<QJsonObject> firingData;
     int completions = 0;
     QStringList firingErrors;
@@ -517,6 +522,42 @@ INSTANTIATE_TEST_SUITE_P(From, WholeProgramStalledSave,
                          [](const ::testing::TestParamInfo<Editor>& info) {
                              return info.param == Editor::SavedSchedule ? "SavedScheduleEditor" : "NewScheduleEditor";
                          });
+
+// An open thermocouple during a firing on the default (on-chip) board,
+// whose converter then gives its full-scale code: the firing aborts with the
+// thermocouple failure of its zone, told in one box and one error-log line,
+// and neither home nor the live page shows that code as a temperature.
+TEST_F(WholeProgram, AnOpenThermocoupleAbortsWithItsOwnFaultInOneBoxAndShowsNoTemperature)
+{
+    const QString tcFailure = QStringLiteral(
+        "Kiln Thermocouple Failure. The controller could not detect thermocouple 1. Firing is aborted...");
+    ASSERT_NO_FATAL_FAILURE(startSlowFiring());
+    const int readingsBefore = readings;
+    ASSERT_TRUE(eventually([&] { return readings >= readingsBefore + 2; }, engineStartMs));
+    BoxRecorder boxes;
+    ASSERT_EQ(simulator.send("fault open-tc 1"), "ok: open-tc 1");
+
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, engineStartMs)) << lastTemps.value(0);
+    // A few readings after the end, for late boxes and for what the pages show.
+    const int readingsAtEnd = readings;
+    ASSERT_TRUE(eventually([&] { return readings >= readingsAtEnd + 3; }, engineStartMs));
+
+    EXPECT_EQ(firingErrors, QStringList{tcFailure});
+    EXPECT_EQ(boxes.boxes, QStringList{tcFailure + QStringLiteral(" / ")});
+    const QStringList logLines = QString::fromUtf8(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")))
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(logLines.size(), 1) << logLines.join('|').toStdString();
+    EXPECT_TRUE(logLines.at(0).contains(tcFailure)) << logLines.at(0).toStdString();
+    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(), QStringLiteral("KILN NO TC"));
+    auto* liveTable = window->executePage->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
+    ASSERT_NE(liveTable, nullptr);
+    QStringList kilnRow;
+    for (int row = 0; row < liveTable->rowCount(); ++row) {
+        if (liveTable->verticalHeaderItem(row)->text() == QStringLiteral("Kiln Temp"))
+            kilnRow << liveTable->item(row, 0)->text();
+    }
+    EXPECT_EQ(kilnRow, QStringList{QStringLiteral("NO TC")});
+}
 
 // A value typed on a settings page goes through the host to the
 // configuration file, and the page's Current field shows it only once the
