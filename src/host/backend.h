@@ -237,6 +237,7 @@ private:
     void connectFiring();
     void handTickToFiring();
     void handTickToClock();
+    void countElementSwitching();
     void connectClockTick();
     void stopWatchdog();
     void watchdogFailure(const QString& text);
