@@ -121,6 +121,17 @@ void diagnosticsData::recordFiringDiagnostics()
     setRelay3Actuations(int(std::trunc(getRelay3Actuations() + actuations.value(2))));
 }
 
+void diagnosticsData::countElementSwitching(int element, int closings, double onSeconds)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const int i = element - 1;
+    if (i < 0 || i >= relayOnTime.size())
+        return;
+    relayActuations[i] += closings;
+    relayOnTime[i] += onSeconds;
+    elementOnTime[i] += onSeconds;
+}
+
 void diagnosticsData::updateSafetyRelayActuations(int closings)
 {
     setRelay6Actuations(closings + getRelay6Actuations());

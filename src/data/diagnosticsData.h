@@ -35,6 +35,11 @@ public:
     void initFiringDiagnostics();
     void recordFiringDiagnostics();
 
+    // What element relay n (1 to 3), and with it element n, did during the
+    // firing: closings and on-time in seconds, into the accumulators. Nothing
+    // before the first firing start.
+    void countElementSwitching(int element, int closings, double onSeconds);
+
 public slots:
     DIAGNOSTICS_FIELDS(SECTION_DECLARE_SETTER)
 

@@ -25,6 +25,9 @@ constexpr int tcNumberBase = 12;
 
 // The sign bit and the five low bits, which carry only noise, are cleared.
 constexpr int codeMask = 0x7FFFFFE0;
+// Full scale once the noise bits are cleared, and anything above, which no
+// 12-bit converter gives.
+constexpr int fullScaleMasked = adc::fullScaleCode & codeMask;
 
 // The table line at a whole-valued index; failed outside the table and
 // for a line that is not a number ("undefined", or the file layer's
@@ -139,7 +142,7 @@ std::optional<int> adc::readCode()
     return isNumber ? std::optional<int>(code) : std::nullopt;
 }
 
-bool adc::readCodes(qint64* sumAsRead, qint64* sumMasked)
+bool adc::readCodes(qint64* sumAsRead, qint64* sumMasked, bool* saturated)
 {
     *sumAsRead = 0;
     *sumMasked = 0;
@@ -149,6 +152,8 @@ bool adc::readCodes(qint64* sumAsRead, qint64* sumMasked)
             return false;
         *sumAsRead += *code;
         *sumMasked += *code & codeMask;
+        if (saturated && (*code & codeMask) >= fullScaleMasked)
+            *saturated = true;
     }
     return true;
 }
@@ -162,15 +167,21 @@ int adc::getAverage()
     return static_cast<int>(sumMasked / samplesPerReading);
 }
 
+// One code at full scale fails the reading: the mean of a reading during
+// which the thermocouple opened would lie anywhere between the kiln and the
+// top of the table.
 double adc::getTemp()
 {
     qint64 sumAsRead = 0;
     qint64 sumMasked = 0;
-    if (!readCodes(&sumAsRead, &sumMasked)) {
+    bool saturated = false;
+    if (!readCodes(&sumAsRead, &sumMasked, &saturated)) {
         lastCode = failedRead;
         return ConfigConstants::failedReading;
     }
     lastCode = static_cast<double>(sumAsRead) / samplesPerReading;
+    if (saturated)
+        return ConfigConstants::failedReading;
     return lookup(tcTable, static_cast<double>(sumMasked / samplesPerReading) + tableOffset);
 }
 

@@ -25,6 +25,10 @@ class adc : public Thermocouple
 
 public:
     static constexpr int samplesPerReading = 100;
+    // The converter's highest code. An open thermocouple drives the
+    // amplifier, and so the converter, to it: a reading with a code there
+    // measures nothing and fails, though the table has a line for it.
+    static constexpr int fullScaleCode = 4095;
     // The type before the first updateTcType: none of ConfigConstants::tcType.
     static constexpr int noType = 6;
 
@@ -71,8 +75,9 @@ private:
     gpioControl* gainPinFor(int tcType) const;
     void selectGain(int tcType);
     // Reads samplesPerReading codes into their sums as read and with the
-    // noise bits cleared; false as soon as one read fails.
-    bool readCodes(qint64* sumAsRead, qint64* sumMasked);
+    // noise bits cleared, and tells whether any code stood at full scale;
+    // false as soon as one read fails.
+    bool readCodes(qint64* sumAsRead, qint64* sumMasked, bool* saturated = nullptr);
     // One code as the file gives it; nothing when it cannot be read.
     std::optional<int> readCode();
 

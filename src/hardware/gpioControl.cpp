@@ -75,8 +75,16 @@ void gpioControl::setDirection(const QString& direction)
 void gpioControl::setValue(const QString& value)
 {
     const QString path = valuePath.arg(portName(pin.toInt()));
-    if (!SysfsFile::write(path, value))
+    if (!SysfsFile::write(path, value)) {
         report(gpioFileLeadIn, path);
+        return;
+    }
+    switching.recordWrite(value == onValue);
+}
+
+SwitchingMeter::Wear gpioControl::takeSwitching()
+{
+    return switching.take();
 }
 
 QString gpioControl::getValue()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/SwitchingMeter.h"
+
 #include <QObject>
 #include <QState>
 #include <QStateMachine>
@@ -40,6 +42,10 @@ public:
     // Callable from any thread; the burst timer runs in the pin's thread.
     void setDuty(double duty, int periodSeconds);
 
+    // The closings and on-time of the value written to the pin since the
+    // last call: every write goes through setValue, the burst machine's too.
+    SwitchingMeter::Wear takeSwitching();
+
     // The sysfs port name of a pin number: 51 -> "B19", 87 -> "C23".
     static QString portName(int pin);
 
@@ -76,4 +82,5 @@ private:
     int interval = 0;
     bool mostlyOn = false;
     QTimer burstTimer;
+    SwitchingMeter switching;
 };

@@ -244,6 +244,14 @@ QJsonObject outputCtlr::getData()
     return positions;
 }
 
+std::array<SwitchingMeter::Wear, outputCtlr::elementRelays> outputCtlr::takeElementSwitching()
+{
+    std::array<SwitchingMeter::Wear, elementRelays> wear;
+    for (int element = 0; element < elementRelays; ++element)
+        wear[element] = relays[element]->takeSwitching();
+    return wear;
+}
+
 // The hold is set first, so a switching call under way either sees it
 // before its "1" or writes "0" after it. The lock is waited for only
 // briefly: with it the outputs read off when this returns; a thread that

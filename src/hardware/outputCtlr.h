@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/SwitchingMeter.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -53,6 +55,13 @@ public:
     // Relay positions read back from the value files at the time of the call.
     QJsonObject getData();
 
+    static constexpr int elementRelays = 3;
+
+    // The closings and on-time of element relays 1, 2, 3 since the last
+    // call, as they were switched: a relay left closed into the next period
+    // closed once. Callable from any thread.
+    std::array<SwitchingMeter::Wear, elementRelays> takeElementSwitching();
+
     // A pulse, or the gap left after it, no longer than this is not switched.
     static constexpr double minimumSwitchSeconds = 0.3;
 
@@ -80,8 +89,6 @@ public slots:
     void disableRelay3();
 
 private:
-    static constexpr int elementRelays = 3;
-
     void initializeTovikHardware();
     void initRelayStatesLocked(bool ssr);
     void inOwnThread(const std::function<void()>& call);

@@ -564,6 +564,7 @@ bool backend::startFiring(const QString& title, int delay, bool shouldNotifyFiri
     handTickToFiring();
 
     config->diagnostics->initFiringDiagnostics();
+    outputs->takeElementSwitching();  // this firing's switching counts from here
     logs->getFiringLogTitles();
     emit firedStatusUpdated(true);
     firingConnections.push_back(connect(firingManager->getFiringData(), &firingData::renameFiringLogRequested,
@@ -645,9 +646,21 @@ void backend::firingComplete()
     executionThread->quit();
 
     outputs->disableAll();
+    countElementSwitching();
     config->diagnostics->recordFiringDiagnostics();
     monitor->checkDiagnosticsThreshold();
     emit firingCompleted();
+}
+
+// The element relays' wear is what they really did, as the output controller
+// switched them, with every relay open again.
+void backend::countElementSwitching()
+{
+    const auto switching = outputs->takeElementSwitching();
+    for (int element = 1; element <= outputCtlr::elementRelays; ++element) {
+        const SwitchingMeter::Wear& wear = switching[std::size_t(element - 1)];
+        config->diagnostics->countElementSwitching(element, wear.closings, wear.onSeconds);
+    }
 }
 
 void backend::handTickToClock()

@@ -239,6 +239,7 @@ private:
     void connectFiring();
     void handTickToFiring();
     void handTickToClock();
+    void countElementSwitching();
     void connectClockTick();
     void stopWatchdog();
     void watchdogFailure(const QString& text);

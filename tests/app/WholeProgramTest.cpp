@@ -23,18 +23,23 @@
 #include "screens/schedules/newSchedule.h"
 #include "screens/schedules/scheduleSelector.h"
 #include "screens/schedules/schedules.h"
+#include "screens/service/diagnostics.h"
 #include "screens/settings/cost.h"
 #include "storage/fileIO.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -220,11 +225,15 @@ protected:
         acknowledge.start(10);
         window->initialize();
         ASSERT_NE(window->host, nullptr);
-        QObject::connect(window->host, &backend::kilnTempsUpdated, &here,
-                         [this](const QList<double>& temps) { lastTemps = temps; });
+        QObject::connect(window->host, &backend::kilnTempsUpdated, &here, [this](const QList<double>& temps) {
+            lastTemps = temps;
+            ++readings;
+        });
         QObject::connect(window->host, &backend::firingDataUpdate, &here,
                          [this](const QJsonObject& data) { firingData << data; });
         QObject::connect(window->host, &backend::firingCompleted, &here, [this] { ++completions; });
+        QObject::connect(window->host, &backend::diagnosticsUpdated, &here,
+                         [this](const QJsonObject& counters) { diagnostics << counters; });
         QObject::connect(window->host, &backend::firingError, &here,
                          [this](const QString& text, bool) { firingErrors << text; });
         // The engine reads only once initialised, and the window is wired to
@@ -328,9 +337,11 @@ protected:
     QObject here;  // the test's end of the host's signals
 
     QList<double> lastTemps;
+    int readings = 0;
     QList<QJsonObject> firingData;
     int completions = 0;
     QStringList firingErrors;
+    QList<QJsonObject> diagnostics;
 };
 
 TEST_F(WholeProgram, StartedAtOnceFromTheSelectorRunsToItsEnd)
@@ -517,6 +528,99 @@ INSTANTIATE_TEST_SUITE_P(From, WholeProgramStalledSave,
                          [](const ::testing::TestParamInfo<Editor>& info) {
                              return info.param == Editor::SavedSchedule ? "SavedScheduleEditor" : "NewScheduleEditor";
                          });
+
+// An open thermocouple during a firing on the default (on-chip) board,
+// whose converter then gives its full-scale code: the firing aborts with the
+// thermocouple failure of its zone, told in one box and one error-log line,
+// and neither home nor the live page shows that code as a temperature.
+TEST_F(WholeProgram, AnOpenThermocoupleAbortsWithItsOwnFaultInOneBoxAndShowsNoTemperature)
+{
+    const QString tcFailure = QStringLiteral(
+        "Kiln Thermocouple Failure. The controller could not detect thermocouple 1. Firing is aborted...");
+    ASSERT_NO_FATAL_FAILURE(startSlowFiring());
+    const int readingsBefore = readings;
+    ASSERT_TRUE(eventually([&] { return readings >= readingsBefore + 2; }, engineStartMs));
+    BoxRecorder boxes;
+    ASSERT_EQ(simulator.send("fault open-tc 1"), "ok: open-tc 1");
+
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, engineStartMs)) << lastTemps.value(0);
+    // A few readings after the end, for late boxes and for what the pages show.
+    const int readingsAtEnd = readings;
+    ASSERT_TRUE(eventually([&] { return readings >= readingsAtEnd + 3; }, engineStartMs));
+
+    EXPECT_EQ(firingErrors, QStringList{tcFailure});
+    EXPECT_EQ(boxes.boxes, QStringList{tcFailure + QStringLiteral(" / ")});
+    const QStringList logLines = QString::fromUtf8(readFile(QStringLiteral("/usr/errorLog/errorLog.txt")))
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(logLines.size(), 1) << logLines.join('|').toStdString();
+    EXPECT_TRUE(logLines.at(0).contains(tcFailure)) << logLines.at(0).toStdString();
+    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(), QStringLiteral("KILN NO TC"));
+    auto* liveTable = window->executePage->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
+    ASSERT_NE(liveTable, nullptr);
+    QStringList kilnRow;
+    for (int row = 0; row < liveTable->rowCount(); ++row) {
+        if (liveTable->verticalHeaderItem(row)->text() == QStringLiteral("Kiln Temp"))
+            kilnRow << liveTable->item(row, 0)->text();
+    }
+    EXPECT_EQ(kilnRow, QStringList{QStringLiteral("NO TC")});
+}
+
+// The wear of the element relays during a firing, ended by ABORT on the
+// live page: the closings and on-time that the simulated board measured on
+// each relay reach the diagnostics counters and the diagnostics page.
+TEST_F(WholeProgram, AFiringCountsTheElementRelaysClosingsAndOnTimeAsTheBoardSawThem)
+{
+    ASSERT_EQ(simulator.send("reset"), "ok: on-times measured from now");
+    ASSERT_NO_FATAL_FAILURE(startSlowFiring());
+    // Some control periods, in which the relays pulse.
+    ASSERT_TRUE(eventually([this] { return valueOf(firingData.last(), ConfigConstants::elapsedTimeKey) >= 30; },
+                           firingLimitMs));
+    window->showPage(stackWidget::executeIndex);
+    const int announced = diagnostics.size();
+    ModalDriver::answerNextBox(QStringLiteral("Yes"));
+    ASSERT_NO_FATAL_FAILURE(click(window->executePage, QStringLiteral("abortPushButton")));
+    ASSERT_TRUE(eventually([this] { return completions == 1; }, engineStartMs));
+    // The end writes the nine counters, the element relays' closings last.
+    ASSERT_TRUE(eventually([&] { return diagnostics.size() >= announced + 9; }, engineStartMs));
+
+    const auto relays = [this] {
+        return QJsonDocument::fromJson(readFile(QStringLiteral("/var/lib/board-simulator/state.json")))
+            .object()
+            .value(QStringLiteral("relays"))
+            .toArray();
+    };
+    const auto elementRelaysOpen = [&] {
+        const QJsonArray all = relays();
+        return all.size() == 6 && !all.at(0).toObject().value(QStringLiteral("on")).toBool()
+            && !all.at(1).toObject().value(QStringLiteral("on")).toBool()
+            && !all.at(2).toObject().value(QStringLiteral("on")).toBool();
+    };
+    ASSERT_TRUE(eventually(elementRelaysOpen, engineStartMs));
+    const QJsonArray measured = relays();
+    const QJsonObject counted = diagnostics.last();
+    for (int relay = 1; relay <= 3; ++relay) {
+        SCOPED_TRACE(testing::Message() << "relay " << relay);
+        const QJsonObject board = measured.at(relay - 1).toObject();
+        const int closings = board.value(QStringLiteral("switchOns")).toInt();
+        const double onSeconds = board.value(QStringLiteral("onSeconds")).toDouble();
+        // Both clocks read a switching a little after it: the board samples
+        // the relays every 10 ms, the controller times its write, and a
+        // loaded machine may hold up either for a fraction of a second.
+        const double tolerance = 0.25 * (closings + 1);
+        std::cout << "relay " << relay << ": board " << closings << " closings, " << onSeconds << " s on; counted "
+                  << counted.value(QStringLiteral("relay%1Actuations").arg(relay)).toInt() << ", "
+                  << counted.value(QStringLiteral("relay%1OnTime").arg(relay)).toDouble() << " s" << std::endl;
+        EXPECT_GT(closings, 0);
+        EXPECT_EQ(counted.value(QStringLiteral("relay%1Actuations").arg(relay)).toInt(), closings);
+        EXPECT_NEAR(counted.value(QStringLiteral("relay%1OnTime").arg(relay)).toDouble(), onSeconds, tolerance);
+        EXPECT_NEAR(counted.value(QStringLiteral("element%1OnTime").arg(relay)).toDouble(), onSeconds, tolerance);
+    }
+
+    auto* summary = window->diagnosticsMenu->findChild<QTextEdit*>(QStringLiteral("diagnosticsSummary"));
+    ASSERT_NE(summary, nullptr);
+    const QString relay1Line = QStringLiteral("Relay 1 Actuations: %1").arg(counted.value(QStringLiteral("relay1Actuations")).toInt());
+    EXPECT_TRUE(summary->toPlainText().contains(relay1Line)) << summary->toPlainText().toStdString();
+}
 
 // A value typed on a settings page goes through the host to the
 // configuration file, and the page's Current field shows it only once the

@@ -459,6 +459,30 @@ TEST(DiagnosticsFiring, EachFiringStartResetsTheAccumulators)
     EXPECT_EQ(d.getRelay1Actuations(), 2);
 }
 
+// What element relay n really did goes to relay n's and element n's
+// counters at the firing's end; nothing is counted before a firing starts.
+TEST(DiagnosticsFiring, ElementSwitchingReachesItsRelayAndElementCounters)
+{
+    diagnosticsData d(zeroSection());
+    d.countElementSwitching(1, 5, 10.0);
+    d.initFiringDiagnostics();
+    d.countElementSwitching(1, 196, 1096.25);
+    d.countElementSwitching(3, 2, 0.75);
+    d.countElementSwitching(3, 1, 0.5);
+    d.countElementSwitching(4, 9, 9.0);  // no such element relay
+    d.recordFiringDiagnostics();
+
+    EXPECT_EQ(d.getRelay1Actuations(), 196);
+    EXPECT_DOUBLE_EQ(d.getRelay1OnTime(), 1096.25);
+    EXPECT_DOUBLE_EQ(d.getElement1OnTime(), 1096.25);
+    EXPECT_EQ(d.getRelay2Actuations(), 0);
+    EXPECT_EQ(d.getElement2OnTime(), 0.0);
+    EXPECT_EQ(d.getRelay3Actuations(), 3);
+    EXPECT_DOUBLE_EQ(d.getRelay3OnTime(), 1.25);
+    EXPECT_DOUBLE_EQ(d.getElement3OnTime(), 1.25);
+    EXPECT_EQ(d.getRelay4Actuations(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Per-period accounting, seen through the record at the firing's end and
 // through the cumulative on-time object.

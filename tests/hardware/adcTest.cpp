@@ -175,6 +175,37 @@ TEST_F(AdcTest, ReadingsWithoutAValueInTheTableFail)
     }
 }
 
+// An open thermocouple drives the converter to full scale, where every
+// type's table still holds a line (2100 to 2900 °F): a code of that top step
+// measures nothing, while the step below is still read.
+TEST_F(AdcTest, FullScaleCodesFailWhateverTheTableHolds)
+{
+    constexpr double failed = ConfigConstants::failedReading;
+    struct Case {
+        tcType type;
+        QByteArray raw;
+        double expected;
+    };
+    const Case cases[] = {
+        {ConfigConstants::typeK, "4095\n", failed},
+        {ConfigConstants::typeK, "4064\n", failed},  // full scale once the noise bits are cleared
+        {ConfigConstants::typeK, "4063\n", 2453.2880501139},
+        {ConfigConstants::typeN, "4095\n", failed},
+        {ConfigConstants::typeN, "4063\n", 2106.3754570512},
+        {ConfigConstants::typeR, "4095\n", failed},
+        {ConfigConstants::typeR, "4063\n", 2892.097270911},
+        {ConfigConstants::typeS, "4095\n", failed},
+        {ConfigConstants::typeK, "8191\n", failed},  // no 12-bit code
+    };
+    adc converter(QStringLiteral("0"), QStringLiteral("11"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " raw " << c.raw.trimmed().toStdString());
+        converter.updateTcType(c.type);
+        setRaw(QStringLiteral("11"), c.raw);
+        EXPECT_DOUBLE_EQ(converter.getTemp(), c.expected);
+    }
+}
+
 TEST_F(AdcTest, NoTypeAppliedReadsAsFailure)
 {
     setRaw(QStringLiteral("11"), "1024\n");
@@ -368,6 +399,12 @@ TEST_F(Ad7799Test, CodesOutsideTheTypesRangeFail)
         {ConfigConstants::typeR, 8603183, true},
         {ConfigConstants::typeS, 8578678, true},
         {ConfigConstants::typeS, 8578678 + 1, false},
+        // The converter's full scale, where an open thermocouple drives it,
+        // and its bottom.
+        {ConfigConstants::typeK, 0xFFFFFF, false},
+        {ConfigConstants::typeR, 0xFFFFFF, false},
+        {ConfigConstants::typeS, 0xFFFFFF, false},
+        {ConfigConstants::typeK, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " code " << c.code);

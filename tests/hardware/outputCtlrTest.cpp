@@ -308,6 +308,44 @@ TEST_F(OutputCtlrTest, SolidStateBurstsUseWholeSecondsAndTheTruePeriodForTheDuty
     EXPECT_EQ(relay(1), QByteArray("0"));
 }
 
+// The element relays' wear is what their value files were given: a relay
+// left closed into the next period closed once, and a solid-state relay
+// closes at every "on" slot that follows an "off" one.
+TEST_F(OutputCtlrTest, ElementSwitchingCountsTheClosingsAndOnTimeWritten)
+{
+    outputCtlr& outputs = build({{ConfigConstants::periodKey, 1.0}, {ConfigConstants::zonesKey, 3}});
+    outputs.takeElementSwitching();
+    QElapsedTimer clock;
+    clock.start();
+    // Relay 1 closed for both periods, relay 2 pulsed twice, relay 3 open.
+    for (int period = 0; period < 2; ++period) {
+        fromFiringThread([&] { outputs.setOutputs({1.0, 0.5, 0.0}); });
+        runLoop(1000);
+    }
+    fromFiringThread([&] { outputs.disableAll(); });
+    const qint64 closedAtMostMs = clock.elapsed();
+
+    const auto mechanical = outputs.takeElementSwitching();
+    EXPECT_EQ(mechanical[0].closings, 1);
+    EXPECT_GE(mechanical[0].onSeconds * 1000, 2000 - earlyToleranceMs);
+    EXPECT_LE(mechanical[0].onSeconds * 1000, closedAtMostMs);
+    EXPECT_EQ(mechanical[1].closings, 2);
+    EXPECT_GE(mechanical[1].onSeconds * 1000, 1000 - 2 * earlyToleranceMs);
+    EXPECT_LE(mechanical[1].onSeconds * 1000, 1000 + 2 * lateToleranceMs);
+    EXPECT_EQ(mechanical[2].closings, 0);
+    EXPECT_EQ(mechanical[2].onSeconds, 0.0);
+    EXPECT_EQ(outputs.takeElementSwitching()[0].closings, 0) << "counted once";
+
+    build({{ConfigConstants::periodKey, 4.5}}, ssr()).takeElementSwitching();
+    gpioControl* relay1 = elementRelay(1);
+    ASSERT_NE(relay1, nullptr);
+    controller->enableSafety();
+    controller->setOutputs({2.25, 0.0, 0.0});  // every second slot on, the first off
+    for (int tick = 0; tick < 25; ++tick)
+        QMetaObject::invokeMethod(relay1, "cycleTimeout", Qt::DirectConnection);
+    EXPECT_EQ(controller->takeElementSwitching()[0].closings, 9);
+}
+
 TEST_F(OutputCtlrTest, AuxiliariesSwitchOnlyWhenConfiguredAndEnabled)
 {
     const struct {

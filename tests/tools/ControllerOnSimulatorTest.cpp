@@ -301,19 +301,15 @@ INSTANTIATE_TEST_SUITE_P(Boards, Heating, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Faults on the input side, each seen at once in the next reading.
-
-enum class Shows {
-    Failed,   // the failure value
-    Upscale,  // a reading far above the kiln, as a burnt-out thermocouple drives it
-};
+// Faults on the input side, each seen at once in the next reading as the
+// failure value: an open thermocouple drives its converter to full scale,
+// which measures nothing.
 
 struct FaultCase {
     const char* name;
     int mbConfig;
     const char* command;
     QList<int> entries;  // the entries of the kiln temperature list that show it
-    Shows shows;
     bool readErrorReported;  // checked only where true
 };
 
@@ -340,12 +336,10 @@ TEST_P(InputFaults, ShowInTheReadingsAndClearAgain)
     for (int entry = 0; entry < 3; ++entry) {
         SCOPED_TRACE(testing::Message() << "entry " << entry);
         const double reading = faulted.temps.value(entry);
-        if (!c.entries.contains(entry)) {
-            EXPECT_NEAR(reading, faulted.model(entry), accuracy.reading);
-        } else if (c.shows == Shows::Failed) {
+        if (c.entries.contains(entry)) {
             EXPECT_EQ(reading, failed);
         } else {
-            EXPECT_GE(reading, faulted.model(entry) + 1000.0);
+            EXPECT_NEAR(reading, faulted.model(entry), accuracy.reading);
         }
     }
     if (c.entries.size() == 3) {
@@ -361,13 +355,13 @@ TEST_P(InputFaults, ShowInTheReadingsAndClearAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InputFaults, ::testing::Values(
-    FaultCase{"OpenThermocoupleOnChip", 0, "fault open-tc 3", {1}, Shows::Upscale, false},
-    FaultCase{"OpenThermocoupleAd7799", 3, "fault open-tc 3", {1}, Shows::Failed, false},
-    FaultCase{"UnreadableThermocoupleOnChip", 1, "fault unreadable tc 2", {2}, Shows::Failed, true},
-    FaultCase{"UnreadableThermocoupleAd7799", 4, "fault unreadable tc 2", {2}, Shows::Failed, false},
-    FaultCase{"AmbientFailureOnChip", 0, "fault ambient-fail", {0, 1, 2}, Shows::Failed, false},
-    FaultCase{"AmbientFailureAd7799", 2, "fault ambient-fail", {0, 1, 2}, Shows::Failed, false},
-    FaultCase{"UnreadableAmbientAd7799", 3, "fault unreadable ambient", {0, 1, 2}, Shows::Failed, true}),
+    FaultCase{"OpenThermocoupleOnChip", 0, "fault open-tc 3", {1}, false},
+    FaultCase{"OpenThermocoupleAd7799", 3, "fault open-tc 3", {1}, false},
+    FaultCase{"UnreadableThermocoupleOnChip", 1, "fault unreadable tc 2", {2}, true},
+    FaultCase{"UnreadableThermocoupleAd7799", 4, "fault unreadable tc 2", {2}, false},
+    FaultCase{"AmbientFailureOnChip", 0, "fault ambient-fail", {0, 1, 2}, false},
+    FaultCase{"AmbientFailureAd7799", 2, "fault ambient-fail", {0, 1, 2}, false},
+    FaultCase{"UnreadableAmbientAd7799", 3, "fault unreadable ambient", {0, 1, 2}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
