@@ -5,8 +5,9 @@
 
 namespace {
 
-// Counters are kept in minutes; lives are set in hours.
-constexpr double minutesPerHour = 60;
+// Times are counted in seconds, as the diagnostics page shows them; lives
+// are set in hours.
+constexpr double secondsPerHour = 3600;
 // A relay's actuation count is compared with its life per 60 actuations.
 constexpr int actuationsPerLifeUnit = 60;
 constexpr int onTimeLifeType = 0;
@@ -165,10 +166,10 @@ QString diagnosticsMonitor::timedWarning(const TimedComponent& component, const 
     if (life == 0)
         return QString();
     // Only the counter the life type names is read.
-    const double minutes = (settings->*component.lifeType)() == onTimeLifeType
+    const double seconds = (settings->*component.lifeType)() == onTimeLifeType
                                ? (diagnostics->*component.onTime)()
                                : (diagnostics->*component.timeOverTemp)();
-    return numberedWarning(messageTemplate, number, passedShare(minutes / minutesPerHour, life));
+    return numberedWarning(messageTemplate, number, passedShare(seconds / secondsPerHour, life));
 }
 
 QString diagnosticsMonitor::auxWarning(const SwitchedComponent& component, const QString& number)
@@ -186,6 +187,6 @@ QString diagnosticsMonitor::relayShare(const SwitchedComponent& component)
     // Life type 0 counts actuations, in whole units of 60.
     const double measure = (settings->*component.lifeType)() == onTimeLifeType
                                ? (diagnostics->*component.actuations)() / actuationsPerLifeUnit
-                               : (diagnostics->*component.onTime)() / minutesPerHour;
+                               : (diagnostics->*component.onTime)() / secondsPerHour;
     return passedShare(measure, life);
 }

@@ -68,25 +68,25 @@ TEST_P(ComponentTest, WarnsPastEightyAndNinetyFivePercentOfItsLife)
     EXPECT_EQ((monitor.get()->*c.check)(), c.expected);
 }
 
-// Thermocouple and element counters are in minutes, lives in hours; a relay
+// Thermocouple, element and relay times are in seconds, lives in hours; a relay
 // of life type 0 compares its actuations divided by 60, in whole numbers.
 INSTANTIATE_TEST_SUITE_P(
     Components, ComponentTest,
     ::testing::Values(
-        ComponentCase{"Tc1Past95", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 5820}}, {},
+        ComponentCase{"Tc1Past95", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 349200}}, {},
                       &diagnosticsMonitor::checkTc1Threshold, QStringLiteral("Thermocouple 1 has exceeded 95% of its usable life.")},
-        ComponentCase{"Tc1Past80", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 5000}}, {},
+        ComponentCase{"Tc1Past80", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 300000}}, {},
                       &diagnosticsMonitor::checkTc1Threshold, QStringLiteral("Thermocouple 1 has exceeded 80% of its usable life.")},
-        ComponentCase{"Tc1AtExactly80IsQuiet", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 4800}}, {},
+        ComponentCase{"Tc1AtExactly80IsQuiet", {{tc1LifeKey, 100}, {tc1LifeTypeKey, 0}}, {{tc1OnTimeKey, 288000}}, {},
                       &diagnosticsMonitor::checkTc1Threshold, QString()},
         ComponentCase{"Tc3TypeOneCountsTimeOverTemp", {{tc3LifeKey, 100}, {tc3LifeTypeKey, 1}},
-                      {{tc3OnTimeKey, 0}, {tc3TimeOverTempKey, 5820}}, {},
+                      {{tc3OnTimeKey, 0}, {tc3TimeOverTempKey, 349200}}, {},
                       &diagnosticsMonitor::checkTc3Threshold, QStringLiteral("Thermocouple 3 has exceeded 95% of its usable life.")},
         ComponentCase{"Element2TypeOneCountsTimeOverTemp", {{element2LifeKey, 100}, {element2LifeTypeKey, 1}},
-                      {{element2OnTimeKey, 0}, {element2TimeOverTempKey, 5820}}, {},
+                      {{element2OnTimeKey, 0}, {element2TimeOverTempKey, 349200}}, {},
                       &diagnosticsMonitor::checkElement2Threshold, QStringLiteral("Element 2 has exceeded 95% of its usable life.")},
         ComponentCase{"Element2TypeOneIgnoresOnTime", {{element2LifeKey, 100}, {element2LifeTypeKey, 1}},
-                      {{element2OnTimeKey, 5820}, {element2TimeOverTempKey, 0}}, {},
+                      {{element2OnTimeKey, 349200}, {element2TimeOverTempKey, 0}}, {},
                       &diagnosticsMonitor::checkElement2Threshold, QString()},
         ComponentCase{"Element1LifeZeroNeverWarns", {{element1LifeKey, 0}}, {{element1OnTimeKey, 1e9}}, {},
                       &diagnosticsMonitor::checkElement1Threshold, QString()},
@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {{relay1ActuationsKey, 2850060}}, {},
                       &diagnosticsMonitor::checkRelay1Threshold, QStringLiteral("Relay 1 has exceeded 95% of its usable life.")},
         ComponentCase{"Relay2TypeOneCountsOnTime", {{relay2LifeKey, 100}, {relay2LifeTypeKey, 1}},
-                      {{relay2ActuationsKey, 0}, {relay2OnTimeKey, 5820}}, {},
+                      {{relay2ActuationsKey, 0}, {relay2OnTimeKey, 349200}}, {},
                       &diagnosticsMonitor::checkRelay2Threshold, QStringLiteral("Relay 2 has exceeded 95% of its usable life.")},
         ComponentCase{"SafetyRelayPast95", {{relay6LifeKey, 1000}, {relay6LifeTypeKey, 0}}, {{relay6ActuationsKey, 57060}}, {},
                       &diagnosticsMonitor::checkSafetyThreshold, QStringLiteral("Safety Relay has exceeded 95% of its usable life.")},
-        ComponentCase{"Aux1Past80", {{relay4LifeKey, 100}, {relay4LifeTypeKey, 1}}, {{relay4OnTimeKey, 5000}}, {},
+        ComponentCase{"Aux1Past80", {{relay4LifeKey, 100}, {relay4LifeTypeKey, 1}}, {{relay4OnTimeKey, 300000}}, {},
                       &diagnosticsMonitor::checkAux1Threshold, QStringLiteral("Aux Relay 1 has exceeded 80% of its usable life.")},
         ComponentCase{"Aux2Past95", {{relay5LifeKey, 10}, {relay5LifeTypeKey, 0}}, {{relay5ActuationsKey, 6000}}, {},
                       &diagnosticsMonitor::checkAux2Threshold, QStringLiteral("Aux Relay 2 has exceeded 95% of its usable life.")},
