@@ -19,14 +19,16 @@ if(EXISTS /dev/shm)
   set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
 endif()
 
-# controller_add_test(<name> [GUI] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# controller_add_test(<name> [GUI] [MOC] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform. GUI links the widget test support, whose main creates a
-# QApplication. The target all_tests builds every test; tests labelled
-# "threaded" also run under ThreadSanitizer, and the target threaded_tests
-# builds just those.
+# QApplication. MOC runs moc on the test's sources, for a test that declares
+# a QObject of its own (Q_OBJECT); the other tests skip moc's scan and the
+# empty file it leaves to compile, a build step each. The target all_tests
+# builds every test; tests labelled "threaded" also run under
+# ThreadSanitizer, and the target threaded_tests builds just those.
 function(controller_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;MOC" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
   if(ARG_GUI)
     set(support controller_gui_test_support)
@@ -35,6 +37,9 @@ function(controller_add_test name)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:fast_unwind_on_malloc=0")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT ARG_MOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${support} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
