@@ -1,10 +1,14 @@
 // Runs one short firing from start to end the way the program does, with
 // the engine host on its backend thread driving the board simulator program
 // under a scratch system root, and prints the engine's figures: the timing
-// of the firing's 1 s tick, how closely the simulated kiln follows the
-// interim setpoint, and the peak memory and CPU time of this process, which
-// holds the whole engine. Arguments go to the simulator after its defaults
-// here, so they override them (for example --power 1200).
+// of the firing's 1 s tick, how long after its tick each reading reaches
+// the firing's thread, how closely the simulated kiln follows the interim
+// setpoint, and the peak memory and CPU time of this process, which holds
+// the whole engine, with the CPU time of each of its threads. The board is
+// an AD7799 board with relay feedback, or with --on-chip as the first
+// argument an on-chip converter board. The other arguments go to the
+// simulator after its defaults here, so they override them (for example
+// --power 1200).
 
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
@@ -32,6 +36,7 @@
 #include <map>
 #include <mutex>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,8 +48,15 @@ const QString scheduleTitle = QStringLiteral("Figures");
 constexpr double holdSetpointF = 200;
 const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
 const QString simulatorStatePath = QStringLiteral("/var/lib/board-simulator/state.json");
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+// A main board as the simulator's index and the configuration's text.
+struct Board
+{
+    int mbConfig;
+    QString text;
+};
+const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
+const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
+const QString onChipOption = QStringLiteral("--on-chip");
 constexpr int zones = 3;
 constexpr int processStartMs = 5000;
 constexpr int replyMs = 3000;
@@ -150,8 +162,9 @@ double percentile(const std::vector<double>& sorted, double share)
     return sorted.at(std::max<std::size_t>(rank, 1) - 1);
 }
 
-// Times of the firing manager's ticks, taken on the firing's own thread.
-class TickLog
+// Times of events on the firing's own thread: its ticks, the readings'
+// arrivals.
+class TimeLog
 {
 public:
     void record()
@@ -200,6 +213,9 @@ struct Sample {
 class FiguresRun
 {
 public:
+    explicit FiguresRun(const Board& board)
+        : board(board)
+    { }
     int run(const QStringList& simulatorArguments);
 
 private:
@@ -211,7 +227,9 @@ private:
     void stopAll();
 
     void printTicks();
+    void printReadingDelay();
     void printTracking();
+    void printThreads();
     void printProcess(double firingCpu, double firingWall);
 
     template <typename Call>
@@ -220,12 +238,14 @@ private:
         QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
     }
 
+    const Board board;
     QTemporaryDir root;
     QProcess simulator;
     QThread backendThread;
     backend* host = nullptr;
     QObject here;
-    TickLog ticks;
+    TimeLog ticks;
+    TimeLog arrivals;
     std::vector<Sample> samples;
     QStringList firingErrors;
     bool initialized = false;
@@ -244,7 +264,7 @@ int FiguresRun::run(const QStringList& simulatorArguments)
     if (!startSimulator(simulatorArguments))
         return fail(QStringLiteral("the board simulator did not start"));
     print(QStringLiteral("kiln: board-simulator --mb-config %1 %2")
-              .arg(ad7799BoardWithFeedback)
+              .arg(board.mbConfig)
               .arg((kilnOptions + simulatorArguments).join(QLatin1Char(' '))));
     print(QStringLiteral("schedule: %1 zones; ramp 2400 F/h to 200 F, hold 2 min; cool 600 F/h to 170 F")
               .arg(zones));
@@ -263,9 +283,14 @@ int FiguresRun::run(const QStringList& simulatorArguments)
         // Direct: the time is taken on the firing's thread as the tick
         // begins, before any queue can delay it. The first tick comes a
         // second after the thread starts, so none is missed.
-        if (firingMgr* manager = host->getFiringManager())
+        // A reading reaches the firing through a queued slot on its
+        // thread; this one, connected after the firing manager's, runs
+        // right after it.
+        if (firingMgr* manager = host->getFiringManager()) {
             QObject::connect(manager, &firingMgr::firingOnePPSGenerated, manager, [this] { ticks.record(); },
                              Qt::DirectConnection);
+            QObject::connect(host, &backend::kilnTempsUpdated, manager, [this] { arrivals.record(); });
+        }
     });
     if (!started) {
         stopAll();
@@ -282,14 +307,16 @@ int FiguresRun::run(const QStringList& simulatorArguments)
         print(QStringLiteral("firing error: ") + text);
 
     printTicks();
+    printReadingDelay();
     printTracking();
     printProcess(firingCpu, firingWall);
+    printThreads();
     stopAll();
     return firingErrors.isEmpty() ? 0 : 1;
 }
 
-// The configuration of the tests' kiln: three zones on the AD7799 board
-// with relay feedback; every other setting the shipped default (4 s
+// The configuration of the tests' kiln: three zones on the chosen board;
+// every other setting the shipped default (4 s
 // control period, the default PID constants).
 bool FiguresRun::prepareRoot()
 {
@@ -300,7 +327,7 @@ bool FiguresRun::prepareRoot()
     settings.insert(tempFormatKey, 0);
     file.insert(settingsKey, settings);
     QJsonObject configuration = file.value(configurationKey).toObject();
-    configuration.insert(mbConfigKey, ad7799BoardText);
+    configuration.insert(mbConfigKey, board.text);
     file.insert(configurationKey, configuration);
     return writeFile(root.path() + configPath, QJsonDocument(file).toJson())
         && writeFile(root.path() + QStringLiteral("/usr/html/jsChart.html"),
@@ -312,7 +339,7 @@ bool FiguresRun::startSimulator(const QStringList& simulatorArguments)
 {
     simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
                     QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--mb-config"),
-                                QString::number(ad7799BoardWithFeedback)}
+                                QString::number(board.mbConfig)}
                         + kilnOptions + simulatorArguments);
     if (!simulator.waitForStarted(processStartMs))
         return false;
@@ -395,6 +422,30 @@ void FiguresRun::printTicks()
               .arg(driftMs / spanMs * 3600.0 * 1000.0, 0, 'f', 0));
 }
 
+// Each reading that reached the firing's thread against the tick before it,
+// which asked for it.
+void FiguresRun::printReadingDelay()
+{
+    const std::vector<Clock::time_point> tickTimes = ticks.taken();
+    std::vector<double> delays;
+    for (const Clock::time_point arrival : arrivals.taken()) {
+        const auto after = std::upper_bound(tickTimes.begin(), tickTimes.end(), arrival);
+        if (after != tickTimes.begin())
+            delays.push_back(std::chrono::duration<double, std::milli>(arrival - *(after - 1)).count());
+    }
+    if (delays.empty()) {
+        print(QStringLiteral("reading: none reached the firing"));
+        return;
+    }
+    std::sort(delays.begin(), delays.end());
+    print(QStringLiteral("reading: %1 readings; at the firing's thread after their tick: p50 %2 ms, p99 %3 ms, "
+                         "max %4 ms")
+              .arg(delays.size())
+              .arg(percentile(delays, 0.50), 0, 'f', 3)
+              .arg(percentile(delays, 0.99), 0, 'f', 3)
+              .arg(delays.back(), 0, 'f', 3));
+}
+
 // Each published firing data object against the readings it carries (what
 // the PID sees, taken up to a second before) and against the simulator's
 // model of the load at the moment it arrived; every zone counts.
@@ -455,6 +506,31 @@ void FiguresRun::printProcess(double firingCpu, double firingWall)
               .arg(cpuSeconds(), 0, 'f', 3));
 }
 
+// The CPU time of each thread alive at the end of the firing, by the name
+// the thread goes by; the firing's own thread has ended by then.
+void FiguresRun::printThreads()
+{
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    std::vector<std::pair<double, QString>> threads;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = QStringLiteral("/proc/self/task/") + task;
+        const QByteArray name = resourceText(folder + QStringLiteral("/comm")).trimmed();
+        const QByteArray stat = resourceText(folder + QStringLiteral("/stat"));
+        // The fields after the name in parentheses: utime and stime are the
+        // 12th and 13th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        const double seconds = (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(ticksPerSecond);
+        threads.emplace_back(seconds, QString::fromLocal8Bit(name));
+    }
+    std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList parts;
+    for (const auto& [seconds, name] : threads)
+        parts << QStringLiteral("%1 %2 s").arg(name).arg(seconds, 0, 'f', 2);
+    print(QStringLiteral("threads, CPU in all: ") + parts.join(QStringLiteral(", ")));
+}
+
 void FiguresRun::stopAll()
 {
     if (host) {
@@ -475,6 +551,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietDebug);
-    FiguresRun run;
-    return run.run(QCoreApplication::arguments().mid(1));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool onChip = !arguments.isEmpty() && arguments.first() == onChipOption;
+    if (onChip)
+        arguments.removeFirst();
+    FiguresRun run(onChip ? onChipBoard : ad7799BoardWithFeedback);
+    return run.run(arguments);
 }
