@@ -5,10 +5,12 @@
 // the firing's thread, how closely the simulated kiln follows the interim
 // setpoint, and the peak memory and CPU time of this process, which holds
 // the whole engine, with the CPU time of each of its threads. The board is
-// an AD7799 board with relay feedback, or with --on-chip as the first
-// argument an on-chip converter board. The other arguments go to the
-// simulator after its defaults here, so they override them (for example
-// --power 1200).
+// an AD7799 board with relay feedback, or with --on-chip an on-chip
+// converter board. With --cloud the cloud stand-in (tools/cloud-peer) runs
+// on 127.0.0.1 and the engine's cloud link goes online, posting its data
+// every second as on a connected kiln. These options come first; the other
+// arguments go to the simulator after its defaults here, so they override
+// them (for example --power 1200).
 
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
@@ -57,6 +59,9 @@ struct Board
 const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
 const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
 const QString onChipOption = QStringLiteral("--on-chip");
+const QString cloudOption = QStringLiteral("--cloud");
+const QString installationPath = QStringLiteral("/usr/configs/installation.json");
+const QString caBundlePath = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 constexpr int zones = 3;
 constexpr int processStartMs = 5000;
 constexpr int replyMs = 3000;
@@ -210,11 +215,102 @@ struct Sample {
     bool modelRead = false;
 };
 
+// The cloud stand-in with a certificate made for this run, trusted by the
+// scratch root's CA bundle, and the root's installation file pointed at it.
+class CloudStandIn
+{
+public:
+    bool start(const QString& rootPath);
+    void stop();
+
+private:
+    bool makeCertificates();
+    bool openssl(const QStringList& arguments);
+
+    QTemporaryDir folder;
+    QProcess peer;
+};
+
+bool CloudStandIn::start(const QString& rootPath)
+{
+    if (!folder.isValid() || !makeCertificates())
+        return false;
+    if (!writeFile(rootPath + caBundlePath, resourceText(folder.filePath(QStringLiteral("ca.pem")))))
+        return false;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("node"),
+               {QStringLiteral(CLOUD_PEER_SCRIPT), QStringLiteral("--cert"), folder.filePath(QStringLiteral("server.pem")),
+                QStringLiteral("--key"), folder.filePath(QStringLiteral("server.key")), QStringLiteral("--record"),
+                folder.filePath(QStringLiteral("record.jsonl")), QStringLiteral("--api-key"),
+                QStringLiteral("figures-key"), QStringLiteral("--token"), QStringLiteral("figures-token"),
+                QStringLiteral("--port"), QStringLiteral("0")});
+    if (!peer.waitForStarted(processStartMs))
+        return false;
+    const QDeadlineTimer deadline(processStartMs);
+    while (!peer.canReadLine() && !deadline.hasExpired())
+        peer.waitForReadyRead(int(deadline.remainingTime()));
+    const QByteArray line = peer.readLine().trimmed();
+    if (!line.startsWith("LISTENING "))
+        return false;
+    const QString port = QString::fromLatin1(line.mid(int(qstrlen("LISTENING "))));
+    const QJsonObject installation{
+        {QStringLiteral("cloudRestBaseUrl"), QStringLiteral("https://localhost:%1/api").arg(port)},
+        {QStringLiteral("cloudSocketUrl"), QStringLiteral("wss://localhost:%1").arg(port)},
+        {QStringLiteral("cloudApiKey"), QStringLiteral("figures-key")},
+    };
+    return writeFile(rootPath + installationPath, QJsonDocument(installation).toJson())
+        && QFile::setPermissions(rootPath + installationPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool CloudStandIn::makeCertificates()
+{
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                 QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("1"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=Figures CA"), QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                 QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+        && openssl(QStringList{QStringLiteral("req")} + ec
+                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                 QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")})
+        && writeFile(folder.filePath(QStringLiteral("server.ext")),
+                     "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                     "extendedKeyUsage=serverAuth\n")
+        && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"),
+                    QStringLiteral("server.ext")});
+}
+
+bool CloudStandIn::openssl(const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(replyMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+// The stand-in leaves when its standard input closes.
+void CloudStandIn::stop()
+{
+    if (peer.state() == QProcess::NotRunning)
+        return;
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(replyMs))
+        peer.kill();
+    peer.waitForFinished(replyMs);
+}
+
 class FiguresRun
 {
 public:
-    explicit FiguresRun(const Board& board)
+    FiguresRun(const Board& board, bool cloud)
         : board(board)
+        , cloud(cloud)
     { }
     int run(const QStringList& simulatorArguments);
 
@@ -239,6 +335,8 @@ private:
     }
 
     const Board board;
+    const bool cloud;
+    CloudStandIn cloudStandIn;
     QTemporaryDir root;
     QProcess simulator;
     QThread backendThread;
@@ -261,6 +359,8 @@ int FiguresRun::run(const QStringList& simulatorArguments)
     qputenv("PATH", QByteArrayLiteral(CONTROLLER_STAND_INS_DIR) + ':' + qgetenv("PATH"));
     if (!prepareRoot())
         return fail(QStringLiteral("cannot write the scratch system root ") + root.path());
+    if (cloud && !cloudStandIn.start(root.path()))
+        return fail(QStringLiteral("the cloud stand-in did not start"));
     if (!startSimulator(simulatorArguments))
         return fail(QStringLiteral("the board simulator did not start"));
     print(QStringLiteral("kiln: board-simulator --mb-config %1 %2")
@@ -543,6 +643,7 @@ void FiguresRun::stopAll()
         simulator.kill();
         simulator.waitForFinished(replyMs);
     }
+    cloudStandIn.stop();
 }
 
 }  // namespace
@@ -552,9 +653,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietDebug);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool onChip = !arguments.isEmpty() && arguments.first() == onChipOption;
-    if (onChip)
+    bool onChip = false;
+    bool cloud = false;
+    while (!arguments.isEmpty() && (arguments.first() == onChipOption || arguments.first() == cloudOption)) {
+        (arguments.first() == onChipOption ? onChip : cloud) = true;
         arguments.removeFirst();
-    FiguresRun run(onChip ? onChipBoard : ad7799BoardWithFeedback);
+    }
+    FiguresRun run(onChip ? onChipBoard : ad7799BoardWithFeedback, cloud);
     return run.run(arguments);
 }
