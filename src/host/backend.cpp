@@ -369,10 +369,10 @@ void backend::initializeOutputCtlr()
 // "Network Thread" of its own, so that no network wait holds up the
 // readings, below the engine's threads, as are the threads it starts (Qt's
 // HTTP thread, the channel's socket.io thread); the remote command service
-// and its channel here, where the channel's reconnection timer runs. Both clients work from the host's own
-// configuration and log managers. With the link off in the installation
-// file nothing leaves the board, and the address and link quality still
-// reach the pages.
+// and its channel here, where the channel's reconnection timer runs. Both
+// clients work from the host's own configuration and log managers. With the
+// link off in the installation file nothing leaves the board, and the
+// address and link quality still reach the pages.
 void backend::initializeNetworkLink()
 {
     networkThread = new QThread(this);
