@@ -60,6 +60,8 @@ const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
 const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
 const QString onChipOption = QStringLiteral("--on-chip");
 const QString cloudOption = QStringLiteral("--cloud");
+// openssl and node start slowly with every core busy.
+constexpr int cloudStartMs = 30000;
 const QString installationPath = QStringLiteral("/usr/configs/installation.json");
 const QString caBundlePath = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 constexpr int zones = 3;
@@ -244,9 +246,9 @@ bool CloudStandIn::start(const QString& rootPath)
                 folder.filePath(QStringLiteral("record.jsonl")), QStringLiteral("--api-key"),
                 QStringLiteral("figures-key"), QStringLiteral("--token"), QStringLiteral("figures-token"),
                 QStringLiteral("--port"), QStringLiteral("0")});
-    if (!peer.waitForStarted(processStartMs))
+    if (!peer.waitForStarted(cloudStartMs))
         return false;
-    const QDeadlineTimer deadline(processStartMs);
+    const QDeadlineTimer deadline(cloudStartMs);
     while (!peer.canReadLine() && !deadline.hasExpired())
         peer.waitForReadyRead(int(deadline.remainingTime()));
     const QByteArray line = peer.readLine().trimmed();
@@ -290,7 +292,7 @@ bool CloudStandIn::openssl(const QStringList& arguments)
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(replyMs) && process.exitStatus() == QProcess::NormalExit
+    return process.waitForFinished(cloudStartMs) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
 }
 
