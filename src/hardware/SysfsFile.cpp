@@ -4,6 +4,75 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Longer than any code a converter gives; a first line that does not end
+// within it holds no number.
+constexpr int valueBytes = 64;
+
+// The whole decimal number between begin and end, which are trimmed.
+std::optional<int> wholeNumber(const char* begin, const char* end)
+{
+    if (begin == end || std::isspace(static_cast<unsigned char>(*begin)))
+        return std::nullopt;
+    char* parsedTo = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &parsedTo, 10);
+    if (parsedTo != end || errno == ERANGE || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+// The number on the first line of what was read, cut at a NUL and
+// trimmed. The text has room for a NUL after its length.
+std::optional<int> firstLineNumber(char* text, int length)
+{
+    char* end = std::find_if(text, text + length, [](char c) { return c == '\n' || c == '\0'; });
+    while (text < end && std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    while (end > text && std::isspace(static_cast<unsigned char>(end[-1])))
+        --end;
+    *end = '\0';
+    return wholeNumber(text, end);
+}
+
+}  // namespace
+
+SysfsFile::SysfsFile(const QString& path)
+    : localPath(QFile::encodeName(SystemRoot::map(path)))
+{ }
+
+std::optional<int> SysfsFile::readInt(bool* opened) const
+{
+    int fd = -1;
+    do
+        fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (opened)
+        *opened = fd >= 0;
+    if (fd < 0)
+        return std::nullopt;
+    char text[valueBytes + 1];
+    ssize_t length = -1;
+    do
+        length = ::read(fd, text, valueBytes);
+    while (length < 0 && errno == EINTR);
+    ::close(fd);
+    if (length <= 0 || (length == valueBytes && !std::memchr(text, '\n', valueBytes)))
+        return std::nullopt;
+    return firstLineNumber(text, int(length));
+}
+
 bool SysfsFile::write(const QString& path, const QString& text)
 {
     QFile file(SystemRoot::map(path));

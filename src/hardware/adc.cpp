@@ -5,8 +5,6 @@
 #include "hardware/gpioControl.h"
 #include "storage/fileIO.h"
 
-#include <QChar>
-
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -46,6 +44,7 @@ double lookup(const QStringList& table, double index)
 adc::adc(const QString& device, const QString& channel, QObject* parent)
     : Thermocouple(parent)
     , rawPath(rawPathPattern.arg(device, channel))
+    , rawFile(rawPath)
     , tcNumber(std::abs(channel.toInt() - tcNumberBase))
 {
     initGainNetwork();
@@ -132,14 +131,10 @@ int adc::getRaw()
 std::optional<int> adc::readCode()
 {
     bool opened = false;
-    const QString line = SysfsFile::readLine(rawPath, &opened);
-    if (!opened) {
+    const std::optional<int> code = rawFile.readInt(&opened);
+    if (!opened)
         reportOpenFailure(rawPath);
-        return std::nullopt;
-    }
-    bool isNumber = false;
-    const int code = line.left(line.indexOf(QChar(0))).trimmed().toInt(&isNumber);
-    return isNumber ? std::optional<int>(code) : std::nullopt;
+    return code;
 }
 
 bool adc::readCodes(qint64* sumAsRead, qint64* sumMasked, bool* saturated)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
+#include "hardware/SysfsFile.h"
 #include "hardware/Thermocouple.h"
 
 #include <QString>
@@ -82,6 +83,7 @@ private:
     std::optional<int> readCode();
 
     QString rawPath;
+    SysfsFile rawFile;
     QStringList ambientTable;
     double ambientOffset = 0.0;
     int type = noType;

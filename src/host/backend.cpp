@@ -17,6 +17,7 @@
 #include "network/SocketIOClient.h"
 #include "network/TovikClient.h"
 #include "storage/FileWriter.h"
+#include "storage/ThreadPriority.h"
 #include "storage/diskMgr.h"
 #include "storage/fileIO.h"
 
@@ -164,11 +165,13 @@ void backend::initializeBackend()
 // Every file write and "sync" runs on this thread, never on one that reads
 // the inputs, switches the relays or watches the firing, nor on the GUI
 // thread: an SD card that stalls then holds up only the writes, which wait
-// in order in its queue. The pages' writes reach it through FileWriter.
+// in order in its queue. The pages' writes reach it through FileWriter. It
+// runs below the engine's threads, which its work must not delay.
 void backend::initializeFileWriting()
 {
     logsThread = new QThread(this);
     logsThread->setObjectName(QStringLiteral("Logs Thread"));
+    ThreadPriority::startInBackground(logsThread);
     logsThread->start(QThread::InheritPriority);
     FileWriter::serveOn(logsThread);
 }
@@ -365,11 +368,12 @@ void backend::initializeOutputCtlr()
 
 // The cloud link: the connectivity manager with its REST client on a
 // "Network Thread" of its own, so that no network wait holds up the
-// readings; the remote command service and its channel here, where the
-// channel's reconnection timer runs. Both clients work from the host's own
-// configuration and log managers. With the link off in the installation
-// file nothing leaves the board, and the address and link quality still
-// reach the pages.
+// readings, below the engine's threads, as are the threads it starts (Qt's
+// HTTP thread, the channel's socket.io thread); the remote command service
+// and its channel here, where the channel's reconnection timer runs. Both
+// clients work from the host's own configuration and log managers. With the
+// link off in the installation file nothing leaves the board, and the
+// address and link quality still reach the pages.
 void backend::initializeNetworkLink()
 {
     networkThread = new QThread(this);
@@ -390,6 +394,7 @@ void backend::initializeNetworkLink()
     connect(networkThread, &QThread::started, network, &networkManager::startClient);
     connect(networkThread, &QThread::finished, network, &QObject::deleteLater);
     network->moveToThread(networkThread);
+    ThreadPriority::startInBackground(networkThread);
     networkThread->start(QThread::NormalPriority);
     qDebug() << "Network Thread: " << networkThread;
 }

@@ -6,6 +6,7 @@
 #include "network/sio/sio_client.h"
 #include "network/sio/sio_packet.h"
 #include "storage/InstallationSettings.h"
+#include "storage/ThreadPriority.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -70,7 +71,14 @@ SocketIOClient::SocketIOClient(KilnService* service, QObject* parent)
     client->set_ca_bundle(utf8(CloudTls::caBundlePath()));
     client->set_reconnect_delay(firstReconnectDelayMs);
     client->set_reconnect_delay_max(greatestReconnectDelayMs);
-    client->set_socket_open_listener([this](const std::string& nsp) { onConnected(nsp); });
+    // The library's I/O thread inherits the priority of whichever thread
+    // connects (the Network Thread, or this one for a reconnection); each
+    // opened channel puts it below the engine's threads before any command.
+    const int backgroundNice = ThreadPriority::backgroundNice();
+    client->set_socket_open_listener([this, backgroundNice](const std::string& nsp) {
+        ThreadPriority::setCurrentNice(backgroundNice, QStringLiteral("socket.io I/O thread"));
+        onConnected(nsp);
+    });
     client->set_close_listener([this](sio::client::close_reason) { onConnectionClosed(); });
     client->set_reconnecting_listener([this] { onReconnecting(); });
     client->set_fail_listener([this] { onConnectionFailed(); });

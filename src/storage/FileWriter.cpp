@@ -1,5 +1,7 @@
 #include "storage/FileWriter.h"
 
+#include "storage/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
@@ -68,6 +70,7 @@ QThread* startOwnThread()
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("File Writer Thread"));
     thread->moveToThread(thread);
+    ThreadPriority::startInBackground(thread);
     thread->start();
     qAddPostRoutine(stopOwnThread);
     return thread;

@@ -9,6 +9,7 @@
 #include "HostSettled.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
+#include "ThreadCall.h"
 
 #include "BoardTree.h"
 #include "host/backend.h"
@@ -16,6 +17,7 @@
 #include "engine/firingMgr.h"
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
+#include "storage/ThreadPriority.h"
 #include "storage/fileIO.h"
 
 #include <QDeadlineTimer>
@@ -647,6 +649,50 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
     EXPECT_EQ(rowSeconds.value(0), 0);
     EXPECT_EQ(rowSeconds.value(1), 60);
     EXPECT_GT(rowSeconds.value(2), 60);
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+// The nice value of the thread as it runs, read on it.
+int niceOn(QThread* thread)
+{
+    auto* probe = new QObject;
+    probe->moveToThread(thread);
+    int nice = 0;
+    runOnThreadOf(probe, [&nice] { nice = ThreadPriority::currentNice(); });
+    probe->deleteLater();
+    return nice;
+}
+
+// Linux gives a new thread its creator's nice value whatever QThread
+// priority it is started with; the host sets the file and network threads
+// lower itself.
+TEST_F(BackendOnSimulator, ThreadsThatWaitOnADiskOrTheNetworkRunBelowTheEngine)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QList<QThread*> threads;
+    onHost([&] { threads = host->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly); });
+    const auto named = [&threads](const char* name) -> QThread* {
+        for (QThread* thread : threads) {
+            if (thread->objectName() == QLatin1String(name))
+                return thread;
+        }
+        return nullptr;
+    };
+    const int engine = niceOn(&backendThread);
+    for (const char* name : {"Relay Thread", "Watchdog Thread", "Timing Thread"}) {
+        QThread* thread = named(name);
+        ASSERT_NE(thread, nullptr) << name;
+        EXPECT_EQ(niceOn(thread), engine) << name;
+    }
+    const int background = std::min(engine + ThreadPriority::backgroundSteps, ThreadPriority::lowestNice);
+    ASSERT_GT(background, engine) << "run the test below the lowest priority";
+    for (const char* name : {"Logs Thread", "Network Thread"}) {
+        QThread* thread = named(name);
+        ASSERT_NE(thread, nullptr) << name;
+        EXPECT_EQ(niceOn(thread), background) << name;
+    }
 }
 
 struct StalledThread {

@@ -1,10 +1,16 @@
 // Runs one short firing from start to end the way the program does, with
 // the engine host on its backend thread driving the board simulator program
 // under a scratch system root, and prints the engine's figures: the timing
-// of the firing's 1 s tick, how closely the simulated kiln follows the
-// interim setpoint, and the peak memory and CPU time of this process, which
-// holds the whole engine. Arguments go to the simulator after its defaults
-// here, so they override them (for example --power 1200).
+// of the firing's 1 s tick, how long after its tick each reading reaches
+// the firing's thread, how closely the simulated kiln follows the interim
+// setpoint, and the peak memory and CPU time of this process, which holds
+// the whole engine, with the CPU time of each of its threads. The board is
+// an AD7799 board with relay feedback, or with --on-chip an on-chip
+// converter board. With --cloud the cloud stand-in (tools/cloud-peer) runs
+// on 127.0.0.1 and the engine's cloud link goes online, posting its data
+// every second as on a connected kiln. These options come first; the other
+// arguments go to the simulator after its defaults here, so they override
+// them (for example --power 1200).
 
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
@@ -32,6 +38,7 @@
 #include <map>
 #include <mutex>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,8 +50,20 @@ const QString scheduleTitle = QStringLiteral("Figures");
 constexpr double holdSetpointF = 200;
 const QString configPath = QStringLiteral("/usr/configs/tovik.tovikconfig");
 const QString simulatorStatePath = QStringLiteral("/var/lib/board-simulator/state.json");
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
+// A main board as the simulator's index and the configuration's text.
+struct Board
+{
+    int mbConfig;
+    QString text;
+};
+const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
+const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
+const QString onChipOption = QStringLiteral("--on-chip");
+const QString cloudOption = QStringLiteral("--cloud");
+// openssl and node start slowly with every core busy.
+constexpr int cloudStartMs = 30000;
+const QString installationPath = QStringLiteral("/usr/configs/installation.json");
+const QString caBundlePath = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 constexpr int zones = 3;
 constexpr int processStartMs = 5000;
 constexpr int replyMs = 3000;
@@ -150,8 +169,9 @@ double percentile(const std::vector<double>& sorted, double share)
     return sorted.at(std::max<std::size_t>(rank, 1) - 1);
 }
 
-// Times of the firing manager's ticks, taken on the firing's own thread.
-class TickLog
+// Times of events on the firing's own thread: its ticks, the readings'
+// arrivals.
+class TimeLog
 {
 public:
     void record()
@@ -197,9 +217,103 @@ struct Sample {
     bool modelRead = false;
 };
 
+// The cloud stand-in with a certificate made for this run, trusted by the
+// scratch root's CA bundle, and the root's installation file pointed at it.
+class CloudStandIn
+{
+public:
+    bool start(const QString& rootPath);
+    void stop();
+
+private:
+    bool makeCertificates();
+    bool openssl(const QStringList& arguments);
+
+    QTemporaryDir folder;
+    QProcess peer;
+};
+
+bool CloudStandIn::start(const QString& rootPath)
+{
+    if (!folder.isValid() || !makeCertificates())
+        return false;
+    if (!writeFile(rootPath + caBundlePath, resourceText(folder.filePath(QStringLiteral("ca.pem")))))
+        return false;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("node"),
+               {QStringLiteral(CLOUD_PEER_SCRIPT), QStringLiteral("--cert"), folder.filePath(QStringLiteral("server.pem")),
+                QStringLiteral("--key"), folder.filePath(QStringLiteral("server.key")), QStringLiteral("--record"),
+                folder.filePath(QStringLiteral("record.jsonl")), QStringLiteral("--api-key"),
+                QStringLiteral("figures-key"), QStringLiteral("--token"), QStringLiteral("figures-token"),
+                QStringLiteral("--port"), QStringLiteral("0")});
+    if (!peer.waitForStarted(cloudStartMs))
+        return false;
+    const QDeadlineTimer deadline(cloudStartMs);
+    while (!peer.canReadLine() && !deadline.hasExpired())
+        peer.waitForReadyRead(int(deadline.remainingTime()));
+    const QByteArray line = peer.readLine().trimmed();
+    if (!line.startsWith("LISTENING "))
+        return false;
+    const QString port = QString::fromLatin1(line.mid(int(qstrlen("LISTENING "))));
+    const QJsonObject installation{
+        {QStringLiteral("cloudRestBaseUrl"), QStringLiteral("https://localhost:%1/api").arg(port)},
+        {QStringLiteral("cloudSocketUrl"), QStringLiteral("wss://localhost:%1").arg(port)},
+        {QStringLiteral("cloudApiKey"), QStringLiteral("figures-key")},
+    };
+    return writeFile(rootPath + installationPath, QJsonDocument(installation).toJson())
+        && QFile::setPermissions(rootPath + installationPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool CloudStandIn::makeCertificates()
+{
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                 QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("1"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=Figures CA"), QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                 QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+        && openssl(QStringList{QStringLiteral("req")} + ec
+                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                 QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")})
+        && writeFile(folder.filePath(QStringLiteral("server.ext")),
+                     "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                     "extendedKeyUsage=serverAuth\n")
+        && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"),
+                    QStringLiteral("server.ext")});
+}
+
+bool CloudStandIn::openssl(const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(cloudStartMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+// The stand-in leaves when its standard input closes.
+void CloudStandIn::stop()
+{
+    if (peer.state() == QProcess::NotRunning)
+        return;
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(replyMs))
+        peer.kill();
+    peer.waitForFinished(replyMs);
+}
+
 class FiguresRun
 {
 public:
+    FiguresRun(const Board& board, bool cloud)
+        : board(board)
+        , cloud(cloud)
+    { }
     int run(const QStringList& simulatorArguments);
 
 private:
@@ -211,7 +325,9 @@ private:
     void stopAll();
 
     void printTicks();
+    void printReadingDelay();
     void printTracking();
+    void printThreads();
     void printProcess(double firingCpu, double firingWall);
 
     template <typename Call>
@@ -220,12 +336,16 @@ private:
         QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
     }
 
+    const Board board;
+    const bool cloud;
+    CloudStandIn cloudStandIn;
     QTemporaryDir root;
     QProcess simulator;
     QThread backendThread;
     backend* host = nullptr;
     QObject here;
-    TickLog ticks;
+    TimeLog ticks;
+    TimeLog arrivals;
     std::vector<Sample> samples;
     QStringList firingErrors;
     bool initialized = false;
@@ -241,10 +361,12 @@ int FiguresRun::run(const QStringList& simulatorArguments)
     qputenv("PATH", QByteArrayLiteral(CONTROLLER_STAND_INS_DIR) + ':' + qgetenv("PATH"));
     if (!prepareRoot())
         return fail(QStringLiteral("cannot write the scratch system root ") + root.path());
+    if (cloud && !cloudStandIn.start(root.path()))
+        return fail(QStringLiteral("the cloud stand-in did not start"));
     if (!startSimulator(simulatorArguments))
         return fail(QStringLiteral("the board simulator did not start"));
     print(QStringLiteral("kiln: board-simulator --mb-config %1 %2")
-              .arg(ad7799BoardWithFeedback)
+              .arg(board.mbConfig)
               .arg((kilnOptions + simulatorArguments).join(QLatin1Char(' '))));
     print(QStringLiteral("schedule: %1 zones; ramp 2400 F/h to 200 F, hold 2 min; cool 600 F/h to 170 F")
               .arg(zones));
@@ -263,9 +385,14 @@ int FiguresRun::run(const QStringList& simulatorArguments)
         // Direct: the time is taken on the firing's thread as the tick
         // begins, before any queue can delay it. The first tick comes a
         // second after the thread starts, so none is missed.
-        if (firingMgr* manager = host->getFiringManager())
+        // A reading reaches the firing through a queued slot on its
+        // thread; this one, connected after the firing manager's, runs
+        // right after it.
+        if (firingMgr* manager = host->getFiringManager()) {
             QObject::connect(manager, &firingMgr::firingOnePPSGenerated, manager, [this] { ticks.record(); },
                              Qt::DirectConnection);
+            QObject::connect(host, &backend::kilnTempsUpdated, manager, [this] { arrivals.record(); });
+        }
     });
     if (!started) {
         stopAll();
@@ -282,14 +409,16 @@ int FiguresRun::run(const QStringList& simulatorArguments)
         print(QStringLiteral("firing error: ") + text);
 
     printTicks();
+    printReadingDelay();
     printTracking();
     printProcess(firingCpu, firingWall);
+    printThreads();
     stopAll();
     return firingErrors.isEmpty() ? 0 : 1;
 }
 
-// The configuration of the tests' kiln: three zones on the AD7799 board
-// with relay feedback; every other setting the shipped default (4 s
+// The configuration of the tests' kiln: three zones on the chosen board;
+// every other setting the shipped default (4 s
 // control period, the default PID constants).
 bool FiguresRun::prepareRoot()
 {
@@ -300,7 +429,7 @@ bool FiguresRun::prepareRoot()
     settings.insert(tempFormatKey, 0);
     file.insert(settingsKey, settings);
     QJsonObject configuration = file.value(configurationKey).toObject();
-    configuration.insert(mbConfigKey, ad7799BoardText);
+    configuration.insert(mbConfigKey, board.text);
     file.insert(configurationKey, configuration);
     return writeFile(root.path() + configPath, QJsonDocument(file).toJson())
         && writeFile(root.path() + QStringLiteral("/usr/html/jsChart.html"),
@@ -312,7 +441,7 @@ bool FiguresRun::startSimulator(const QStringList& simulatorArguments)
 {
     simulator.start(QStringLiteral(BOARD_SIMULATOR_PROGRAM),
                     QStringList{QStringLiteral("--root"), root.path(), QStringLiteral("--mb-config"),
-                                QString::number(ad7799BoardWithFeedback)}
+                                QString::number(board.mbConfig)}
                         + kilnOptions + simulatorArguments);
     if (!simulator.waitForStarted(processStartMs))
         return false;
@@ -395,6 +524,30 @@ void FiguresRun::printTicks()
               .arg(driftMs / spanMs * 3600.0 * 1000.0, 0, 'f', 0));
 }
 
+// Each reading that reached the firing's thread against the tick before it,
+// which asked for it.
+void FiguresRun::printReadingDelay()
+{
+    const std::vector<Clock::time_point> tickTimes = ticks.taken();
+    std::vector<double> delays;
+    for (const Clock::time_point arrival : arrivals.taken()) {
+        const auto after = std::upper_bound(tickTimes.begin(), tickTimes.end(), arrival);
+        if (after != tickTimes.begin())
+            delays.push_back(std::chrono::duration<double, std::milli>(arrival - *(after - 1)).count());
+    }
+    if (delays.empty()) {
+        print(QStringLiteral("reading: none reached the firing"));
+        return;
+    }
+    std::sort(delays.begin(), delays.end());
+    print(QStringLiteral("reading: %1 readings; at the firing's thread after their tick: p50 %2 ms, p99 %3 ms, "
+                         "max %4 ms")
+              .arg(delays.size())
+              .arg(percentile(delays, 0.50), 0, 'f', 3)
+              .arg(percentile(delays, 0.99), 0, 'f', 3)
+              .arg(delays.back(), 0, 'f', 3));
+}
+
 // Each published firing data object against the readings it carries (what
 // the PID sees, taken up to a second before) and against the simulator's
 // model of the load at the moment it arrived; every zone counts.
@@ -455,6 +608,31 @@ void FiguresRun::printProcess(double firingCpu, double firingWall)
               .arg(cpuSeconds(), 0, 'f', 3));
 }
 
+// The CPU time of each thread alive at the end of the firing, by the name
+// the thread goes by; the firing's own thread has ended by then.
+void FiguresRun::printThreads()
+{
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    std::vector<std::pair<double, QString>> threads;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = QStringLiteral("/proc/self/task/") + task;
+        const QByteArray name = resourceText(folder + QStringLiteral("/comm")).trimmed();
+        const QByteArray stat = resourceText(folder + QStringLiteral("/stat"));
+        // The fields after the name in parentheses: utime and stime are the
+        // 12th and 13th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        const double seconds = (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(ticksPerSecond);
+        threads.emplace_back(seconds, QString::fromLocal8Bit(name));
+    }
+    std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList parts;
+    for (const auto& [seconds, name] : threads)
+        parts << QStringLiteral("%1 %2 s").arg(name).arg(seconds, 0, 'f', 2);
+    print(QStringLiteral("threads, CPU in all: ") + parts.join(QStringLiteral(", ")));
+}
+
 void FiguresRun::stopAll()
 {
     if (host) {
@@ -467,6 +645,7 @@ void FiguresRun::stopAll()
         simulator.kill();
         simulator.waitForFinished(replyMs);
     }
+    cloudStandIn.stop();
 }
 
 }  // namespace
@@ -475,6 +654,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietDebug);
-    FiguresRun run;
-    return run.run(QCoreApplication::arguments().mid(1));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    bool onChip = false;
+    bool cloud = false;
+    while (!arguments.isEmpty() && (arguments.first() == onChipOption || arguments.first() == cloudOption)) {
+        (arguments.first() == onChipOption ? onChip : cloud) = true;
+        arguments.removeFirst();
+    }
+    FiguresRun run(onChip ? onChipBoard : ad7799BoardWithFeedback, cloud);
+    return run.run(arguments);
 }
