@@ -58,16 +58,21 @@ std::optional<int> SysfsFile::readInt(bool* opened) const
     do
         fd = ::open(localPath.constData(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (opened)
-        *opened = fd >= 0;
-    if (fd < 0)
+    if (fd < 0) {
+        if (opened)
+            *opened = false;
         return std::nullopt;
+    }
     char text[valueBytes + 1];
     ssize_t length = -1;
     do
         length = ::read(fd, text, valueBytes);
     while (length < 0 && errno == EINTR);
     ::close(fd);
+    // A folder opens but cannot be read: that is a file that cannot be
+    // read at all, not a line without a number.
+    if (opened)
+        *opened = length >= 0;
     if (length <= 0 || (length == valueBytes && !std::memchr(text, '\n', valueBytes)))
         return std::nullopt;
     return firstLineNumber(text, int(length));

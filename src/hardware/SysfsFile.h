@@ -20,8 +20,8 @@ public:
     explicit SysfsFile(const QString& path);
 
     // The whole number on the first line, up to a NUL and without the
-    // blanks around it; nothing when the file cannot be opened (*opened
-    // false) or the line holds no number.
+    // blanks around it; nothing when the file cannot be opened or read
+    // (*opened false) or the line holds no number.
     std::optional<int> readInt(bool* opened = nullptr) const;
 
     // Writes the text without a line end. The file is also truncated: real

@@ -2,6 +2,10 @@
 
 #include "hardware/SysfsFile.h"
 
+#include <QDir>
+
+#include <optional>
+
 namespace {
 
 class SysfsFileTest : public SysrootFixture
@@ -43,4 +47,35 @@ TEST_F(SysfsFileTest, ReadLineGivesTheFirstLineWithoutItsEnd)
     EXPECT_TRUE(ok);
     EXPECT_EQ(SysfsFile::readLine(QStringLiteral("/sys/missing"), &ok), QString());
     EXPECT_FALSE(ok);
+}
+
+// A converter's code: a number, nothing for a line without one, and a file
+// that cannot be opened or read (missing, or a folder in its place) told
+// apart from a line without a number.
+TEST_F(SysfsFileTest, ReadIntTellsAFileThatCannotBeReadFromALineWithoutANumber)
+{
+    const QString codePath = QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage1_raw");
+    const QString folderPath = QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage2_raw");
+    writeFile(codePath, "2047\n");
+    ASSERT_TRUE(QDir().mkpath(rooted(folderPath)));
+    const struct {
+        const char* name;
+        QString path;
+        std::optional<int> code;
+        bool opened;
+    } cases[] = {
+        {"a code", codePath, 2047, true},
+        {"missing", QStringLiteral("/sys/bus/iio/devices/iio:device0/in_voltage9_raw"), std::nullopt, false},
+        {"a folder", folderPath, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opened = !c.opened;
+        EXPECT_EQ(SysfsFile(c.path).readInt(&opened), c.code);
+        EXPECT_EQ(opened, c.opened);
+    }
+    writeFile(codePath, "none\n");
+    bool opened = false;
+    EXPECT_EQ(SysfsFile(codePath).readInt(&opened), std::nullopt);
+    EXPECT_TRUE(opened);
 }
