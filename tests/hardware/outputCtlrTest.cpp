@@ -323,7 +323,9 @@ TEST_F(OutputCtlrTest, ElementSwitchingCountsTheClosingsAndOnTimeWritten)
         runLoop(1000);
     }
     fromFiringThread([&] { outputs.disableAll(); });
-    const qint64 closedAtMostMs = clock.elapsed();
+    // In full precision: the meter times the spell to the nanosecond, inside
+    // this clock's span.
+    const double closedAtMostMs = clock.nsecsElapsed() / 1e6;
 
     const auto mechanical = outputs.takeElementSwitching();
     EXPECT_EQ(mechanical[0].closings, 1);
