@@ -7,6 +7,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "PageWorkProbe.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
@@ -89,24 +90,8 @@ protected:
 
     QPushButton* button(const QString& name) const { return page->findChild<QPushButton*>(name); }
 
-    // The page's own buttons that take a press.
-    QStringList enabledButtons() const
-    {
-        QStringList names;
-        for (const QPushButton* each : page->findChildren<QPushButton*>()) {
-            if (each->window() == page.get() && each->isEnabled())
-                names << each->objectName();
-        }
-        names.sort();
-        return names;
-    }
-
-    // What the page says runs; empty when nothing does.
-    QString workLine() const
-    {
-        const auto* line = page->findChild<QLabel*>(QStringLiteral("workLabel"));
-        return line && line->isVisible() ? line->text() : QString();
-    }
+    QStringList enabledButtons() const { return ::enabledButtons(page.get()); }
+    QString workLine() const { return ::workLine(page.get()); }
 
     // Arranges the answer to the next box (a button's text, or empty for
     // the time-out) and records what it showed; then arranges what follows.

@@ -6,6 +6,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "PageWorkProbe.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
@@ -130,24 +131,8 @@ protected:
         return seen;
     }
 
-    // The page's own buttons that take a press.
-    QStringList enabledButtons() const
-    {
-        QStringList names;
-        for (const QPushButton* each : page->findChildren<QPushButton*>()) {
-            if (each->window() == page.get() && each->isEnabled())
-                names << each->objectName();
-        }
-        names.sort();
-        return names;
-    }
-
-    // What the page says runs; empty when nothing does.
-    QString workLine() const
-    {
-        const auto* line = page->findChild<QLabel*>(QStringLiteral("workLabel"));
-        return line && line->isVisible() ? line->text() : QString();
-    }
+    QStringList enabledButtons() const { return ::enabledButtons(page.get()); }
+    QString workLine() const { return ::workLine(page.get()); }
 
     std::unique_ptr<advancedSettings> page;
 };
