@@ -19,16 +19,19 @@ if(EXISTS /dev/shm)
   set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
 endif()
 
-# controller_add_test(<name> [GUI] [MOC] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# controller_add_test(<name> [GUI] [MOC] [LONG] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform. GUI links the widget test support, whose main creates a
 # QApplication. MOC runs moc on the test's sources, for a test that declares
 # a QObject of its own (Q_OBJECT); the other tests skip moc's scan and the
 # empty file it leaves to compile, a build step each. The target all_tests
 # builds every test; tests labelled "threaded" also run under
-# ThreadSanitizer, and the target threaded_tests builds just those.
+# ThreadSanitizer, and the target threaded_tests builds just those. LONG
+# marks a test of half a minute or more: CTest starts it first where it has
+# no times of its own yet (a fresh clone), so that it does not start last
+# and leave the other cores idle while it runs.
 function(controller_add_test name)
-  cmake_parse_arguments(ARG "GUI;MOC" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;MOC;LONG" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
   if(ARG_GUI)
     set(support controller_gui_test_support)
@@ -45,6 +48,9 @@ function(controller_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CONTROLLER_TEST_TMPDIR};${ARG_ENVIRONMENT}")
+  if(ARG_LONG)
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  endif()
   add_dependencies(all_tests ${name})
   if("threaded" IN_LIST ARG_LABELS)
     add_dependencies(threaded_tests ${name})

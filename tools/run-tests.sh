@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the project and runs every test:
-#   1. the normal build and all its tests;
-#   2. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the threaded tests under ThreadSanitizer.
+#   1. the program and every test under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   2. the threaded tests again under ThreadSanitizer.
 # Exits non-zero on any build failure, failed test or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,26 +20,20 @@ build() {  # build <folder> "<targets...>" <cmake options...>
   # shellcheck disable=SC2086 # the targets are a list
   ninja -C "$dir" $targets
 }
-# CTest starts the tests that took longest first, from the times it kept of
-# the last run; the sanitizer phases take the release phase's, so that their
-# slowest tests do not start last and leave one core idle.
-release_test_times() {  # release_test_times <folder>
+# The ThreadSanitizer phase starts the tests that took longest under the
+# first phase first, from the times CTest kept of that run, so that its
+# slowest tests do not start last and leave one core idle. (The first phase
+# has no times on a fresh clone; there the tests marked LONG start first.)
+first_phase_test_times() {  # first_phase_test_times <folder>
   mkdir -p "$1/Testing/Temporary"
-  cp build/release/Testing/Temporary/CTestCostData.txt "$1/Testing/Temporary/"
+  cp build/asan/Testing/Temporary/CTestCostData.txt "$1/Testing/Temporary/"
 }
 
-echo "== Build and test"
+echo "== Build, and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The program and the tests with what they run; the benchmarks and the tools
 # run by hand are left to `ninja -C build/release` or their own targets.
-build build/release "controller all_tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir build/release --output-on-failure -j "$jobs"
-
-echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Only the tests and the programs they run: the tools and the controller
-# itself have no test of their own here.
-build build/asan all_tests -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=address,undefined \
+build build/asan "controller all_tests" -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=address,undefined \
   -DCONTROLLER_BUILD_BENCHMARKS=OFF
-release_test_times build/asan
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
@@ -47,6 +41,6 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 echo "== Threaded tests under ThreadSanitizer"
 build build/tsan threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCONTROLLER_SANITIZE=thread \
   -DCONTROLLER_BUILD_BENCHMARKS=OFF
-release_test_times build/tsan
+first_phase_test_times build/tsan
 TSAN_OPTIONS="suppressions=$top/tools/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir build/tsan --output-on-failure -L threaded -j "$jobs"

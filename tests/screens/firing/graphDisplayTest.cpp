@@ -343,15 +343,10 @@ TEST_F(ChartScriptTest, DrawsTheActualSeriesAndTheLegendHandlerTogglesIt)
 constexpr int tenHourPoints = 600;
 constexpr int warmUpReloads = 10;
 constexpr long allowedGrowthKb = 4 * 1024;
-// AddressSanitizer holds freed memory back in its quarantine, so resident
-// memory tells nothing under it: there fewer reloads run, unmeasured.
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool measuresMemory = false;
-constexpr int measuredReloads = 30;
-#else
-constexpr bool measuresMemory = true;
+// AddressSanitizer holds freed memory back in its quarantine, which would
+// count as growth here: this program runs with the quarantine off under it
+// (see its CMakeLists.txt).
 constexpr int measuredReloads = 300;
-#endif
 
 // A ten-hour firing's chart: one point a minute, in the firing log
 // manager's line form.
@@ -410,11 +405,9 @@ TEST_F(ChartScriptTest, ReloadingTheRunningFiringsChartKeepsMemoryFlat)
     const long grown = residentKb() - warm;
 
     EXPECT_LE(webView()->page()->networkAccessManager()->findChildren<QNetworkReply*>().size(), 1);
-    if (measuresMemory) {
-        ASSERT_GT(warm, 0);
-        EXPECT_LT(grown, allowedGrowthKb) << "resident memory grew by " << grown << " kB in " << measuredReloads
-                                          << " reloads";
-    }
+    ASSERT_GT(warm, 0);
+    EXPECT_LT(grown, allowedGrowthKb) << "resident memory grew by " << grown << " kB in " << measuredReloads
+                                      << " reloads";
 }
 
 } // namespace
