@@ -1,6 +1,7 @@
 #include "data/configurationData.h"
 
 #include "JsonTestSupport.h"
+#include "MainBoards.h"
 #include "SectionAccessor.h"
 
 #include <gtest/gtest.h>
@@ -453,7 +454,7 @@ const SignalRow signalRows[] = {
     {"UnchangedText", [](configurationData& c) { c.setKilnName("Kiln A"); }, {"configurationUpdated"}},
     {"TcType", [](configurationData& c) { c.setTc1Type(ConfigConstants::typeS); },
      {"configurationUpdated"}},
-    {"BoardText", [](configurationData& c) { c.setMbConfig("4720917-1 Rev L"); },
+    {"BoardText", [](configurationData& c) { c.setMbConfig(MainBoards::ad7799WithFeedbackText); },
      {"configurationUpdated"}},
     {"Ssr", [](configurationData& c) { c.setSsr(true); }, {"configurationUpdated"}},
     {"AdvancedFireMode",

@@ -5,6 +5,7 @@
 
 #include "../tools/SimulatorFixture.h"
 #include "Eventually.h"
+#include "MainBoards.h"
 #include "SettingRefusal.h"
 
 #include "constants/ConfigConstants.h"
@@ -39,8 +40,6 @@ using namespace ConfigConstants;
 
 const QString configPath = ShippedConfiguration::boardPath();
 const QString title = QStringLiteral("Bisque");
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr int safetyRelay = 6;
 constexpr double roomTemp = 70.0;
 const QList<double> roomTemps{roomTemp, roomTemp, roomTemp};
@@ -83,7 +82,7 @@ protected:
     void SetUp() override
     {
         SimulatorFixture::SetUp();
-        board = prepare(ad7799BoardWithFeedback);
+        board = prepare(MainBoards::ad7799WithFeedback);
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         writeFile(configPath, ShippedConfiguration::text());
@@ -114,7 +113,7 @@ protected:
         QJsonObject configuration = file.value(configurationKey).toObject();
         for (auto it = configurationChanges.begin(); it != configurationChanges.end(); ++it)
             configuration.insert(it.key(), it.value());
-        configuration.insert(mbConfigKey, ad7799BoardText);
+        configuration.insert(mbConfigKey, MainBoards::ad7799WithFeedbackText);
         file.insert(configurationKey, configuration);
         writeFile(configPath, QJsonDocument(file).toJson());
         config = std::make_unique<configMgr>();

@@ -7,6 +7,7 @@
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
 #include "HostSettled.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "ThreadCall.h"
@@ -53,8 +54,6 @@ namespace {
 using namespace ConfigConstants;
 
 const QString configPath = ShippedConfiguration::boardPath();
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr double periodSeconds = 2.0;
 const int periodMs = int(periodSeconds * 1000);
 constexpr int safetyRelay = 6;
@@ -117,7 +116,7 @@ protected:
         // Climbs so slowly that it runs until the test ends it.
         ASSERT_TRUE(fileIO().writeSchedule(
             scheduleRecord(slowFiring, QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"))));
-        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
+        tree = std::make_unique<BoardTree>(root->path(), MainBoards::ad7799WithFeedback);
         ASSERT_NO_FATAL_FAILURE(startBoard());
     }
 
@@ -151,13 +150,13 @@ protected:
                                    {maxTempKey, 2300},
                                    {tempFormatKey, 0},
                                    {fireModeKey, int(ceramicMode)}};
-        writeFile(configPath, ShippedConfiguration::with(settings, QJsonObject{{mbConfigKey, ad7799BoardText}}));
+        writeFile(configPath, ShippedConfiguration::with(settings, QJsonObject{{mbConfigKey, MainBoards::ad7799WithFeedbackText}}));
     }
 
     void startBoard()
     {
         simulator.start(root->path(),
-                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
+                        QStringList{QStringLiteral("--mb-config"), QString::number(MainBoards::ad7799WithFeedback)}
                             + BoardSimulatorProcess::fastKilnOptions());
     }
 

@@ -1,6 +1,7 @@
 #include "HostOnBoard.h"
 
 #include "Eventually.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 
 #include "BoardTree.h"
@@ -16,8 +17,6 @@ namespace {
 
 using namespace ConfigConstants;
 
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr int stopMs = 15000;
 
 }  // namespace
@@ -33,13 +32,13 @@ QByteArray HostOnBoard::configuration(const QString& uid)
 {
     const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
                                {fireModeKey, int(ceramicMode)}};
-    return ShippedConfiguration::with(settings, {{mbConfigKey, ad7799BoardText}, {controllerUidKey, uid}});
+    return ShippedConfiguration::with(settings, {{mbConfigKey, MainBoards::ad7799WithFeedbackText}, {controllerUidKey, uid}});
 }
 
 void HostOnBoard::startBoard(const QString& root)
 {
-    tree = std::make_unique<BoardTree>(root, ad7799BoardWithFeedback);
-    simulator.start(root, QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
+    tree = std::make_unique<BoardTree>(root, MainBoards::ad7799WithFeedback);
+    simulator.start(root, QStringList{QStringLiteral("--mb-config"), QString::number(MainBoards::ad7799WithFeedback)}
                               + BoardSimulatorProcess::fastKilnOptions());
 }
 

@@ -12,6 +12,8 @@
 // arguments go to the simulator after its defaults here, so they override
 // them (for example --power 1200).
 
+#include "MainBoards.h"
+
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingMgr.h"
@@ -56,8 +58,8 @@ struct Board
     int mbConfig;
     QString text;
 };
-const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
-const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
+const Board ad7799BoardWithFeedback{MainBoards::ad7799WithFeedback, MainBoards::ad7799WithFeedbackText};
+const Board onChipBoard{1, QString::fromLatin1(MainBoards::texts[1])};
 const QString onChipOption = QStringLiteral("--on-chip");
 const QString cloudOption = QStringLiteral("--cloud");
 // openssl and node start slowly with every core busy.
