@@ -1,4 +1,5 @@
 #include "JsonTestSupport.h"
+#include "QStringPrinting.h"
 #include "SettingRefusal.h"
 #include "SysrootFixture.h"
 
@@ -20,12 +21,6 @@
 #include <atomic>
 #include <memory>
 #include <thread>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

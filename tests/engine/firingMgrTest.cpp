@@ -6,6 +6,7 @@
 #include "../tools/SimulatorFixture.h"
 #include "Eventually.h"
 #include "MainBoards.h"
+#include "QStringPrinting.h"
 #include "SettingRefusal.h"
 
 #include "constants/ConfigConstants.h"
@@ -28,11 +29,6 @@
 #include <QTimer>
 
 #include <memory>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "Eventually.h"
 #include "HostSettled.h"
 #include "MainBoards.h"
+#include "QStringPrinting.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "ThreadCall.h"
@@ -43,11 +44,6 @@
 #include <iostream>
 #include <memory>
 #include <thread>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

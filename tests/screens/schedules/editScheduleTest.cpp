@@ -4,6 +4,7 @@
 // the passed steps of a firing must ignore them.
 
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "StallLimit.h"
 #include "SysrootFixture.h"
@@ -28,12 +29,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The schedule summary read from schedule files in a scratch data root, as
 // the window loads it just before showing it.
 
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include "screens/schedules/scheduleSummary.h"
@@ -14,12 +15,6 @@
 #include <QTableWidget>
 
 #include <vector>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
