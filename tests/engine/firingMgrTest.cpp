@@ -7,6 +7,7 @@
 #include "Eventually.h"
 #include "MainBoards.h"
 #include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "SettingRefusal.h"
 
 #include "constants/ConfigConstants.h"
@@ -40,21 +41,7 @@ constexpr int safetyRelay = 6;
 constexpr double roomTemp = 70.0;
 const QList<double> roomTemps{roomTemp, roomTemp, roomTemp};
 
-struct Step {
-    QString ramp;
-    QString setpoint;
-    QString hold;
-};
-
-QStringList scheduleRecord(const QList<Step>& steps)
-{
-    QStringList record{title, QStringLiteral("0")};
-    for (const Step& step : steps) {
-        record << step.ramp << step.setpoint << step.hold << QStringLiteral("No") << QStringLiteral("No")
-               << QStringLiteral("No") << QStringLiteral("No");
-    }
-    return record;
-}
+using Step = ScheduleStep;
 
 QByteArray resourceText(const QString& path)
 {
@@ -120,7 +107,7 @@ protected:
     firingMgr& setUpFiring(const QList<Step>& steps, const QList<double>& temps = roomTemps, int delay = 0,
                            bool notify = false)
     {
-        EXPECT_TRUE(fileIO().writeSchedule(scheduleRecord(steps)));
+        EXPECT_TRUE(fileIO().writeSchedule(scheduleRecord(title, steps)));
         manager = std::make_unique<firingMgr>(config.get(), logs.get(), outputs.get(), notify);
         manager->initFiring(title, delay, temps);
         complete = std::make_unique<QSignalSpy>(manager.get(), &firingMgr::firingComplete);

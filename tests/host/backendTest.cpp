@@ -9,6 +9,7 @@
 #include "HostSettled.h"
 #include "MainBoards.h"
 #include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "ThreadCall.h"
@@ -70,12 +71,6 @@ QByteArray resourceText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList scheduleRecord(const QString& title, const QString& ramp, const QString& setpoint, const QString& hold)
-{
-    return {title, QStringLiteral("0"), ramp, setpoint, hold, QStringLiteral("No"), QStringLiteral("No"),
-            QStringLiteral("No"), QStringLiteral("No")};
-}
-
 // Names, in arrival order, of the host's signals connected to it.
 class SignalRecorder : public QObject
 {
@@ -108,10 +103,10 @@ protected:
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         ASSERT_TRUE(fileIO().writeSchedule(
-            scheduleRecord(quickFiring, QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0"))));
+            scheduleRecord(quickFiring, {ScheduleStep{QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0")}})));
         // Climbs so slowly that it runs until the test ends it.
         ASSERT_TRUE(fileIO().writeSchedule(
-            scheduleRecord(slowFiring, QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"))));
+            scheduleRecord(slowFiring, {ScheduleStep{QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0")}})));
         tree = std::make_unique<BoardTree>(root->path(), MainBoards::ad7799WithFeedback);
         ASSERT_NO_FATAL_FAILURE(startBoard());
     }
@@ -477,8 +472,8 @@ TEST_P(BackendScheduleEdit, EditTakesEffectInTheRunningFiring)
     ASSERT_NO_FATAL_FAILURE(startHost());
     startLocalFiring(slowFiring);
     ASSERT_TRUE(eventually([this] { return lastFiringData.value(setpointKey).toDouble() == 1000.0; }, replyMs));
-    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(savedAs, QStringLiteral("9999"),
-                                                      QString::number(editedSetpoint), QStringLiteral("0"))));
+    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(
+        savedAs, {ScheduleStep{QStringLiteral("9999"), QString::number(editedSetpoint), QStringLiteral("0")}})));
 
     onHost([&] { emit host->firingScheduleUpdated(savedAs); });
 
@@ -539,7 +534,7 @@ TEST_F(BackendOnSimulator, AFaultOfEveryZoneIsToldOnce)
     constexpr double aboveTheNewMaximum = 215;
     const QString hot = QStringLiteral("Hot");
     ASSERT_TRUE(fileIO().writeSchedule(
-        scheduleRecord(hot, QStringLiteral("9999"), QStringLiteral("400"), QStringLiteral("9999"))));
+        scheduleRecord(hot, {ScheduleStep{QStringLiteral("9999"), QStringLiteral("400"), QStringLiteral("9999")}})));
     ASSERT_NO_FATAL_FAILURE(startHost());
     startLocalFiring(hot);
     ASSERT_TRUE(eventually(

@@ -5,6 +5,7 @@
 
 #include "ModalDriver.h"
 #include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "StepTableDriver.h"
 #include "StallLimit.h"
 #include "SysrootFixture.h"
@@ -45,14 +46,6 @@ using Step = QStringList;
 
 const Step bisqueStep{"300", "1000", "2.30", "Yes", "No", "Yes", "No"};
 const Step afapStep{"9999", "1832", "9999", "No", "Yes", "No", "Yes"};
-
-QStringList scheduleRecord(const QString& title, const QList<Step>& steps)
-{
-    QStringList record{title, QStringLiteral("0")};
-    for (const Step& step : steps)
-        record << step;
-    return record;
-}
 
 struct Switches
 {
