@@ -17,7 +17,6 @@ namespace {
 
 using namespace ConfigConstants;
 
-constexpr int stopMs = 15000;
 
 }  // namespace
 
@@ -32,7 +31,10 @@ QByteArray HostOnBoard::configuration(const QString& uid)
 {
     const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
                                {fireModeKey, int(ceramicMode)}};
-    return ShippedConfiguration::with(settings, {{mbConfigKey, MainBoards::ad7799WithFeedbackText}, {controllerUidKey, uid}});
+    QJsonObject configuration{{mbConfigKey, MainBoards::ad7799WithFeedbackText}};
+    if (!uid.isEmpty())
+        configuration.insert(controllerUidKey, uid);
+    return ShippedConfiguration::with(settings, configuration);
 }
 
 void HostOnBoard::startBoard(const QString& root)
@@ -42,31 +44,21 @@ void HostOnBoard::startBoard(const QString& root)
                               + BoardSimulatorProcess::fastKilnOptions());
 }
 
-void HostOnBoard::startHost(const std::function<void(backend*)>& prepare)
+void HostOnBoard::startHost(const std::function<void(backend*)>& prepare, int watchdogMs)
 {
-    running = new backend();
-    if (prepare)
-        prepare(running);
-    running->moveToThread(&backendThread);
-    QObject::connect(&backendThread, &QThread::started, running, &backend::initializeBackend);
-    QObject::connect(running, &backend::initialized, &here, [this] { initialized = true; });
-    QObject::connect(running, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
-    backendThread.start();
-    ASSERT_TRUE(eventually([&] { return initialized; }, BoardSimulatorProcess::startMs));
-    ASSERT_TRUE(eventually([&] { return readings > 0; }, BoardSimulatorProcess::startMs));
+    hostThread.start(watchdogMs, prepare);
+    ASSERT_TRUE(eventually([&] { return hostThread.initialized(); }, BoardSimulatorProcess::startMs));
+    ASSERT_TRUE(eventually([&] { return hostThread.readings() > 0; }, BoardSimulatorProcess::startMs));
+}
+
+void HostOnBoard::stopHost(int limitMs)
+{
+    EXPECT_TRUE(hostThread.stop(limitMs));
 }
 
 void HostOnBoard::stop()
 {
-    if (running) {
-        bool hostGone = false;
-        QObject::connect(running, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-        running->deleteLater();
-        EXPECT_TRUE(eventually([&] { return hostGone; }, stopMs));
-        running = nullptr;
-        backendThread.quit();
-        backendThread.wait();
-    }
+    stopHost();
     simulator.stop();
 }
 
