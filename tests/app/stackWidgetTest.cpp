@@ -2,6 +2,7 @@
 
 #include "ModalDriver.h"
 #include "PageVisit.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 #include "host/backend.h"
 #include "screens/firing/execute.h"
@@ -64,12 +65,6 @@
 
 #include <functional>
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

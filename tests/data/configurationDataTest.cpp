@@ -1,7 +1,9 @@
 #include "data/configurationData.h"
 
 #include "JsonTestSupport.h"
+#include "MainBoards.h"
 #include "SectionAccessor.h"
+#include "SectionKeyTests.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ using Setter = decltype(Accessor::set);
              [](configurationData& c) { return asJson(c.get##Name()); }, \
              CONFIGURATION_TEST_SETTER_##setter(kind, Name)},
 
-const Accessor::Table& accessors()
+const Accessor::Table& configurationAccessors()
 {
     static const Accessor::Table rows{CONFIGURATION_FIELDS(CONFIGURATION_TEST_ACCESSOR)};
     return rows;
@@ -42,11 +44,6 @@ const Accessor::Table& accessors()
 #undef CONFIGURATION_TEST_SETTER_Generated
 #undef CONFIGURATION_TEST_SETTER_Own
 #undef CONFIGURATION_TEST_SETTER_None
-
-const Accessor* accessorFor(const QString& key)
-{
-    return Accessor::find(accessors(), key);
-}
 
 using SectionValues::empty;
 using SectionValues::missing;
@@ -61,15 +58,7 @@ const QStringList relayTypeKeys = {"relay1Type", "relay2Type", "relay3Type",
 
 enum class Kind { Text, Integer, Flag, DisplayBoard, MainBoard };
 
-struct KeyRow
-{
-    QString key;
-    Kind kind;
-    QJsonValue def;
-    bool hasSetter = true;
-};
-
-void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.key.toStdString(); }
+using KeyRow = SectionKey<Kind>;
 
 std::vector<KeyRow> configurationKeyTable()
 {
@@ -123,15 +112,6 @@ std::vector<KeyRow> configurationKeyTable()
 // ---------------------------------------------------------------------------
 // Key constants
 
-TEST(ConfigurationKeys, ConstantsFollowTheKeyTableInOrder)
-{
-    const std::vector<KeyRow> expected = configurationKeyTable();
-    ASSERT_EQ(expected.size(), 88u);
-    ASSERT_EQ(accessors().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(accessors()[i].key, expected[i].key) << "position " << i;
-}
-
 // Constants whose JSON key is not their name without "Key"; the live
 // objects, the file and the cloud bodies depend on these texts.
 TEST(ConfigurationKeys, IrregularConstantTexts)
@@ -175,82 +155,9 @@ TEST(ConfigurationKeys, IrregularConstantTexts)
 }
 
 // ---------------------------------------------------------------------------
-// Every key: default, kind, setter
-
-class ConfigurationKeyTest : public ::testing::TestWithParam<KeyRow>
-{
-};
-
-TEST_P(ConfigurationKeyTest, MissingKeyReadsTheDefaultAndIsAddedAsNull)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    configurationData c(QJsonObject{});
-    EXPECT_EQ(a->get(c), GetParam().def);
-    const QJsonObject after = c.getConfiguration();
-    ASSERT_TRUE(after.contains(GetParam().key));
-    EXPECT_TRUE(after.value(GetParam().key).isNull());
-    EXPECT_EQ(after.size(), 1);
-}
-
-// The number 1 tells the kinds apart: an integer keeps it; a flag, a text
-// and a board text do not take a number.
-TEST_P(ConfigurationKeyTest, NumberReadsByKind)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    configurationData c(QJsonObject{{GetParam().key, 1}});
-    const QJsonValue expected[] = {QString(), 1, false, 0, 0};
-    EXPECT_EQ(a->get(c), expected[int(GetParam().kind)]);
-}
-
-TEST_P(ConfigurationKeyTest, SetterStoresTheKindsJsonTypeAndSignalsOnce)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    if (!GetParam().hasSetter) {
-        EXPECT_FALSE(a->set) << "nothing sets this key";
-        return;
-    }
-    ASSERT_TRUE(a->set);
-    struct Sample { QJsonValue stored; QJsonValue read; };
-    const Sample samples[] = {
-        {QStringLiteral("x7"), QStringLiteral("x7")},
-        {5, 5},  // one of every enumeration's values as well
-        {true, true},
-        {QStringLiteral("4720916-1 Rev C"), 1},
-        {QStringLiteral("4720917-1 Rev J"), 2},
-    };
-    const Sample& sample = samples[int(GetParam().kind)];
-    configurationData c(QJsonObject{});
-    QSignalSpy spy(&c, &configurationData::configurationUpdated);
-
-    a->set(c, sample.stored);
-
-    EXPECT_EQ(c.getConfiguration().value(GetParam().key), sample.stored);
-    EXPECT_EQ(a->get(c), sample.read);
-    EXPECT_EQ(spy.count(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKey, ConfigurationKeyTest, ::testing::ValuesIn(configurationKeyTable()),
-                         [](const ::testing::TestParamInfo<KeyRow>& info) {
-                             return info.param.key.toStdString();
-                         });
-
-// ---------------------------------------------------------------------------
 // Typed reads per kind, and the board revision tables
 
-struct ReadRow
-{
-    const char* label;
-    QString key;
-    QJsonValue stored;  // undefined: the key is missing
-    QJsonValue expected;
-};
-
-void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.label; }
-
-const ReadRow readRows[] = {
+const SectionRead configurationReads[] = {
     {"TextNull", "kilnVoltage", null, QStringLiteral("0")},
     {"TextMissing", "kilnVoltage", missing, QStringLiteral("0")},
     {"TextEmptyText", "kilnVoltage", empty, QStringLiteral("0")},
@@ -314,27 +221,52 @@ const ReadRow readRows[] = {
     {"MainNumber", "mbConfig", 4, 0},
 };
 
-class ConfigurationReadTest : public ::testing::TestWithParam<ReadRow>
+// ---------------------------------------------------------------------------
+// Every key and every typed read, by the section tests
+
+struct ConfigurationSection
 {
+    using Section = configurationData;
+    using Kind = ::Kind;
+
+    static constexpr size_t keyCount = 88;
+    static std::vector<KeyRow> keys() { return configurationKeyTable(); }
+    static const Accessor::Table& accessors() { return configurationAccessors(); }
+    static QJsonObject whole(configurationData& c) { return c.getConfiguration(); }
+
+    // The number 1 tells the kinds apart: an integer keeps it; a flag, a
+    // text and a board text do not take a number.
+    static inline const QJsonValue probe = 1;
+    static QJsonValue probeRead(Kind kind)
+    {
+        const QJsonValue expected[] = {QString(), 1, false, 0, 0};
+        return expected[int(kind)];
+    }
+
+    static QJsonObject start() { return {}; }
+    static SectionSample sample(const KeyRow& row)
+    {
+        const SectionSample samples[] = {
+            {QStringLiteral("x7"), QStringLiteral("x7")},
+            {5, 5},  // one of every enumeration's values as well
+            {true, true},
+            {QStringLiteral("4720916-1 Rev C"), 1},
+            {QStringLiteral("4720917-1 Rev J"), 2},
+        };
+        return samples[int(row.kind)];
+    }
+
+    struct SetterWatch
+    {
+        explicit SetterWatch(configurationData& c) : spy(&c, &configurationData::configurationUpdated) {}
+        void expectOnce(configurationData&) const { EXPECT_EQ(spy.count(), 1); }
+        QSignalSpy spy;
+    };
+
+    static const auto& readRows() { return configurationReads; }
 };
 
-TEST_P(ConfigurationReadTest, ConvertsByKindAndLeavesTheStoredValue)
-{
-    const ReadRow& row = GetParam();
-    const Accessor* a = accessorFor(row.key);
-    ASSERT_NE(a, nullptr);
-    configurationData c(sectionWith(row.key, row.stored));
-
-    EXPECT_EQ(a->get(c), row.expected);
-
-    // Reading never repairs a value; a missing key is added as null.
-    EXPECT_EQ(c.getConfiguration().value(row.key), row.stored.isUndefined() ? null : row.stored);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationReadTest, ::testing::ValuesIn(readRows),
-                         [](const ::testing::TestParamInfo<ReadRow>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TYPED_TEST_SUITE_P(Configuration, SectionKeyTest, ConfigurationSection);
 
 // A type that reads as the default without being stored as it must not be
 // fired on: the kiln may have another type fitted.
@@ -453,7 +385,7 @@ const SignalRow signalRows[] = {
     {"UnchangedText", [](configurationData& c) { c.setKilnName("Kiln A"); }, {"configurationUpdated"}},
     {"TcType", [](configurationData& c) { c.setTc1Type(ConfigConstants::typeS); },
      {"configurationUpdated"}},
-    {"BoardText", [](configurationData& c) { c.setMbConfig("4720917-1 Rev L"); },
+    {"BoardText", [](configurationData& c) { c.setMbConfig(MainBoards::ad7799WithFeedbackText); },
      {"configurationUpdated"}},
     {"Ssr", [](configurationData& c) { c.setSsr(true); }, {"configurationUpdated"}},
     {"AdvancedFireMode",

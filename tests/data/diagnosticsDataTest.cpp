@@ -2,6 +2,7 @@
 
 #include "JsonTestSupport.h"
 #include "SectionAccessor.h"
+#include "SectionKeyTests.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using Accessor = SectionAccessor<diagnosticsData>;
                  d.set##Name(SECTION_ARG_##kind(v.toDouble())); \
              }},
 
-const Accessor::Table& accessors()
+const Accessor::Table& diagnosticsAccessors()
 {
     static const Accessor::Table rows{DIAGNOSTICS_FIELDS(DIAGNOSTICS_TEST_ACCESSOR)};
     return rows;
@@ -38,7 +39,7 @@ const Accessor::Table& accessors()
 
 const Accessor* accessorFor(const QString& key)
 {
-    return Accessor::find(accessors(), key);
+    return Accessor::find(diagnosticsAccessors(), key);
 }
 
 using SectionValues::empty;
@@ -47,26 +48,21 @@ using SectionValues::null;
 
 enum class Kind { Count, Time };
 
-struct KeyRow
-{
-    QString key;
-    Kind kind;
-};
-
-void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.key.toStdString(); }
+// Every counter reads 0 when missing.
+using KeyRow = SectionKey<Kind>;
 
 // The 24 counters in the order of their constants.
 std::vector<KeyRow> diagnosticsKeyTable()
 {
     std::vector<KeyRow> rows;
     for (int n = 1; n <= 6; ++n) {
-        rows.push_back({QStringLiteral("relay%1Actuations").arg(n), Kind::Count});
-        rows.push_back({QStringLiteral("relay%1OnTime").arg(n), Kind::Time});
+        rows.push_back({QStringLiteral("relay%1Actuations").arg(n), Kind::Count, 0});
+        rows.push_back({QStringLiteral("relay%1OnTime").arg(n), Kind::Time, 0});
     }
     for (const char* part : {"element", "tc"}) {
         for (int n = 1; n <= 3; ++n) {
-            rows.push_back({QStringLiteral("%1%2OnTime").arg(part).arg(n), Kind::Time});
-            rows.push_back({QStringLiteral("%1%2TimeOverTemp").arg(part).arg(n), Kind::Time});
+            rows.push_back({QStringLiteral("%1%2OnTime").arg(part).arg(n), Kind::Time, 0});
+            rows.push_back({QStringLiteral("%1%2TimeOverTemp").arg(part).arg(n), Kind::Time, 0});
         }
     }
     return rows;
@@ -116,78 +112,17 @@ QStringList repeated(const QStringList& pair, int times)
 // ---------------------------------------------------------------------------
 // Keys, defaults and kinds
 
-TEST(DiagnosticsKeys, ConstantsFollowTheKeyTableInOrder)
+// The firing count is a key of the object without an accessor.
+TEST(DiagnosticsKeys, FiringCountHasNoAccessor)
 {
-    const std::vector<KeyRow> expected = diagnosticsKeyTable();
-    ASSERT_EQ(expected.size(), 24u);
-    ASSERT_EQ(accessors().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(accessors()[i].key, expected[i].key) << "position " << i;
-    // The firing count is a key of the object without an accessor.
     EXPECT_EQ(ConfigConstants::numFiringsKey, QStringLiteral("firingCount"));
     EXPECT_EQ(accessorFor(QStringLiteral("firingCount")), nullptr);
 }
 
-class DiagnosticsKeyTest : public ::testing::TestWithParam<KeyRow>
-{
-};
-
-TEST_P(DiagnosticsKeyTest, MissingKeyReadsZeroAndIsAddedAsNull)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    diagnosticsData d(QJsonObject{});
-    EXPECT_EQ(a->get(d), QJsonValue(0));
-    const QJsonObject after = d.getDiagnostics();
-    EXPECT_TRUE(after.contains(GetParam().key));
-    EXPECT_TRUE(after.value(GetParam().key).isNull());
-    EXPECT_EQ(after.size(), 1);
-}
-
-TEST_P(DiagnosticsKeyTest, FractionReadsByKind)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    diagnosticsData d(QJsonObject{{GetParam().key, 7.5}});
-    EXPECT_EQ(a->get(d), QJsonValue(GetParam().kind == Kind::Count ? 0.0 : 7.5));
-}
-
-TEST_P(DiagnosticsKeyTest, SetterStoresANumberAndAnnouncesOnce)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    const QJsonValue value = GetParam().kind == Kind::Count ? 7 : 2.5;
-    diagnosticsData d(zeroSection());
-    Announcements seen(d);
-
-    a->set(d, value);
-
-    EXPECT_EQ(d.getDiagnostics().value(GetParam().key), value);
-    EXPECT_EQ(a->get(d), value);
-    EXPECT_EQ(seen.order, (QStringList{"object", "plain"}));
-    ASSERT_EQ(seen.objects.size(), 1u);
-    EXPECT_EQ(seen.objects[0], d.getDiagnostics());
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKey, DiagnosticsKeyTest, ::testing::ValuesIn(diagnosticsKeyTable()),
-                         [](const ::testing::TestParamInfo<KeyRow>& info) {
-                             return info.param.key.toStdString();
-                         });
-
 // ---------------------------------------------------------------------------
 // Typed reads
 
-struct ReadRow
-{
-    const char* label;
-    QString key;
-    QJsonValue stored;  // undefined: the key is missing
-    QJsonValue expected;
-};
-
-void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.label; }
-
-const ReadRow readRows[] = {
+const SectionRead diagnosticsReads[] = {
     {"CountNull", "relay2Actuations", null, 0},
     {"CountMissing", "relay2Actuations", missing, 0},
     {"CountEmptyText", "relay2Actuations", empty, 0},
@@ -204,28 +139,47 @@ const ReadRow readRows[] = {
     {"TimeBoolean", "tc2OnTime", false, 0.0},
 };
 
-class DiagnosticsReadTest : public ::testing::TestWithParam<ReadRow>
+// ---------------------------------------------------------------------------
+// Every key and every typed read, by the section tests
+
+struct DiagnosticsSection
 {
+    using Section = diagnosticsData;
+    using Kind = ::Kind;
+
+    static constexpr size_t keyCount = 24;
+    static std::vector<KeyRow> keys() { return diagnosticsKeyTable(); }
+    static const Accessor::Table& accessors() { return diagnosticsAccessors(); }
+    static QJsonObject whole(diagnosticsData& d) { return d.getDiagnostics(); }
+
+    // A fraction: a time keeps it, a count reads it as 0.
+    static inline const QJsonValue probe = 7.5;
+    static QJsonValue probeRead(Kind kind) { return kind == Kind::Count ? 0.0 : 7.5; }
+
+    static QJsonObject start() { return zeroSection(); }
+    static SectionSample sample(const KeyRow& row)
+    {
+        const QJsonValue value = row.kind == Kind::Count ? 7 : 2.5;
+        return {value, value};
+    }
+
+    // Both announcements once, the object first, carrying the section.
+    struct SetterWatch
+    {
+        explicit SetterWatch(diagnosticsData& d) : seen(d) {}
+        void expectOnce(diagnosticsData& d) const
+        {
+            EXPECT_EQ(seen.order, (QStringList{"object", "plain"}));
+            ASSERT_EQ(seen.objects.size(), 1u);
+            EXPECT_EQ(seen.objects[0], d.getDiagnostics());
+        }
+        Announcements seen;
+    };
+
+    static const auto& readRows() { return diagnosticsReads; }
 };
 
-TEST_P(DiagnosticsReadTest, ConvertsByKindAndLeavesTheStoredValue)
-{
-    const ReadRow& row = GetParam();
-    const Accessor* a = accessorFor(row.key);
-    ASSERT_NE(a, nullptr);
-    QJsonObject section;
-    if (!row.stored.isUndefined())
-        section.insert(row.key, row.stored);
-    diagnosticsData d(section);
-
-    EXPECT_EQ(a->get(d), row.expected);
-    EXPECT_EQ(d.getDiagnostics().value(row.key), row.stored.isUndefined() ? null : row.stored);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DiagnosticsReadTest, ::testing::ValuesIn(readRows),
-                         [](const ::testing::TestParamInfo<ReadRow>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TYPED_TEST_SUITE_P(Diagnostics, SectionKeyTest, DiagnosticsSection);
 
 // ---------------------------------------------------------------------------
 // Clearing

@@ -2,6 +2,7 @@
 
 #include "JsonTestSupport.h"
 #include "SectionAccessor.h"
+#include "SectionKeyTests.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +30,19 @@ using Accessor = SectionAccessor<settingsData>;
              [](settingsData& s) { return asJson(s.get##Name()); }, \
              [](settingsData& s, const QJsonValue& v) { s.set##Name(fromJson<SECTION_ARG_##kind>(v)); }},
 
-const Accessor::Table& accessors()
+const Accessor::Table& settingsAccessors()
 {
     static const Accessor::Table rows{SETTINGS_FIELDS(SETTINGS_TEST_ACCESSOR)};
     return rows;
 }
 #undef SETTINGS_TEST_ACCESSOR
 
-const Accessor* accessorFor(const QString& key)
-{
-    return Accessor::find(accessors(), key);
-}
-
 // ---------------------------------------------------------------------------
 // The settings keys in the order of their constants, with kind and default.
 
 enum class Kind { Real, Integer, Flag, Text };
 
-struct KeyRow
-{
-    QString key;
-    Kind kind;
-    QJsonValue def;
-};
-
-void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.key.toStdString(); }
+using KeyRow = SectionKey<Kind>;
 
 std::vector<KeyRow> settingsKeyTable()
 {
@@ -101,15 +90,6 @@ std::vector<KeyRow> settingsKeyTable()
 // ---------------------------------------------------------------------------
 // Keys, defaults and kinds
 
-TEST(SettingsKeys, ConstantsFollowTheKeyTableInOrder)
-{
-    const std::vector<KeyRow> expected = settingsKeyTable();
-    ASSERT_EQ(expected.size(), 62u);
-    ASSERT_EQ(accessors().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(accessors()[i].key, expected[i].key) << "position " << i;
-}
-
 TEST(SettingsKeys, IrregularAccessorNamesReachTheirKeys)
 {
     settingsData s(QJsonObject{{"tempFormat", 1}, {"timeFormat", 1}, {"dateFormat", 2},
@@ -121,74 +101,14 @@ TEST(SettingsKeys, IrregularAccessorNamesReachTheirKeys)
     EXPECT_DOUBLE_EQ(s.getCostPower(), 4800);
 }
 
-class SettingsKeyTest : public ::testing::TestWithParam<KeyRow>
-{
-};
-
-TEST_P(SettingsKeyTest, MissingKeyReadsTheDefaultAndIsAddedAsNull)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    settingsData s(QJsonObject{});
-    EXPECT_EQ(a->get(s), GetParam().def);
-    const QJsonObject after = s.getSettings();
-    ASSERT_TRUE(after.contains(GetParam().key));
-    EXPECT_TRUE(after.value(GetParam().key).isNull());
-    EXPECT_EQ(after.size(), 1);
-}
-
-// A fraction tells the four kinds apart: a real keeps it, an integer and a
-// flag read it as 0 and false, a text as the empty text.
-TEST_P(SettingsKeyTest, FractionReadsByKind)
-{
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    settingsData s(QJsonObject{{GetParam().key, 2.5}});
-    const QJsonValue expected[] = {2.5, 0, false, QString()};
-    EXPECT_EQ(a->get(s), expected[int(GetParam().kind)]);
-}
-
-TEST_P(SettingsKeyTest, SetterStoresTheKindsJsonTypeAndSignalsOnce)
-{
-    // 5 is one of every enumeration's values as well.
-    const QJsonValue sample[] = {2.5, 5, !GetParam().def.toBool(), QStringLiteral("x7")};
-    const QJsonValue value = sample[int(GetParam().kind)];
-    const Accessor* a = accessorFor(GetParam().key);
-    ASSERT_NE(a, nullptr);
-    settingsData s(QJsonObject{});
-    QSignalSpy spy(&s, &settingsData::settingsUpdated);
-
-    a->set(s, value);
-
-    const QJsonValue stored = s.getSettings().value(GetParam().key);
-    EXPECT_EQ(stored, value);  // QJsonValue compares the JSON type too
-    EXPECT_EQ(a->get(s), value);
-    EXPECT_EQ(spy.count(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsKeyTest, ::testing::ValuesIn(settingsKeyTable()),
-                         [](const ::testing::TestParamInfo<KeyRow>& info) {
-                             return info.param.key.toStdString();
-                         });
-
 // ---------------------------------------------------------------------------
 // Typed reads per kind, on keys whose default is not the kind's zero value
-
-struct ReadRow
-{
-    const char* label;
-    QString key;
-    QJsonValue stored;  // undefined: the key is missing
-    QJsonValue expected;
-};
-
-void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.label; }
 
 using SectionValues::empty;
 using SectionValues::missing;
 using SectionValues::null;
 
-const ReadRow readRows[] = {
+const SectionRead settingsReads[] = {
     {"RealNull", "period", null, 4.0},
     {"RealMissing", "period", missing, 4.0},
     {"RealEmptyText", "period", empty, 4.0},
@@ -234,28 +154,47 @@ const ReadRow readRows[] = {
     {"TextText", "timezone", QStringLiteral("America/Denver"), QStringLiteral("America/Denver")},
 };
 
-class SettingsReadTest : public ::testing::TestWithParam<ReadRow>
+// ---------------------------------------------------------------------------
+// Every key and every typed read, by the section tests
+
+struct SettingsSection
 {
+    using Section = settingsData;
+    using Kind = ::Kind;
+
+    static constexpr size_t keyCount = 62;
+    static std::vector<KeyRow> keys() { return settingsKeyTable(); }
+    static const Accessor::Table& accessors() { return settingsAccessors(); }
+    static QJsonObject whole(settingsData& s) { return s.getSettings(); }
+
+    // A fraction tells the four kinds apart: a real keeps it, an integer and
+    // a flag read it as 0 and false, a text as the empty text.
+    static inline const QJsonValue probe = 2.5;
+    static QJsonValue probeRead(Kind kind)
+    {
+        const QJsonValue expected[] = {2.5, 0, false, QString()};
+        return expected[int(kind)];
+    }
+
+    static QJsonObject start() { return {}; }
+    static SectionSample sample(const KeyRow& row)
+    {
+        // 5 is one of every enumeration's values as well.
+        const QJsonValue sample[] = {2.5, 5, !row.def.toBool(), QStringLiteral("x7")};
+        return {sample[int(row.kind)], sample[int(row.kind)]};
+    }
+
+    struct SetterWatch
+    {
+        explicit SetterWatch(settingsData& s) : spy(&s, &settingsData::settingsUpdated) {}
+        void expectOnce(settingsData&) const { EXPECT_EQ(spy.count(), 1); }
+        QSignalSpy spy;
+    };
+
+    static const auto& readRows() { return settingsReads; }
 };
 
-TEST_P(SettingsReadTest, ConvertsByKindAndLeavesTheStoredValue)
-{
-    const ReadRow& row = GetParam();
-    const Accessor* a = accessorFor(row.key);
-    ASSERT_NE(a, nullptr);
-    settingsData s(sectionWith(row.key, row.stored));
-
-    EXPECT_EQ(a->get(s), row.expected);
-
-    // Reading never repairs a value; a missing key is added as null.
-    const QJsonValue after = s.getSettings().value(row.key);
-    EXPECT_EQ(after, row.stored.isUndefined() ? null : row.stored);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, SettingsReadTest, ::testing::ValuesIn(readRows),
-                         [](const ::testing::TestParamInfo<ReadRow>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TYPED_TEST_SUITE_P(Settings, SectionKeyTest, SettingsSection);
 
 // ---------------------------------------------------------------------------
 // Signals: one settingsUpdated() per setter call (two for salt bath), each

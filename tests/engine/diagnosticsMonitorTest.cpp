@@ -1,3 +1,4 @@
+#include "QStringPrinting.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -9,12 +10,6 @@
 #include <QSignalSpy>
 
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include "engine/errorLogManager.h"
@@ -10,12 +11,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

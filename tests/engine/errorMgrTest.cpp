@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include "constants/ConfigConstants.h"
@@ -16,12 +17,6 @@
 
 #include <array>
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "JsonTestSupport.h"
+#include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "SettingRefusal.h"
 #include "SysrootFixture.h"
 
@@ -21,12 +23,6 @@
 #include <memory>
 #include <thread>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace ConfigConstants;
@@ -38,30 +34,7 @@ constexpr double noReading = failedReading;
 
 // One schedule step as the editor stores it: °F, "9999" for as fast as
 // possible or an endless hold.
-struct Step {
-    QString ramp;
-    QString setpoint;
-    QString hold;
-    bool setpointAlert = false;
-    bool holdAlert = false;
-    bool aux1 = false;
-    bool aux2 = false;
-};
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
-QStringList scheduleRecord(const QString& name, const QList<Step>& steps)
-{
-    QStringList record{name, QStringLiteral("0")};
-    for (const Step& step : steps) {
-        record << step.ramp << step.setpoint << step.hold << flag(step.setpointAlert) << flag(step.holdAlert)
-               << flag(step.aux1) << flag(step.aux2);
-    }
-    return record;
-}
+using Step = ScheduleStep;
 
 QStringList texts(const QSignalSpy& spy)
 {

@@ -5,6 +5,9 @@
 
 #include "../tools/SimulatorFixture.h"
 #include "Eventually.h"
+#include "MainBoards.h"
+#include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "SettingRefusal.h"
 
 #include "constants/ConfigConstants.h"
@@ -28,38 +31,17 @@
 
 #include <memory>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace ConfigConstants;
 
 const QString configPath = ShippedConfiguration::boardPath();
 const QString title = QStringLiteral("Bisque");
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr int safetyRelay = 6;
 constexpr double roomTemp = 70.0;
 const QList<double> roomTemps{roomTemp, roomTemp, roomTemp};
 
-struct Step {
-    QString ramp;
-    QString setpoint;
-    QString hold;
-};
-
-QStringList scheduleRecord(const QList<Step>& steps)
-{
-    QStringList record{title, QStringLiteral("0")};
-    for (const Step& step : steps) {
-        record << step.ramp << step.setpoint << step.hold << QStringLiteral("No") << QStringLiteral("No")
-               << QStringLiteral("No") << QStringLiteral("No");
-    }
-    return record;
-}
+using Step = ScheduleStep;
 
 QByteArray resourceText(const QString& path)
 {
@@ -83,7 +65,7 @@ protected:
     void SetUp() override
     {
         SimulatorFixture::SetUp();
-        board = prepare(ad7799BoardWithFeedback);
+        board = prepare(MainBoards::ad7799WithFeedback);
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         writeFile(configPath, ShippedConfiguration::text());
@@ -114,7 +96,7 @@ protected:
         QJsonObject configuration = file.value(configurationKey).toObject();
         for (auto it = configurationChanges.begin(); it != configurationChanges.end(); ++it)
             configuration.insert(it.key(), it.value());
-        configuration.insert(mbConfigKey, ad7799BoardText);
+        configuration.insert(mbConfigKey, MainBoards::ad7799WithFeedbackText);
         file.insert(configurationKey, configuration);
         writeFile(configPath, QJsonDocument(file).toJson());
         config = std::make_unique<configMgr>();
@@ -125,7 +107,7 @@ protected:
     firingMgr& setUpFiring(const QList<Step>& steps, const QList<double>& temps = roomTemps, int delay = 0,
                            bool notify = false)
     {
-        EXPECT_TRUE(fileIO().writeSchedule(scheduleRecord(steps)));
+        EXPECT_TRUE(fileIO().writeSchedule(scheduleRecord(title, steps)));
         manager = std::make_unique<firingMgr>(config.get(), logs.get(), outputs.get(), notify);
         manager->initFiring(title, delay, temps);
         complete = std::make_unique<QSignalSpy>(manager.get(), &firingMgr::firingComplete);

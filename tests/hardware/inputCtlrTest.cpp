@@ -1,3 +1,4 @@
+#include "MainBoards.h"
 #include "SysrootFixture.h"
 
 #include "data/configMgr.h"
@@ -33,10 +34,6 @@ constexpr double tc2Offset = 2.0;
 constexpr double tc3Offset = 3.0;
 
 constexpr qint64 ad7799ZeroCode = 8388608;
-
-// Main-board revision texts by index: before H, H, J, L, M.
-const char* const mainBoards[] = {"Pre 4720917-1 Rev H", "4720917-1 Rev H", "4720917-1 Rev J",
-                                  "4720917-1 Rev L", "4720917-1 Rev M"};
 
 QString iioRawFile(int device, int channel)
 {
@@ -94,7 +91,7 @@ protected:
                                 {QStringLiteral("tc3Offset"), tc3Offset}};
         for (auto it = settings.begin(); it != settings.end(); ++it)
             allSettings.insert(it.key(), it.value());
-        const QJsonObject configuration{{QStringLiteral("mbConfig"), QLatin1String(mainBoards[mainBoard])},
+        const QJsonObject configuration{{QStringLiteral("mbConfig"), QLatin1String(MainBoards::texts[mainBoard])},
                                         {QStringLiteral("tc1Type"), type},
                                         {QStringLiteral("tc2Type"), type},
                                         {QStringLiteral("tc3Type"), type}};

@@ -5,6 +5,7 @@
 #include "Eventually.h"
 #include "HostOnBoard.h"
 #include "HostSettled.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -44,7 +45,7 @@ protected:
         QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0}, {fireModeKey, int(ceramicMode)}};
         for (auto it = refusal.settings.begin(); it != refusal.settings.end(); ++it)
             settings.insert(it.key(), it.value());
-        QJsonObject configuration{{mbConfigKey, QStringLiteral("4720917-1 Rev L")}};
+        QJsonObject configuration{{mbConfigKey, MainBoards::ad7799WithFeedbackText}};
         for (auto it = refusal.configuration.begin(); it != refusal.configuration.end(); ++it)
             configuration.insert(it.key(), it.value());
         writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::with(settings, configuration));

@@ -6,7 +6,11 @@
 
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
+#include "HostOnBoard.h"
 #include "HostSettled.h"
+#include "MainBoards.h"
+#include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 #include "ThreadCall.h"
@@ -43,22 +47,14 @@
 #include <memory>
 #include <thread>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace ConfigConstants;
 
 const QString configPath = ShippedConfiguration::boardPath();
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
 constexpr double periodSeconds = 2.0;
 const int periodMs = int(periodSeconds * 1000);
 constexpr int safetyRelay = 6;
-constexpr int processStartMs = BoardSimulatorProcess::startMs;
 constexpr int replyMs = BoardSimulatorProcess::replyMs;
 constexpr int pollMs = 50;
 // Long enough that a sound firing never trips it between two ticks.
@@ -73,12 +69,6 @@ QByteArray resourceText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList scheduleRecord(const QString& title, const QString& ramp, const QString& setpoint, const QString& hold)
-{
-    return {title, QStringLiteral("0"), ramp, setpoint, hold, QStringLiteral("No"), QStringLiteral("No"),
-            QStringLiteral("No"), QStringLiteral("No")};
 }
 
 // Names, in arrival order, of the host's signals connected to it.
@@ -113,78 +103,47 @@ protected:
         writeFile(QStringLiteral("/usr/html/jsChart.html"),
                   resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")));
         ASSERT_TRUE(fileIO().writeSchedule(
-            scheduleRecord(quickFiring, QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0"))));
+            scheduleRecord(quickFiring, {ScheduleStep{QStringLiteral("9999"), QStringLiteral("200"), QStringLiteral("0")}})));
         // Climbs so slowly that it runs until the test ends it.
         ASSERT_TRUE(fileIO().writeSchedule(
-            scheduleRecord(slowFiring, QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0"))));
-        tree = std::make_unique<BoardTree>(root->path(), ad7799BoardWithFeedback);
-        ASSERT_NO_FATAL_FAILURE(startBoard());
+            scheduleRecord(slowFiring, {ScheduleStep{QStringLiteral("60"), QStringLiteral("1000"), QStringLiteral("0")}})));
+        ASSERT_NO_FATAL_FAILURE(board.startBoard(root->path()));
     }
 
     void TearDown() override
     {
         stopHost();
-        simulator.stop();
+        board.stop();
         SysrootFixture::TearDown();
     }
 
     void stopHost()
     {
-        if (!host)
-            return;
-        // The thread is asked to stop only once the host is gone, so its
-        // loop wakes once more and takes in what the host's own threads
-        // posted to it while they ended (ThreadSanitizer sees that).
-        bool hostGone = false;
-        QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-        host->deleteLater();
-        EXPECT_TRUE(eventually([&] { return hostGone; }, replyMs));
+        board.stopHost(replyMs);
         host = nullptr;
-        backendThread.quit();
-        backendThread.wait();
     }
 
-    void writeConfiguration() const
-    {
-        const QJsonObject settings{{zonesKey, 3},
-                                   {periodKey, periodSeconds},
-                                   {maxTempKey, 2300},
-                                   {tempFormatKey, 0},
-                                   {fireModeKey, int(ceramicMode)}};
-        writeFile(configPath, ShippedConfiguration::with(settings, QJsonObject{{mbConfigKey, ad7799BoardText}}));
-    }
-
-    void startBoard()
-    {
-        simulator.start(root->path(),
-                        QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
-                            + BoardSimulatorProcess::fastKilnOptions());
-    }
+    void writeConfiguration() const { writeFile(configPath, HostOnBoard::configuration()); }
 
     // The host on its thread, initialised, with a first reading taken so a
     // firing starts from real temperatures; `prepare` sets its seams first.
     void startHost(int watchdogMs = testWatchdogMs, const std::function<void(backend*)>& prepare = {})
     {
-        host = new backend(watchdogMs);
-        if (prepare)
-            prepare(host);
-        host->moveToThread(&backendThread);
-        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
-        QObject::connect(host, &backend::onePPS, &here, [this] { ++ticks; });
-        QObject::connect(host, &backend::kilnTempsUpdated, &here, [this](const QList<double>& temps) {
-            ++readings;
-            lastTemps = temps;
-        });
-        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
-        QObject::connect(host, &backend::firingError, &here,
-                         [this](const QString& text, bool aborted) { firingErrors << qMakePair(text, aborted); });
-        QObject::connect(host, &backend::pushNotification, &here, [this](const QString& text) { pushes << text; });
-        QObject::connect(host, &backend::firingDataUpdate, &here,
-                         [this](const QJsonObject& data) { lastFiringData = data; });
-        backendThread.start();
-        ASSERT_TRUE(eventually([&] { return initialized; }, processStartMs));
-        ASSERT_TRUE(eventually([&] { return readings > 0; }, processStartMs));
+        const auto connectAndPrepare = [&](backend* started) {
+            host = started;
+            if (prepare)
+                prepare(host);
+            QObject::connect(host, &backend::onePPS, &here, [this] { ++ticks; });
+            QObject::connect(host, &backend::kilnTempsUpdated, &here,
+                             [this](const QList<double>& temps) { lastTemps = temps; });
+            QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
+            QObject::connect(host, &backend::firingError, &here,
+                             [this](const QString& text, bool aborted) { firingErrors << qMakePair(text, aborted); });
+            QObject::connect(host, &backend::pushNotification, &here, [this](const QString& text) { pushes << text; });
+            QObject::connect(host, &backend::firingDataUpdate, &here,
+                             [this](const QJsonObject& data) { lastFiringData = data; });
+        };
+        board.startHost(connectAndPrepare, watchdogMs);
     }
 
     template <typename Call>
@@ -210,19 +169,8 @@ protected:
         onHost([this] { emit host->abortFiring(); });
     }
 
-    QByteArray relay(int number) const
-    {
-        return BoardSimulatorProcess::readValueFile(tree->relayValue(number));
-    }
-
-    bool allRelaysOff() const
-    {
-        for (int number = 1; number <= BoardTree::relayCount; ++number) {
-            if (relay(number) != "0")
-                return false;
-        }
-        return true;
-    }
+    QByteArray relay(int number) const { return board.relay(number); }
+    bool allRelaysOff() const { return board.allRelaysOff(); }
 
     // Relays 1 to 6 as one text, e.g. "000001".
     QByteArray relayStates() const
@@ -251,15 +199,11 @@ protected:
         return ticks - before;
     }
 
-    std::unique_ptr<BoardTree> tree;
-    BoardSimulatorProcess simulator;
-    QThread backendThread;
+    HostOnBoard board;
     backend* host = nullptr;
     QObject here;  // the test thread's end of the host's signals
 
-    bool initialized = false;
     int ticks = 0;
-    int readings = 0;
     QList<double> lastTemps;
     int completions = 0;
     QList<QPair<QString, bool>> firingErrors;
@@ -482,8 +426,8 @@ TEST_P(BackendScheduleEdit, EditTakesEffectInTheRunningFiring)
     ASSERT_NO_FATAL_FAILURE(startHost());
     startLocalFiring(slowFiring);
     ASSERT_TRUE(eventually([this] { return lastFiringData.value(setpointKey).toDouble() == 1000.0; }, replyMs));
-    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(savedAs, QStringLiteral("9999"),
-                                                      QString::number(editedSetpoint), QStringLiteral("0"))));
+    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(
+        savedAs, {ScheduleStep{QStringLiteral("9999"), QString::number(editedSetpoint), QStringLiteral("0")}})));
 
     onHost([&] { emit host->firingScheduleUpdated(savedAs); });
 
@@ -519,7 +463,7 @@ TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeri
     startLocalFiring(slowFiring);
     ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
 
-    ASSERT_TRUE(simulator.send("fault open-tc 1").startsWith("ok: "));
+    ASSERT_TRUE(board.send("fault open-tc 1").startsWith("ok: "));
     ASSERT_TRUE(eventually([&] { return !firingErrors.isEmpty(); }, replyMs));
     QElapsedTimer sinceError;
     sinceError.start();
@@ -544,7 +488,7 @@ TEST_F(BackendOnSimulator, AFaultOfEveryZoneIsToldOnce)
     constexpr double aboveTheNewMaximum = 215;
     const QString hot = QStringLiteral("Hot");
     ASSERT_TRUE(fileIO().writeSchedule(
-        scheduleRecord(hot, QStringLiteral("9999"), QStringLiteral("400"), QStringLiteral("9999"))));
+        scheduleRecord(hot, {ScheduleStep{QStringLiteral("9999"), QStringLiteral("400"), QStringLiteral("9999")}})));
     ASSERT_NO_FATAL_FAILURE(startHost());
     startLocalFiring(hot);
     ASSERT_TRUE(eventually(
@@ -603,15 +547,15 @@ TEST_F(BackendOnSimulator, StalledDiskHoldsUpOnlyTheWritesAndAFaultStillAbortsAt
     startLocalFiring(slowFiring);
     onHost([this] { emit host->setMaxTemp(2200); });
     ASSERT_TRUE(eventually([&] { return relay(safetyRelay) == QByteArray("1"); }, replyMs));
-    const int readingsBefore = readings;
+    const int readingsBefore = board.readings();
     EXPECT_GE(ticksDuring(3000), 2) << "the tick goes on";
-    EXPECT_GE(readings - readingsBefore, 2) << "the readings go on";
+    EXPECT_GE(board.readings() - readingsBefore, 2) << "the readings go on";
     ASSERT_TRUE(eventually([&] { return lastFiringData.value(elapsedTimeKey).toInt() > 61; }, minuteRowMs))
         << "a minute row waits behind the stalled start";
     EXPECT_TRUE(firingErrors.isEmpty()) << "the watchdog saw every thread but the writer's go on: "
                                         << firingErrors.value(0).first.toStdString();
 
-    ASSERT_TRUE(simulator.send("fault open-tc 1").startsWith("ok: "));
+    ASSERT_TRUE(board.send("fault open-tc 1").startsWith("ok: "));
     QElapsedTimer sinceFault;
     sinceFault.start();
     ASSERT_TRUE(eventually([&] { return allRelaysOff(); }, testWatchdogMs)) << "every output off";
@@ -680,7 +624,7 @@ TEST_F(BackendOnSimulator, ThreadsThatWaitOnADiskOrTheNetworkRunBelowTheEngine)
         }
         return nullptr;
     };
-    const int engine = niceOn(&backendThread);
+    const int engine = niceOn(board.thread());
     for (const char* name : {"Relay Thread", "Watchdog Thread", "Timing Thread"}) {
         QThread* thread = named(name);
         ASSERT_NE(thread, nullptr) << name;

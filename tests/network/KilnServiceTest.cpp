@@ -4,6 +4,7 @@
 // simulator; the engine host is played by a recording receiver of the
 // service's signals.
 #include "../tools/SimulatorFixture.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
@@ -38,7 +39,6 @@ namespace keys = ConfigConstants;
 const QString uid = QStringLiteral("KILN-1");
 const QString bisque = QStringLiteral("Bisque");
 const QString glazeLog = QStringLiteral("20261201_090000_Glaze");
-constexpr int ad7799BoardWithFeedback = 3;
 const QList<double> roomTemps{70.0, 70.0, 70.0};
 const QByteArray bisqueFile = "Bisque\n0\n300\n1000\n10\nNo\nNo\nNo\nNo\n9999\n1500\n0\nYes\nNo\nNo\nNo\n";
 const QByteArray favouritesFile = "Bisque\n";
@@ -64,7 +64,7 @@ public:
         writeFile(ShippedConfiguration::boardPath(),
                   ShippedConfiguration::with({{keys::maxTempKey, 2300}},
                                              {{keys::controllerUidKey, uid},
-                                              {keys::mbConfigKey, QStringLiteral("4720917-1 Rev L")}},
+                                              {keys::mbConfigKey, MainBoards::ad7799WithFeedbackText}},
                                              {{keys::relay1ActuationsKey, 120}, {keys::relay2ActuationsKey, 80}}));
         writeFile(QStringLiteral("/usr/schedules/Bisque.txt"), bisqueFile);
         writeFile(QStringLiteral("/usr/favorites.txt"), favouritesFile);
@@ -116,7 +116,7 @@ public:
     bool setUpFiring(const QString& title, int delaySeconds = 0)
     {
         if (!board) {
-            board = prepare(ad7799BoardWithFeedback);
+            board = prepare(MainBoards::ad7799WithFeedback);
             outputs = std::make_unique<outputCtlr>(config.get());
         }
         firing = std::make_unique<firingMgr>(config.get(), logs.get(), outputs.get(), false);

@@ -1,3 +1,4 @@
+#include "ScheduleRecord.h"
 #include "SysrootFixture.h"
 
 #include "data/scheduleData.h"
@@ -40,18 +41,9 @@ namespace {
 // order setpoint alert, hold alert, aux 1, aux 2.
 QStringList step(const char* ramp, const char* setpoint, const char* hold, const char* flags)
 {
-    QStringList entries{QString::fromUtf8(ramp), QString::fromUtf8(setpoint), QString::fromUtf8(hold)};
-    for (int i = 0; i < 4; ++i)
-        entries << (flags[i] == 'Y' ? QStringLiteral("Yes") : QStringLiteral("No"));
-    return entries;
-}
-
-QStringList record(const QString& title, const QList<QStringList>& steps)
-{
-    QStringList entries{title, QStringLiteral("0")};
-    for (const QStringList& s : steps)
-        entries += s;
-    return entries;
+    const auto on = [flags](int i) { return flags[i] == 'Y'; };
+    return ScheduleStep{QString::fromUtf8(ramp), QString::fromUtf8(setpoint), QString::fromUtf8(hold),
+                        on(0), on(1), on(2), on(3)}.fields();
 }
 
 QJsonObject json(const char* text)
@@ -62,8 +54,8 @@ QJsonObject json(const char* text)
     return document.object();
 }
 
-const QStringList partExample = record(QStringLiteral("Two Step"), {step("9999", "1000", "30", "YNNY"),
-                                                                    step("300", "1500.5", "1.30", "NNNN")});
+const QStringList partExample = scheduleRecord(QStringLiteral("Two Step"), {step("9999", "1000", "30", "YNNY"),
+                                                                            step("300", "1500.5", "1.30", "NNNN")});
 
 const char* const partExampleJson = R"({"scheduleTitle": "Two Step", "steps": [
     {"stepNumber": 1, "rampRate": 9999, "setpoint": 1000, "holdTime": "30", "setpointAlertEnable": 1,
@@ -117,7 +109,7 @@ TEST_F(DataMgrTest, ScheduleFileBecomesTheScheduleJson)
 TEST_F(DataMgrTest, TitleIsTakenAsItIsDotsAndSuffixIncluded)
 {
     for (const char* title : {"Cone 6.5", "x.txt", "x"})
-        plantSchedule(record(QString::fromUtf8(title), {step("100", "1000", "0", "NNNN")}));
+        plantSchedule(scheduleRecord(QString::fromUtf8(title), {step("100", "1000", "0", "NNNN")}));
     for (const char* title : {"Cone 6.5", "x.txt", "x"}) {
         const QJsonObject schedule = data.getJsonSchedule(QString::fromUtf8(title));
         EXPECT_EQ(schedule.value(QStringLiteral("scheduleTitle")), QString::fromUtf8(title));
@@ -127,7 +119,7 @@ TEST_F(DataMgrTest, TitleIsTakenAsItIsDotsAndSuffixIncluded)
 
 TEST_F(DataMgrTest, UnreadableOrUnsafeScheduleGivesTheReadErrorJson)
 {
-    writeFile(QStringLiteral("/usr/x.txt"), fileContent(record(QStringLiteral("x"), {step("1", "70", "0", "NNNN")})));
+    writeFile(QStringLiteral("/usr/x.txt"), fileContent(scheduleRecord(QStringLiteral("x"), {step("1", "70", "0", "NNNN")})));
     const QJsonObject readError = json(R"({"scheduleTitle": "Read Error", "steps": []})");
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("Missing")), readError);
     EXPECT_EQ(data.getJsonSchedule(QStringLiteral("../x")), readError);
@@ -154,16 +146,16 @@ TEST_F(DataMgrTest, EveryStoredStepFormRoundTrips)
         QStringList entries;
     } cases[] = {
         {"the two-step example", partExample},
-        {"lowest editor entries", record(QStringLiteral("Low"), {step("1", "70", "0", "NNNN")})},
-        {"highest editor entries", record(QStringLiteral("High"), {step("2500", "3200", "999.59", "YYYY")})},
-        {"as fast as possible, indefinite hold", record(QStringLiteral("Afap"), {step("9999", "1000", "9999", "YNYN")})},
-        {"hold forms", record(QStringLiteral("Holds"), {step("100", "200", ".5", "NYNY"), step("100", "300", ".30", "NNYY"),
-                                                        step("100", "400", "2.45", "YYNN"), step("100", "500", "45", "NNNY")})},
-        {"saved from Celsius", record(QStringLiteral("Celsius"), {step("4500", "5792", "1", "NNNN"),
-                                                                  step("0.9", "69.8", "1.5", "NNNN"),
-                                                                  step("180", "1832.5", "10", "NNNN")})},
-        {"title of punctuation and non-ASCII", record(QStringLiteral("Cone 6.5 – Glaze #2 (°F)"),
-                                                      {step("300", "2232", "10", "YNNN")})},
+        {"lowest editor entries", scheduleRecord(QStringLiteral("Low"), {step("1", "70", "0", "NNNN")})},
+        {"highest editor entries", scheduleRecord(QStringLiteral("High"), {step("2500", "3200", "999.59", "YYYY")})},
+        {"as fast as possible, indefinite hold", scheduleRecord(QStringLiteral("Afap"), {step("9999", "1000", "9999", "YNYN")})},
+        {"hold forms", scheduleRecord(QStringLiteral("Holds"), {step("100", "200", ".5", "NYNY"), step("100", "300", ".30", "NNYY"),
+                                                                step("100", "400", "2.45", "YYNN"), step("100", "500", "45", "NNNY")})},
+        {"saved from Celsius", scheduleRecord(QStringLiteral("Celsius"), {step("4500", "5792", "1", "NNNN"),
+                                                                          step("0.9", "69.8", "1.5", "NNNN"),
+                                                                          step("180", "1832.5", "10", "NNNN")})},
+        {"title of punctuation and non-ASCII", scheduleRecord(QStringLiteral("Cone 6.5 – Glaze #2 (°F)"),
+                                                              {step("300", "2232", "10", "YNNN")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,15 +188,15 @@ TEST_F(DataMgrTest, JsonValuesBecomeTheirRecordTexts)
     } cases[] = {
         {"a setpoint with two decimals", R"({"scheduleTitle": "A", "steps": [{"rampRate": 300, "setpoint": 1000.25,
              "holdTime": "30", "setpointAlertEnable": 0, "holdTimeAlertEnable": 0, "aux1Enable": 0, "aux2Enable": 0}]})",
-         record(QStringLiteral("A"), {step("300", "1000.25", "30", "NNNN")})},
+         scheduleRecord(QStringLiteral("A"), {step("300", "1000.25", "30", "NNNN")})},
         {"flags written as 1.0, step number ignored", R"({"scheduleTitle": "A", "steps": [{"stepNumber": "x",
              "rampRate": 300, "setpoint": 1000, "holdTime": "30", "setpointAlertEnable": 1.0, "holdTimeAlertEnable": 0,
              "aux1Enable": 1.0, "aux2Enable": 0}]})",
-         record(QStringLiteral("A"), {step("300", "1000", "30", "YNYN")})},
+         scheduleRecord(QStringLiteral("A"), {step("300", "1000", "30", "YNYN")})},
         {"more than six digits are rounded", R"({"scheduleTitle": "A", "steps": [{"rampRate": 123.4567,
              "setpoint": 1000.123456, "holdTime": "30", "setpointAlertEnable": 0, "holdTimeAlertEnable": 0,
              "aux1Enable": 0, "aux2Enable": 0}]})",
-         record(QStringLiteral("A"), {step("123.457", "1000.12", "30", "NNNN")})},
+         scheduleRecord(QStringLiteral("A"), {step("123.457", "1000.12", "30", "NNNN")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +306,7 @@ TEST_F(DataMgrTest, RefusedSchedulesTouchNoFile)
         {"flag a fraction", keep, 2, QStringLiteral("holdTimeAlertEnable"), 1.5,
          "The holdTimeAlertEnable JSON property of step 2 is not a valid value"},
     };
-    plantSchedule(record(QStringLiteral("Two Step"), {step("100", "200", "5", "NNNN")}));
+    plantSchedule(scheduleRecord(QStringLiteral("Two Step"), {step("100", "200", "5", "NNNN")}));
     writeFile(QStringLiteral("/usr/escape.txt"), "outside\n");
     const auto before = snapshot();
     for (const auto& c : cases) {
@@ -342,7 +334,7 @@ TEST_F(DataMgrTest, RefusedSchedulesTouchNoFile)
 // A record handed in directly is checked as well: each entry becomes a line.
 TEST_F(DataMgrTest, RecordsTheEditorsCouldNotSaveAreNotWritten)
 {
-    const QStringList good = record(QStringLiteral("Glaze"), {step("300", "1000", "30", "NNNN")});
+    const QStringList good = scheduleRecord(QStringLiteral("Glaze"), {step("300", "1000", "30", "NNNN")});
     auto with = [&good](int index, const QString& entry) {
         QStringList changed = good;
         changed[index] = entry;
@@ -359,9 +351,9 @@ TEST_F(DataMgrTest, RecordsTheEditorsCouldNotSaveAreNotWritten)
         {"second entry not 0", with(1, QStringLiteral("1"))},
         {"an incomplete step", good.mid(0, 8)},
         {"no step", good.mid(0, 2)},
-        {"a step more than a schedule holds", record(QStringLiteral("Glaze"),
-                                                     QVector<QStringList>(scheduleData::maxSteps + 1,
-                                                                          step("300", "1000", "30", "NNNN")).toList())},
+        {"a step more than a schedule holds", scheduleRecord(QStringLiteral("Glaze"),
+                                                             QVector<QStringList>(scheduleData::maxSteps + 1,
+                                                                                  step("300", "1000", "30", "NNNN")).toList())},
         {"ramp rate ending in a line feed", with(2, QStringLiteral("300\n"))},
         {"ramp rate with a leading blank", with(2, QStringLiteral(" 300"))},
         {"setpoint carrying a second line", with(3, QStringLiteral("1000\nYes"))},
@@ -369,7 +361,7 @@ TEST_F(DataMgrTest, RecordsTheEditorsCouldNotSaveAreNotWritten)
         {"flag in lower case", with(5, QStringLiteral("yes"))},
         {"flag ending in a carriage return", with(8, QStringLiteral("No\r"))},
     };
-    plantSchedule(record(QStringLiteral("Glaze"), {step("100", "200", "5", "NNNN")}));
+    plantSchedule(scheduleRecord(QStringLiteral("Glaze"), {step("100", "200", "5", "NNNN")}));
     writeFile(QStringLiteral("/usr/Glaze.txt"), "outside\n");
     const auto before = snapshot();
     for (const auto& c : cases) {
@@ -383,7 +375,7 @@ TEST_F(DataMgrTest, RecordsTheEditorsCouldNotSaveAreNotWritten)
 TEST_F(DataMgrTest, NewScheduleReplacesOneOfItsTitle)
 {
     plantSchedule(partExample);
-    const QStringList oneStep = record(QStringLiteral("Two Step"), {step("150", "1800", "15", "NYYN")});
+    const QStringList oneStep = scheduleRecord(QStringLiteral("Two Step"), {step("150", "1800", "15", "NYYN")});
     EXPECT_EQ(data.createNewSchedule(oneStep), Result::Done);
     EXPECT_EQ(readFile(QStringLiteral("/usr/schedules/Two Step.txt")), fileContent(oneStep));
     ASSERT_EQ(posted.count(), 1);
@@ -395,7 +387,7 @@ TEST_F(DataMgrTest, FailedWriteKeepsTheOldScheduleAndPostsNothing)
     plantSchedule(partExample);
     ASSERT_TRUE(makeReadOnly(QStringLiteral("/usr/schedules")));
     const auto before = dataFiles();
-    EXPECT_EQ(data.createNewSchedule(record(QStringLiteral("Two Step"), {step("150", "1800", "15", "NNNN")})),
+    EXPECT_EQ(data.createNewSchedule(scheduleRecord(QStringLiteral("Two Step"), {step("150", "1800", "15", "NNNN")})),
               Result::Failed);
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(posted.count(), 0);
@@ -403,14 +395,14 @@ TEST_F(DataMgrTest, FailedWriteKeepsTheOldScheduleAndPostsNothing)
 
 TEST_F(DataMgrTest, ScheduleExistsOnlyForItsExactFileName)
 {
-    plantSchedule(record(QStringLiteral("Cone 6"), {step("100", "1000", "0", "NNNN")}));
+    plantSchedule(scheduleRecord(QStringLiteral("Cone 6"), {step("100", "1000", "0", "NNNN")}));
     writeFile(QStringLiteral("/usr/Cone.txt"), "outside\n");
     EXPECT_TRUE(data.scheduleExists(QStringLiteral("Cone 6")));
     for (const char* title : {"Cone", "cone 6", "Cone 6.txt", "../Cone", "Cone 6\n"}) {
         SCOPED_TRACE(title);
         EXPECT_FALSE(data.scheduleExists(QString::fromUtf8(title)));
     }
-    plantSchedule(record(QStringLiteral("Cone"), {step("100", "1000", "0", "NNNN")}));
+    plantSchedule(scheduleRecord(QStringLiteral("Cone"), {step("100", "1000", "0", "NNNN")}));
     EXPECT_TRUE(data.scheduleExists(QStringLiteral("Cone")));
     EXPECT_EQ(data.getScheduleStringList(), (QStringList{QStringLiteral("Cone 6.txt"), QStringLiteral("Cone.txt")}));
 }
@@ -458,7 +450,7 @@ class DataMgrFileTest : public DataMgrTest, public ::testing::WithParamInterface
 TEST_P(DataMgrFileTest, ResultTellsWhoseFaultItWas)
 {
     const FileCase& c = GetParam();
-    plantSchedule(record(QStringLiteral("Glaze"), {step("100", "1000", "0", "NNNN")}));
+    plantSchedule(scheduleRecord(QStringLiteral("Glaze"), {step("100", "1000", "0", "NNNN")}));
     writeFile(QStringLiteral("/usr/favorites.txt"), "Glaze\n");
     plantFiringLog(glazeLog, "<html></html>\n");
     writeFile(QStringLiteral("/usr/escape.txt"), "outside\n");

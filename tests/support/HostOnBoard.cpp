@@ -1,6 +1,7 @@
 #include "HostOnBoard.h"
 
 #include "Eventually.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 
 #include "BoardTree.h"
@@ -16,9 +17,6 @@ namespace {
 
 using namespace ConfigConstants;
 
-constexpr int ad7799BoardWithFeedback = 3;
-const QString ad7799BoardText = QStringLiteral("4720917-1 Rev L");
-constexpr int stopMs = 15000;
 
 }  // namespace
 
@@ -33,41 +31,34 @@ QByteArray HostOnBoard::configuration(const QString& uid)
 {
     const QJsonObject settings{{zonesKey, 3}, {periodKey, 2.0}, {maxTempKey, 2300}, {tempFormatKey, 0},
                                {fireModeKey, int(ceramicMode)}};
-    return ShippedConfiguration::with(settings, {{mbConfigKey, ad7799BoardText}, {controllerUidKey, uid}});
+    QJsonObject configuration{{mbConfigKey, MainBoards::ad7799WithFeedbackText}};
+    if (!uid.isEmpty())
+        configuration.insert(controllerUidKey, uid);
+    return ShippedConfiguration::with(settings, configuration);
 }
 
 void HostOnBoard::startBoard(const QString& root)
 {
-    tree = std::make_unique<BoardTree>(root, ad7799BoardWithFeedback);
-    simulator.start(root, QStringList{QStringLiteral("--mb-config"), QString::number(ad7799BoardWithFeedback)}
+    tree = std::make_unique<BoardTree>(root, MainBoards::ad7799WithFeedback);
+    simulator.start(root, QStringList{QStringLiteral("--mb-config"), QString::number(MainBoards::ad7799WithFeedback)}
                               + BoardSimulatorProcess::fastKilnOptions());
 }
 
-void HostOnBoard::startHost(const std::function<void(backend*)>& prepare)
+void HostOnBoard::startHost(const std::function<void(backend*)>& prepare, int watchdogMs)
 {
-    running = new backend();
-    if (prepare)
-        prepare(running);
-    running->moveToThread(&backendThread);
-    QObject::connect(&backendThread, &QThread::started, running, &backend::initializeBackend);
-    QObject::connect(running, &backend::initialized, &here, [this] { initialized = true; });
-    QObject::connect(running, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
-    backendThread.start();
-    ASSERT_TRUE(eventually([&] { return initialized; }, BoardSimulatorProcess::startMs));
-    ASSERT_TRUE(eventually([&] { return readings > 0; }, BoardSimulatorProcess::startMs));
+    hostThread.start(watchdogMs, prepare);
+    ASSERT_TRUE(eventually([&] { return hostThread.initialized(); }, BoardSimulatorProcess::startMs));
+    ASSERT_TRUE(eventually([&] { return hostThread.readings() > 0; }, BoardSimulatorProcess::startMs));
+}
+
+void HostOnBoard::stopHost(int limitMs)
+{
+    EXPECT_TRUE(hostThread.stop(limitMs));
 }
 
 void HostOnBoard::stop()
 {
-    if (running) {
-        bool hostGone = false;
-        QObject::connect(running, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-        running->deleteLater();
-        EXPECT_TRUE(eventually([&] { return hostGone; }, stopMs));
-        running = nullptr;
-        backendThread.quit();
-        backendThread.wait();
-    }
+    stopHost();
     simulator.stop();
 }
 

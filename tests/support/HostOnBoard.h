@@ -1,16 +1,17 @@
 #pragma once
 
 #include "BoardSimulatorProcess.h"
+#include "HostThread.h"
+
+#include "host/backend.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <functional>
 #include <memory>
 
-class backend;
 class BoardTree;
 
 // The engine host on a backend thread of its own, as the window runs it,
@@ -25,9 +26,12 @@ public:
     HostOnBoard();
     ~HostOnBoard();
 
+    // The host's stop limit unless the test sets its own.
+    static constexpr int stopMs = 15000;
+
     // The configuration file of a three-zone kiln on that board with a 2 s
-    // control period, for the controller of this UID.
-    static QByteArray configuration(const QString& uid);
+    // control period, for the controller of this UID if one is given.
+    static QByteArray configuration(const QString& uid = QString());
 
     // The simulator on the root; a fatal test failure if it does not start.
     void startBoard(const QString& root);
@@ -35,15 +39,21 @@ public:
     // The host on its thread, after `prepare` has made the test's
     // connections and seams on it; returns once the host is initialised and
     // has taken a first reading, so a firing starts from real temperatures.
-    void startHost(const std::function<void(backend*)>& prepare = {});
+    void startHost(const std::function<void(backend*)>& prepare = {},
+                   int watchdogMs = backend::defaultWatchdogMs);
 
-    // The host deleted on its own thread, its thread ended, the simulator
-    // stopped.
+    // The host deleted on its own thread within the limit, its thread ended.
+    void stopHost(int limitMs = stopMs);
+    // The host stopped, then the simulator.
     void stop();
 
-    backend* host() const { return running; }
+    backend* host() const { return hostThread.host(); }
+    QThread* thread() { return hostThread.thread(); }
     // The test thread's end of the host's signals.
-    QObject* receiver() { return &here; }
+    QObject* receiver() { return hostThread.receiver(); }
+    int readings() const { return hostThread.readings(); }
+    // The simulator's command line, e.g. for its faults.
+    QByteArray send(const QByteArray& command) { return simulator.send(command); }
 
     QByteArray relay(int number) const;
     bool allRelaysOff() const;
@@ -51,9 +61,5 @@ public:
 private:
     std::unique_ptr<BoardTree> tree;
     BoardSimulatorProcess simulator;
-    QThread backendThread;
-    backend* running = nullptr;
-    QObject here;
-    bool initialized = false;
-    int readings = 0;
+    HostThread hostThread;
 };

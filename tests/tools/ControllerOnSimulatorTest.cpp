@@ -4,6 +4,7 @@
 // the model back through the simulator's converter files.
 
 #include "BoardSimulatorProcess.h"
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -29,10 +30,6 @@ namespace {
 constexpr double failed = ConfigConstants::failedReading;
 
 constexpr int sampleGapMs = 150;
-
-// Indexes 0 to 4 of configurationData::decodeMainBoard.
-const char* const mainBoards[] = {"Pre 4720917-1 Rev H", "4720917-1 Rev H", "4720917-1 Rev J",
-                                  "4720917-1 Rev L", "4720917-1 Rev M"};
 
 const QString statusFile = QStringLiteral("/var/lib/board-simulator/state.json");
 
@@ -108,7 +105,7 @@ protected:
         writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
         config = std::make_unique<configMgr>(nullptr);
         configurationData* configuration = config->configuration;
-        configuration->setMbConfig(QLatin1String(mainBoards[mbConfig]));
+        configuration->setMbConfig(QLatin1String(MainBoards::texts[mbConfig]));
         configuration->setTc1Type(ConfigConstants::typeK);
         configuration->setTc2Type(ConfigConstants::typeK);
         configuration->setTc3Type(ConfigConstants::typeK);

@@ -9,6 +9,7 @@
 
 #include "BoardSimulatorProcess.h"
 #include "Eventually.h"
+#include "HostThread.h"
 #include "ShippedConfiguration.h"
 #include "SysrootFixture.h"
 
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,14 +70,7 @@ class DemoFiring : public SysrootFixture
 protected:
     void TearDown() override
     {
-        if (host) {
-            bool hostGone = false;
-            QObject::connect(host, &QObject::destroyed, &here, [&hostGone] { hostGone = true; });
-            host->deleteLater();
-            EXPECT_TRUE(eventually([&] { return hostGone; }, stopMs));
-            backendThread.quit();
-            backendThread.wait();
-        }
+        EXPECT_TRUE(hostThread.stop(stopMs));
         simulator.stop();
         SysrootFixture::TearDown();
     }
@@ -91,28 +84,25 @@ protected:
 
     void startHost()
     {
-        host = new backend(watchdogMs);
-        host->moveToThread(&backendThread);
-        QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-        QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
-        QObject::connect(host, &backend::kilnTempsUpdated, &here,
-                         [this](const QList<double>& temps) { lastTemps = temps; });
-        QObject::connect(host, &backend::firingCompleted, &here, [this] { ++completions; });
-        QObject::connect(host, &backend::firingError, &here,
-                         [this](const QString& text, bool) { firingErrors << text; });
-        QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& data) {
-            firingSeconds = std::max(firingSeconds, data.value(ConfigConstants::elapsedTimeKey).toInt());
+        hostThread.start(watchdogMs, [this](backend* started) {
+            host = started;
+            QObject* here = hostThread.receiver();
+            QObject::connect(host, &backend::kilnTempsUpdated, here,
+                             [this](const QList<double>& temps) { lastTemps = temps; });
+            QObject::connect(host, &backend::firingCompleted, here, [this] { ++completions; });
+            QObject::connect(host, &backend::firingError, here,
+                             [this](const QString& text, bool) { firingErrors << text; });
+            QObject::connect(host, &backend::firingDataUpdate, here, [this](const QJsonObject& data) {
+                firingSeconds = std::max(firingSeconds, data.value(ConfigConstants::elapsedTimeKey).toInt());
+            });
         });
-        backendThread.start();
-        ASSERT_TRUE(eventually([&] { return initialized && !lastTemps.isEmpty(); }, hostStartMs));
+        ASSERT_TRUE(eventually([&] { return hostThread.initialized() && !lastTemps.isEmpty(); }, hostStartMs));
     }
 
     BoardSimulatorProcess simulator;
-    QThread backendThread;
+    HostThread hostThread;
     backend* host = nullptr;
-    QObject here;  // the test thread's end of the host's signals
 
-    bool initialized = false;
     QList<double> lastTemps;
     int completions = 0;
     QStringList firingErrors;

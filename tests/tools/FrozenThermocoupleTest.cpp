@@ -6,6 +6,7 @@
 // period. No real time passes: a second is one publication, one reading and
 // one tick.
 
+#include "MainBoards.h"
 #include "ShippedConfiguration.h"
 #include "SimulatorFixture.h"
 
@@ -28,10 +29,6 @@
 #include <ostream>
 
 namespace {
-
-// Indexes 0 to 4 of configurationData::decodeMainBoard.
-const char* const mainBoards[] = {"Pre 4720917-1 Rev H", "4720917-1 Rev H", "4720917-1 Rev J",
-                                  "4720917-1 Rev L", "4720917-1 Rev M"};
 
 const QString title = QStringLiteral("Frozen");
 const QString noChangeMessage = QStringLiteral(
@@ -88,7 +85,7 @@ protected:
         writeFile(ShippedConfiguration::boardPath(), ShippedConfiguration::text());
         config = std::make_unique<configMgr>(nullptr);
         configurationData* configuration = config->configuration;
-        configuration->setMbConfig(QLatin1String(mainBoards[c.mbConfig]));
+        configuration->setMbConfig(QLatin1String(MainBoards::texts[c.mbConfig]));
         configuration->setTc1Type(ConfigConstants::typeK);
         settingsData* settings = config->settings;
         settings->setZones(1);

@@ -12,6 +12,10 @@
 // arguments go to the simulator after its defaults here, so they override
 // them (for example --power 1200).
 
+#include "HostThread.h"
+#include "MainBoards.h"
+#include "ScheduleRecord.h"
+
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingMgr.h"
@@ -26,7 +30,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,8 +59,8 @@ struct Board
     int mbConfig;
     QString text;
 };
-const Board ad7799BoardWithFeedback{3, QStringLiteral("4720917-1 Rev L")};
-const Board onChipBoard{1, QStringLiteral("4720917-1 Rev H")};
+const Board ad7799BoardWithFeedback{MainBoards::ad7799WithFeedback, MainBoards::ad7799WithFeedbackText};
+const Board onChipBoard{1, QString::fromLatin1(MainBoards::texts[1])};
 const QString onChipOption = QStringLiteral("--on-chip");
 const QString cloudOption = QStringLiteral("--cloud");
 // openssl and node start slowly with every core busy.
@@ -85,12 +88,10 @@ const QStringList kilnOptions = {
 
 // Ramp at 2400 °F/h to 200 °F and hold 2 minutes; then cool at 600 °F/h
 // to 170 °F.
-QStringList scheduleRecord()
+QStringList figuresSchedule()
 {
-    const QString no = QStringLiteral("No");
-    return {scheduleTitle, QStringLiteral("0"),
-            QStringLiteral("2400"), QStringLiteral("200"), QStringLiteral("2"), no, no, no, no,
-            QStringLiteral("600"), QStringLiteral("170"), QStringLiteral("0"), no, no, no, no};
+    return scheduleRecord(scheduleTitle, {ScheduleStep{QStringLiteral("2400"), QStringLiteral("200"), QStringLiteral("2")},
+                                          ScheduleStep{QStringLiteral("600"), QStringLiteral("170"), QStringLiteral("0")}});
 }
 
 void print(const QString& text)
@@ -319,7 +320,6 @@ public:
 private:
     bool prepareRoot();
     bool startSimulator(const QStringList& simulatorArguments);
-    void startHost();
     bool readModel(Sample* sample) const;
     void takeSample(const QJsonObject& data);
     void stopAll();
@@ -333,7 +333,7 @@ private:
     template <typename Call>
     void onHost(Call call)
     {
-        QMetaObject::invokeMethod(host, call, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(hostThread.host(), call, Qt::BlockingQueuedConnection);
     }
 
     const Board board;
@@ -341,15 +341,11 @@ private:
     CloudStandIn cloudStandIn;
     QTemporaryDir root;
     QProcess simulator;
-    QThread backendThread;
-    backend* host = nullptr;
-    QObject here;
+    HostThread hostThread;
     TimeLog ticks;
     TimeLog arrivals;
     std::vector<Sample> samples;
     QStringList firingErrors;
-    bool initialized = false;
-    int readings = 0;
     bool completed = false;
 };
 
@@ -371,8 +367,15 @@ int FiguresRun::run(const QStringList& simulatorArguments)
     print(QStringLiteral("schedule: %1 zones; ramp 2400 F/h to 200 F, hold 2 min; cool 600 F/h to 170 F")
               .arg(zones));
 
-    startHost();
-    if (!waitFor([this] { return initialized && readings > 0; }, processStartMs)) {
+    // As the program makes it: created here, moved to its thread, set up by
+    // the thread's start.
+    hostThread.start(backend::defaultWatchdogMs, [this](backend* host) {
+        QObject* here = hostThread.receiver();
+        QObject::connect(host, &backend::firingDataUpdate, here, [this](const QJsonObject& data) { takeSample(data); });
+        QObject::connect(host, &backend::firingError, here, [this](const QString& text) { firingErrors << text; });
+        QObject::connect(host, &backend::firingCompleted, here, [this] { completed = true; });
+    });
+    if (!waitFor([this] { return hostThread.initialized() && hostThread.readings() > 0; }, processStartMs)) {
         stopAll();
         return fail(QStringLiteral("the engine host did not start or took no reading"));
     }
@@ -381,6 +384,7 @@ int FiguresRun::run(const QStringList& simulatorArguments)
     const Clock::time_point wallBefore = Clock::now();
     bool started = false;
     onHost([&] {
+        backend* host = hostThread.host();
         started = host->executeFiring(scheduleTitle, 0);
         // Direct: the time is taken on the firing's thread as the tick
         // begins, before any queue can delay it. The first tick comes a
@@ -434,7 +438,7 @@ bool FiguresRun::prepareRoot()
     return writeFile(root.path() + configPath, QJsonDocument(file).toJson())
         && writeFile(root.path() + QStringLiteral("/usr/html/jsChart.html"),
                      resourceText(QStringLiteral(":/resources/updateFiles/jsChart.html")))
-        && fileIO().writeSchedule(scheduleRecord());
+        && fileIO().writeSchedule(figuresSchedule());
 }
 
 bool FiguresRun::startSimulator(const QStringList& simulatorArguments)
@@ -449,21 +453,6 @@ bool FiguresRun::startSimulator(const QStringList& simulatorArguments)
     while (!simulator.canReadLine() && !deadline.hasExpired())
         simulator.waitForReadyRead(int(deadline.remainingTime()));
     return simulator.readLine().startsWith("board-simulator: playing the board under");
-}
-
-// As the program makes it: created here, moved to its thread, set up by the
-// thread's start.
-void FiguresRun::startHost()
-{
-    host = new backend();
-    host->moveToThread(&backendThread);
-    QObject::connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-    QObject::connect(host, &backend::initialized, &here, [this] { initialized = true; });
-    QObject::connect(host, &backend::kilnTempsUpdated, &here, [this] { ++readings; });
-    QObject::connect(host, &backend::firingDataUpdate, &here, [this](const QJsonObject& data) { takeSample(data); });
-    QObject::connect(host, &backend::firingError, &here, [this](const QString& text) { firingErrors << text; });
-    QObject::connect(host, &backend::firingCompleted, &here, [this] { completed = true; });
-    backendThread.start();
 }
 
 // The end of the run publishes an emptied object; only the running state
@@ -635,12 +624,7 @@ void FiguresRun::printThreads()
 
 void FiguresRun::stopAll()
 {
-    if (host) {
-        host->deleteLater();
-        backendThread.quit();
-        backendThread.wait();
-        host = nullptr;
-    }
+    hostThread.stop(replyMs);
     if (simulator.state() != QProcess::NotRunning) {
         simulator.kill();
         simulator.waitForFinished(replyMs);

@@ -1,17 +1,13 @@
 #include "screens/common/header.h"
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPixmap>
 
 #include <functional>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "screens/common/keyboard.h"
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,12 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

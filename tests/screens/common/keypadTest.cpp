@@ -1,5 +1,7 @@
 #include "screens/common/keypad.h"
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -8,12 +10,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

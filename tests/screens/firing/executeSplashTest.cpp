@@ -1,6 +1,7 @@
 #include "screens/firing/executeSplash.h"
 
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "screens/common/keypad.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // window and the engine host feed it; pulses are calls of pulseReceived().
 
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 
 #include "screens/firing/execute.h"
 #include "constants/ConfigConstants.h"
@@ -20,12 +21,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@
 #include <QWebView>
 
 #include <unistd.h>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include "storage/InstallationSettings.h"
@@ -17,12 +18,6 @@
 #include <QTimer>
 
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

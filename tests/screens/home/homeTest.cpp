@@ -1,16 +1,12 @@
 #include "screens/home/home.h"
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 #include "engine/errorLogManager.h"
 
@@ -19,12 +20,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

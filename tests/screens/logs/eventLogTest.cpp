@@ -8,6 +8,7 @@
 #include "Eventually.h"
 #include "ModalDriver.h"
 #include "PageWorkProbe.h"
+#include "QStringPrinting.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
@@ -32,12 +33,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

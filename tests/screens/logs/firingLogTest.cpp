@@ -7,6 +7,7 @@
 #include "Eventually.h"
 #include "ModalDriver.h"
 #include "PageVisit.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 #include "engine/logsManager.h"
 
@@ -24,12 +25,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "screens/schedules/ScheduleEditor.h"
 
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
 #include "data/scheduleData.h"
@@ -16,12 +17,6 @@
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QTableWidget>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

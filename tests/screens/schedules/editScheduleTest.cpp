@@ -4,6 +4,8 @@
 // the passed steps of a firing must ignore them.
 
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "StepTableDriver.h"
 #include "StallLimit.h"
 #include "SysrootFixture.h"
@@ -29,12 +31,6 @@
 #include <functional>
 #include <memory>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 namespace cc = ConfigConstants;
@@ -50,14 +46,6 @@ using Step = QStringList;
 
 const Step bisqueStep{"300", "1000", "2.30", "Yes", "No", "Yes", "No"};
 const Step afapStep{"9999", "1832", "9999", "No", "Yes", "No", "Yes"};
-
-QStringList scheduleRecord(const QString& title, const QList<Step>& steps)
-{
-    QStringList record{title, QStringLiteral("0")};
-    for (const Step& step : steps)
-        record << step;
-    return record;
-}
 
 struct Switches
 {

@@ -4,6 +4,7 @@
 
 #include "screens/schedules/newSchedule.h"
 
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
 #include "StepTableDriver.h"
@@ -20,12 +21,6 @@
 #include <QTableWidget>
 
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

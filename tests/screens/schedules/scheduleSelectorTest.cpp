@@ -4,6 +4,7 @@
 
 #include "ModalDriver.h"
 #include "PageVisit.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
 
@@ -23,12 +24,6 @@
 
 #include <functional>
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

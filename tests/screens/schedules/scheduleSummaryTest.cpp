@@ -1,6 +1,8 @@
 // The schedule summary read from schedule files in a scratch data root, as
 // the window loads it just before showing it.
 
+#include "QStringPrinting.h"
+#include "ScheduleRecord.h"
 #include "SysrootFixture.h"
 
 #include "screens/schedules/scheduleSummary.h"
@@ -15,12 +17,6 @@
 
 #include <vector>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 namespace cc = ConfigConstants;
@@ -31,14 +27,6 @@ constexpr int columnCount = 8;
 
 const QStringList firstStep{"100", "1000", "2.45", "Yes", "No", "Yes", "No"};
 const QStringList afapStep{"9999", "70", "9999", "No", "Yes", "No", "Yes"};
-
-QStringList record(const QString& title, const QList<QStringList>& steps)
-{
-    QStringList lines{title, QStringLiteral("0")};
-    for (const QStringList& step : steps)
-        lines += step;
-    return lines;
-}
 
 QJsonObject settingsWith(const QJsonObject& values)
 {
@@ -101,7 +89,7 @@ class ScheduleSummaryUnitTest : public ScheduleSummaryTest, public ::testing::Wi
 
 TEST_P(ScheduleSummaryUnitTest, ShowsRampsAndSetpointsInTheDisplayUnitAndTheRestAsStored)
 {
-    writeSchedule(QStringLiteral("Slump"), record(QStringLiteral("Slump"), {firstStep, afapStep}));
+    writeSchedule(QStringLiteral("Slump"), scheduleRecord(QStringLiteral("Slump"), {firstStep, afapStep}));
     page.updateSettings(settingsWith({{cc::tempFormatKey, GetParam().tempFormat}}));
 
     page.updateSummary(QStringLiteral("Slump"));
@@ -138,7 +126,7 @@ class ScheduleSummaryColumnTest : public ScheduleSummaryTest, public ::testing::
 TEST_P(ScheduleSummaryColumnTest, ShowsTheSwitchedColumnsAtTheirWidthsAndKeepsTheHiddenCells)
 {
     const ColumnCase& c = GetParam();
-    writeSchedule(QStringLiteral("Slump"), record(QStringLiteral("Slump"), {firstStep}));
+    writeSchedule(QStringLiteral("Slump"), scheduleRecord(QStringLiteral("Slump"), {firstStep}));
     page.updateSettings(settingsWith({{cc::alertsEnableKey, c.alerts},
                                       {cc::aux1RelayEnableKey, c.aux1},
                                       {cc::aux2RelayEnableKey, c.aux2}}));
@@ -199,10 +187,10 @@ const Rows firstStepOnly{QStringList{"1"} + firstStep};
 INSTANTIATE_TEST_SUITE_P(
     Records, ScheduleSummaryRecordTest,
     ::testing::Values(
-        RecordCase{"OneStringShort", "Damaged", record("Damaged", {firstStep, afapStep}).mid(0, 15), "Damaged", firstStepOnly},
-        RecordCase{"OneStringOver", "Damaged", record("Damaged", {firstStep}) << "9999", "Damaged", firstStepOnly},
-        RecordCase{"FirstStepShort", "Damaged", record("Damaged", {firstStep}).mid(0, 8), "Damaged", {}},
-        RecordCase{"TitleAndZeroOnly", "Damaged", record("Damaged", {}), "Damaged", {}},
+        RecordCase{"OneStringShort", "Damaged", scheduleRecord("Damaged", {firstStep, afapStep}).mid(0, 15), "Damaged", firstStepOnly},
+        RecordCase{"OneStringOver", "Damaged", scheduleRecord("Damaged", {firstStep}) << "9999", "Damaged", firstStepOnly},
+        RecordCase{"FirstStepShort", "Damaged", scheduleRecord("Damaged", {firstStep}).mid(0, 8), "Damaged", {}},
+        RecordCase{"TitleAndZeroOnly", "Damaged", scheduleRecord("Damaged", QList<QStringList>{}), "Damaged", {}},
         RecordCase{"TitleOnly", "Damaged", {"Damaged"}, "Damaged", {}},
         RecordCase{"EmptyFile", "Damaged", {}, "", {}},
         RecordCase{"MissingFile", "", {}, "Read Error", {}}),
@@ -212,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScheduleSummaryTest, ShowsATitleWithAPointWholeWithItsSteps)
 {
-    ASSERT_TRUE(fileIO().writeSchedule(record(QStringLiteral("A.B"), {firstStep})));
+    ASSERT_TRUE(fileIO().writeSchedule(scheduleRecord(QStringLiteral("A.B"), {firstStep})));
 
     page.updateSummary(QStringLiteral("A.B"));
     EXPECT_EQ(shownTitle(), QStringLiteral("A.B"));
@@ -226,8 +214,8 @@ TEST_F(ScheduleSummaryTest, ShowsATitleWithAPointWholeWithItsSteps)
 
 TEST_F(ScheduleSummaryTest, ASecondScheduleReplacesTheRowsOfALongerOne)
 {
-    writeSchedule(QStringLiteral("Long"), record(QStringLiteral("Long"), {firstStep, afapStep, firstStep}));
-    writeSchedule(QStringLiteral("Short"), record(QStringLiteral("Short"), {afapStep}));
+    writeSchedule(QStringLiteral("Long"), scheduleRecord(QStringLiteral("Long"), {firstStep, afapStep, firstStep}));
+    writeSchedule(QStringLiteral("Short"), scheduleRecord(QStringLiteral("Short"), {afapStep}));
 
     page.updateSummary(QStringLiteral("Long"));
     ASSERT_EQ(table()->rowCount(), 3);
@@ -241,7 +229,7 @@ TEST_F(ScheduleSummaryTest, ASecondScheduleReplacesTheRowsOfALongerOne)
 // A touch only scrolls: no cell is enabled, selectable or editable in place.
 TEST_F(ScheduleSummaryTest, NoCellReactsToATouch)
 {
-    writeSchedule(QStringLiteral("Slump"), record(QStringLiteral("Slump"), {firstStep, afapStep}));
+    writeSchedule(QStringLiteral("Slump"), scheduleRecord(QStringLiteral("Slump"), {firstStep, afapStep}));
     page.updateSummary(QStringLiteral("Slump"));
 
     EXPECT_EQ(table()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -254,7 +242,7 @@ TEST_F(ScheduleSummaryTest, NoCellReactsToATouch)
 
 TEST_F(ScheduleSummaryTest, BreadcrumbNamesRoastsAboveTheSimpleSetpointMode)
 {
-    writeSchedule(QStringLiteral("Slump"), record(QStringLiteral("Slump"), {firstStep}));
+    writeSchedule(QStringLiteral("Slump"), scheduleRecord(QStringLiteral("Slump"), {firstStep}));
     const std::vector<std::pair<int, QString>> cases{
         {cc::glassMode, QStringLiteral("SCHEDULE SUMMARY")},
         {cc::simpleSetpointMode, QStringLiteral("SCHEDULE SUMMARY")},

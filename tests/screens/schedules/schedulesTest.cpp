@@ -6,6 +6,7 @@
 
 #include "ModalDriver.h"
 #include "PageVisit.h"
+#include "QStringPrinting.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
@@ -26,12 +27,6 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

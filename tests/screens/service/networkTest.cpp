@@ -6,6 +6,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
 #include "WrittenFiles.h"
@@ -32,12 +33,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

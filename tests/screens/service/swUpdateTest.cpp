@@ -7,6 +7,7 @@
 
 #include "Eventually.h"
 #include "ModalDriver.h"
+#include "QStringPrinting.h"
 #include "SysrootFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "Eventually.h"
 #include "MessageCapture.h"
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "SysrootFixture.h"
 
@@ -24,12 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "Eventually.h"
 #include "ModalDriver.h"
 #include "PageWorkProbe.h"
+#include "QStringPrinting.h"
 #include "StallLimit.h"
 #include "StepTableDriver.h"
 #include "UsbStickFixture.h"
@@ -26,12 +27,6 @@
 
 #include <functional>
 #include <memory>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

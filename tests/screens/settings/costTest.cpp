@@ -5,6 +5,7 @@
 
 #include "screens/settings/cost.h"
 
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 #include <QTest>
 
 #include <tuple>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

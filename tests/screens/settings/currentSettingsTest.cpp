@@ -4,6 +4,8 @@
 
 #include "screens/settings/currentSettings.h"
 
+#include "QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -11,12 +13,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

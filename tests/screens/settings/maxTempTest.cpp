@@ -4,6 +4,7 @@
 
 #include "screens/settings/maxTemp.h"
 
+#include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
 
@@ -16,12 +17,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
