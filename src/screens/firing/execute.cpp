@@ -287,7 +287,7 @@ void execute::updateFiringData(const QJsonObject& firingData)
                  .arg(firingData.value(ConfigConstants::totalStepsKey).toInt()));
     setCell(setpointRow, withUnit(QString::number(firingData.value(ConfigConstants::setpointKey).toDouble(), 'g', 6)));
     const QString rate = QString::number(firingData.value(ConfigConstants::rampRateKey).toDouble(), 'g', 6);
-    setCell(rampRow, rate == ConfigConstants::unlimitedText ? QStringLiteral("AFAP") : withUnit(rate));
+    setCell(rampRow, rate == ConfigConstants::unlimitedText ? ConfigConstants::unlimitedRampText : withUnit(rate));
     showHold(firingData);
     setCellIfChanged(elapsedRow, utilities::formatTime(firingData.value(ConfigConstants::elapsedTimeKey).toInt()));
     // The delay line follows the flag of the previous object, so the last

@@ -3,6 +3,7 @@
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int msgBoxTimeoutMs = 480000;
-constexpr int keyboardTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
 const QRect workLineGeometry(64, 212, 406, 20);
 
@@ -196,7 +195,7 @@ void eventLog::run_keyboard_lineEdit(QLineEdit* target)
     connect(emailKeyboard, &keyboard::editingFinished, this, &eventLog::email_editingFinished);
     emailKeyboard->setLineEdit(target);
     emailKeyboard->show();
-    keyboardTimer->start(keyboardTimeoutMs);
+    keyboardTimer->start(PageConventions::answerTimeoutMs);
 }
 
 void eventLog::email_editingFinished()
@@ -277,10 +276,10 @@ int eventLog::runBox(QMessageBox* box)
 {
     const QPointer<QMessageBox> beneath = openBox;
     openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, msgBoxTimeoutMs);
+    const int result = ModalBox::run(box, msgBoxTimer, PageConventions::answerTimeoutMs);
     openBox = beneath;
     if (openBox)
-        msgBoxTimer->start(msgBoxTimeoutMs);
+        msgBoxTimer->start(PageConventions::answerTimeoutMs);
     return result;
 }
 

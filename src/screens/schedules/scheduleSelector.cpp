@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
@@ -24,7 +25,6 @@ constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = PanelGeometry::height;
 const QSize actionIconSize(90, 68);
 
-constexpr int delayQuestionTimeoutMs = 480000;
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
 const QString delayQuestionTemplate = QStringLiteral("<p align='center'><b>DELAY START?</b>")
@@ -165,7 +165,7 @@ void scheduleSelector::on_executePushButton_clicked()
     if (!title)
         return;
     delayQuestion->setText(delayQuestionTemplate.arg(title->toHtmlEscaped()));
-    if (ModalBox::run(delayQuestion, delayStartTimer, delayQuestionTimeoutMs) == QMessageBox::Yes) {
+    if (ModalBox::run(delayQuestion, delayStartTimer, PageConventions::answerTimeoutMs) == QMessageBox::Yes) {
         enterDelay();
         return;
     }

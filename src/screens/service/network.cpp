@@ -4,6 +4,7 @@
 #include "screens/common/FormParts.h"
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keyboard.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int entryTimeoutMs = 480000;
 // Every interface command gets this long, the DHCP client's wait in "ifup"
 // included; one that overruns is killed and the next one runs.
 constexpr int commandLimitMs = 30000;
@@ -299,7 +299,7 @@ void network::run_keyboard_lineEdit(const QString& title)
     connect(entryKeyboard, &keyboard::editingFinished, this, &network::entry_editingFinished);
     entryKeyboard->setLineEdit(entryLineEdit);
     entryKeyboard->show();
-    entryTimer->start(entryTimeoutMs);
+    entryTimer->start(PageConventions::answerTimeoutMs);
 }
 
 void network::entry_editingFinished()
@@ -370,7 +370,7 @@ QString network::ask(const QString& text, const QStringList& choices)
     for (const QString& choice : choices)
         buttons << box->addButton(choice, QMessageBox::YesRole);
     openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
+    ModalBox::run(box.get(), entryTimer, PageConventions::answerTimeoutMs);
     openBox = nullptr;
     const int chosen = buttons.indexOf(box->clickedButton());
     return chosen < 0 ? QString() : choices.at(chosen);
@@ -428,7 +428,7 @@ void network::reportNotJoined()
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, notJoinedText, notJoinedInformativeText));
     openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
+    ModalBox::run(box.get(), entryTimer, PageConventions::answerTimeoutMs);
     openBox = nullptr;
 }
 
@@ -492,7 +492,7 @@ void network::reportJoin(const QString& ssid, const QString& failure)
     const std::unique_ptr<QMessageBox> box(
         ModalBox::notice(this, failure.isEmpty() ? joinedText : notJoinedText, informative));
     openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
+    ModalBox::run(box.get(), entryTimer, PageConventions::answerTimeoutMs);
     openBox = nullptr;
 }
 

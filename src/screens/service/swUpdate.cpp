@@ -4,6 +4,7 @@
 #include "screens/common/FormParts.h"
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/CommandRunner.h"
@@ -227,7 +228,7 @@ void swUpdate::report(const QString& text, const QString& informativeText)
 int swUpdate::runBox(QMessageBox* box)
 {
     openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, msgBoxTimeoutMs);
+    const int result = ModalBox::run(box, msgBoxTimer, PageConventions::answerTimeoutMs);
     openBox = nullptr;
     return result;
 }

@@ -28,8 +28,6 @@ public:
     // time-out and the edition's image.
     void initialize();
 
-    static constexpr int msgBoxTimeoutMs = 480000;
-
 public slots:
     // The window calls it each time before it shows the page.
     void getSoftwareList();

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
@@ -25,11 +26,9 @@ const QRect buttonArea(20, 45, 440, 170);
 const QSize actionButtonSize(90, 68);
 const QRect workLineGeometry(64, 212, 406, 20);
 
-constexpr int boxTimeoutMs = 480000;
 // The Transfer Complete box waits for OK.
 constexpr int noTimeout = 0;
 
-const QString deleteFailedTitle = QStringLiteral("File Write Error");
 const QString schedulesLeftText = QStringLiteral("Not every schedule could be deleted.");
 const QString favoritesLeftText = QStringLiteral("The favorites could not be cleared.");
 const QString deleteQuestion = QStringLiteral("Delete all %1 and the favourites?");
@@ -158,7 +157,7 @@ void advancedSettings::on_copySchedulesPushButton_clicked()
         if (failure.isEmpty())
             report(transferCompleteTitle, transferCompleteText, noTimeout);
         else
-            report(transferFailedTitle, failure, boxTimeoutMs);
+            report(transferFailedTitle, failure, PageConventions::answerTimeoutMs);
     });
 }
 
@@ -169,7 +168,7 @@ void advancedSettings::on_deleteSchedulesPushButton_clicked()
     const int schedules = fileIO().readScheduleTitles().size();
     const QString question = (schedules == 1 ? deleteOneQuestion : deleteQuestion).arg(countedSchedules(schedules));
     const std::unique_ptr<QMessageBox> box(ModalBox::confirmation(this, question, QString()));
-    if (runBox(box.get(), boxTimeoutMs) == QMessageBox::Yes)
+    if (runBox(box.get(), PageConventions::answerTimeoutMs) == QMessageBox::Yes)
         deleteAllSchedules();
 }
 
@@ -195,11 +194,12 @@ void advancedSettings::deleteAllSchedules()
 void advancedSettings::reportDeletion(const Deletion& deletion)
 {
     if (deletion.schedulesLeft > 0)
-        report(deleteFailedTitle, schedulesLeftText, boxTimeoutMs);
+        report(PageConventions::fileWriteErrorTitle, schedulesLeftText, PageConventions::answerTimeoutMs);
     else if (!deletion.favoritesCleared)
-        report(deleteFailedTitle, favoritesLeftText, boxTimeoutMs);
+        report(PageConventions::fileWriteErrorTitle, favoritesLeftText, PageConventions::answerTimeoutMs);
     else
-        report(deletedTitle, deletedText.arg(countedSchedules(deletion.schedulesDeleted)), boxTimeoutMs);
+        report(deletedTitle, deletedText.arg(countedSchedules(deletion.schedulesDeleted)),
+               PageConventions::answerTimeoutMs);
 }
 
 void advancedSettings::report(const QString& title, const QString& text, int timeoutMs)

@@ -6,6 +6,7 @@
 #include "screens/settings/cost.h"
 
 #include "StepTableDriver.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST_P(CostEntryTest, ExpressionsDecideTheSentValue)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, c.field == Field::kwhCost ? kwhCostBox : powerBox);
         EXPECT_EQ(boxes[0].buttons, QStringList({"Close"}));
-        EXPECT_EQ(boxes[0].timeoutMs, KeypadValuePage::entryTimeoutMs);
+        EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
     }
     EXPECT_EQ(current(c.field)->text(), shown);
     EXPECT_EQ(entry(c.field)->text(), QString());
@@ -220,7 +221,7 @@ TEST_F(CostTest, OpenEntryDisarmsBothFieldsUntilItEnds)
     EXPECT_EQ(StepTableDriver::keypadTitle(open), "Please enter Cost per KWh");
     QTimer* keypadTimer = driver.timer(QStringLiteral("keypadTimer"));
     EXPECT_TRUE(keypadTimer->isActive());
-    EXPECT_EQ(keypadTimer->interval(), KeypadValuePage::entryTimeoutMs);
+    EXPECT_EQ(keypadTimer->interval(), PageConventions::answerTimeoutMs);
 
     touch(power);
     touch(kwh);
