@@ -7,6 +7,7 @@
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "screens/common/keyboard.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
@@ -116,6 +117,8 @@ void eventLog::createTimers()
     msgBoxTimer = new QTimer(this);
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     connect(msgBoxTimer, &QTimer::timeout, this, &eventLog::msgBoxTimeout);
+    // A box may open over another (the mail's report over a question).
+    boxes = new TimedBoxes(msgBoxTimer);
     keyboardTimer = new QTimer(this);
     keyboardTimer->setObjectName(QStringLiteral("keyboardTimer"));
     connect(keyboardTimer, &QTimer::timeout, this, &eventLog::keyboardTimeout);
@@ -141,7 +144,7 @@ void eventLog::on_clearAllLogsPushButton_clicked()
     msgBox->setDefaultButton(QMessageBox::No);
     msgBox->setText(clearText);
     msgBox->setInformativeText(clearInformativeText);
-    if (runBox(msgBox) == QMessageBox::Yes)
+    if (boxes->run(msgBox) == QMessageBox::Yes)
         emit clearAllLogs();
 }
 
@@ -154,7 +157,7 @@ void eventLog::on_offloadLogsPushButton_clicked()
     QAbstractButton* email = msgBox->addButton(tr("Email"), QMessageBox::AcceptRole);
     msgBox->setText(offloadText);
     msgBox->setInformativeText(offloadInformativeText);
-    runBox(msgBox);
+    boxes->run(msgBox);
     if (msgBox->clickedButton() == email)
         run_keyboard_lineEdit(addressField);
     else
@@ -186,7 +189,7 @@ void eventLog::reportOffload(const QString& failure)
         msgBox->setText(transferFailedText);
         msgBox->setInformativeText(centred(failure));
     }
-    runBox(msgBox);
+    boxes->run(msgBox);
 }
 
 void eventLog::run_keyboard_lineEdit(QLineEdit* target)
@@ -257,7 +260,7 @@ void eventLog::mailFinished(const QString& address, int result)
 void eventLog::report(const QString& text, const QString& informativeText)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
-    runBox(box.get());
+    boxes->run(box.get());
 }
 
 // The box is shared by every dialog of the page: whatever it offered last
@@ -270,22 +273,7 @@ void eventLog::clearButtons()
     }
 }
 
-// A box may open over another (the mail's report over a question); the
-// time-out closes the topmost and then runs again for the one beneath.
-int eventLog::runBox(QMessageBox* box)
-{
-    const QPointer<QMessageBox> beneath = openBox;
-    openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, PageConventions::answerTimeoutMs);
-    openBox = beneath;
-    if (openBox)
-        msgBoxTimer->start(PageConventions::answerTimeoutMs);
-    return result;
-}
-
 void eventLog::msgBoxTimeout()
 {
-    msgBoxTimer->stop();
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }

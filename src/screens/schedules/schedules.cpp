@@ -140,7 +140,7 @@ void schedules::on_deletePushButton_clicked()
     const QString fileName = ScheduleListTabs::fileNameOf(item);
     deleteQuestion->setText(deleteQuestionTemplate.arg(title.toHtmlEscaped()));
     // A time-out answers No: an unanswered question deletes nothing.
-    if (runBox(deleteQuestion, PageConventions::answerTimeoutMs) == QMessageBox::Yes)
+    if (ModalBox::run(deleteQuestion, lists->messageTimer(), PageConventions::answerTimeoutMs) == QMessageBox::Yes)
         removeSchedule(title, fileName);
     else
         reloadLists();
@@ -163,16 +163,10 @@ void schedules::msgBoxTimeout()
     failureBox->close();
 }
 
-// Every opening restarts the one timer with the box's own time-out.
-int schedules::runBox(QMessageBox* box, int timeoutMs)
-{
-    return ModalBox::run(box, lists->messageTimer(), timeoutMs);
-}
-
 void schedules::reportFailure(const QString& text)
 {
     failureBox->setInformativeText(text);
-    runBox(failureBox, PageConventions::answerTimeoutMs);
+    ModalBox::run(failureBox, lists->messageTimer(), PageConventions::answerTimeoutMs);
 }
 
 // The title joins the favourites once the notice has closed, however it

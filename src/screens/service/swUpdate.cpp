@@ -7,6 +7,7 @@
 #include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "storage/CommandRunner.h"
 #include "storage/SoftwareInstall.h"
 #include "storage/SystemRoot.h"
@@ -128,6 +129,7 @@ void swUpdate::initialize()
     msgBoxTimer = new QTimer(this);
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     connect(msgBoxTimer, &QTimer::timeout, this, &swUpdate::msgBoxTimeout);
+    boxes = new TimedBoxes(msgBoxTimer);
     installButton->setIcon(QIcon(installImage));
 }
 
@@ -160,7 +162,7 @@ bool swUpdate::confirmed(const QString& name)
 {
     msgBox->setText(tr("<p align='center'><b>Software Update<br></b>")
                     + tr("Are you sure you'd like to update to:<br> %1").arg(name.toHtmlEscaped()));
-    return runBox(msgBox) == QMessageBox::Yes;
+    return boxes->run(msgBox) == QMessageBox::Yes;
 }
 
 // The install runs on a thread of its own. Writing and flushing a program
@@ -222,15 +224,7 @@ void swUpdate::installFinished(const InstallRun& run)
 void swUpdate::report(const QString& text, const QString& informativeText)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
-    runBox(box.get());
-}
-
-int swUpdate::runBox(QMessageBox* box)
-{
-    openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, PageConventions::answerTimeoutMs);
-    openBox = nullptr;
-    return result;
+    boxes->run(box.get());
 }
 
 void swUpdate::setInstalling(bool installing)
@@ -247,7 +241,5 @@ void swUpdate::on_swUpdateGoBackPushButton_clicked()
 
 void swUpdate::msgBoxTimeout()
 {
-    msgBoxTimer->stop();
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }

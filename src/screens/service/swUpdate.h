@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,6 +9,7 @@ class QMessageBox;
 class QPushButton;
 class QThread;
 class QTimer;
+class TimedBoxes;
 
 // The software update page: lists the update files waiting in the update
 // folder and, after a confirmation, installs the chosen one over the program
@@ -52,7 +52,6 @@ private:
     static void removeOtherUpdates(const QString& kept);
     void installFinished(const InstallRun& run);
     void report(const QString& text, const QString& informativeText);
-    int runBox(QMessageBox* box);
     void setInstalling(bool installing);
 
     QListWidget* softwareListView = nullptr;
@@ -60,6 +59,6 @@ private:
     QPushButton* backButton = nullptr;
     QMessageBox* msgBox = nullptr;
     QTimer* msgBoxTimer = nullptr;
-    QPointer<QMessageBox> openBox;
+    TimedBoxes* boxes = nullptr;
     QThread* installThread = nullptr;
 };

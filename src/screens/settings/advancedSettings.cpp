@@ -6,6 +6,7 @@
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "storage/ScheduleCopy.h"
 #include "storage/FileWriter.h"
 #include "storage/fileIO.h"
@@ -84,6 +85,7 @@ void advancedSettings::buildForm()
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     msgBoxTimer->setSingleShot(true);
     connect(msgBoxTimer, &QTimer::timeout, this, &advancedSettings::msgBoxTimeout);
+    boxes = new TimedBoxes(msgBoxTimer);
     copyWork = new PageWork(this, workLineGeometry);
 }
 
@@ -136,8 +138,7 @@ void advancedSettings::configureDisplay(bool fullAccess)
 
 void advancedSettings::msgBoxTimeout()
 {
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }
 
 void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
@@ -168,7 +169,7 @@ void advancedSettings::on_deleteSchedulesPushButton_clicked()
     const int schedules = fileIO().readScheduleTitles().size();
     const QString question = (schedules == 1 ? deleteOneQuestion : deleteQuestion).arg(countedSchedules(schedules));
     const std::unique_ptr<QMessageBox> box(ModalBox::confirmation(this, question, QString()));
-    if (runBox(box.get(), PageConventions::answerTimeoutMs) == QMessageBox::Yes)
+    if (boxes->run(box.get()) == QMessageBox::Yes)
         deleteAllSchedules();
 }
 
@@ -206,13 +207,5 @@ void advancedSettings::report(const QString& title, const QString& text, int tim
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::titled(this, title));
     box->setInformativeText(text);
-    runBox(box.get(), timeoutMs);
-}
-
-int advancedSettings::runBox(QMessageBox* box, int timeoutMs)
-{
-    openBox = box;
-    const int answer = ModalBox::run(box, msgBoxTimer, timeoutMs);
-    openBox = nullptr;
-    return answer;
+    boxes->run(box.get(), timeoutMs);
 }
