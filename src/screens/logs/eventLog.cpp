@@ -9,6 +9,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/TimedBoxes.h"
 #include "screens/common/keyboard.h"
+#include "storage/BackgroundWork.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
 #include "storage/LogExport.h"
@@ -20,10 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -231,18 +230,15 @@ keyboard* eventLog::retireKeyboard()
     return retired;
 }
 
-// The script waits on the mail server, so it runs on a thread of its own
-// and the screen stays live; the page's buttons wait until it has ended. The
-// thread belongs to no page, so it may outlive this one.
+// The script waits on the mail server, so it runs as background work and
+// the screen stays live; the page's buttons wait until it has ended. The
+// work belongs to no page, so it may outlive this one.
 void eventLog::sendLogs(const QString& address)
 {
     offloadWork->begin(mailingText);
-    auto result = std::make_shared<std::atomic<int>>(CommandRunner::timedOut);
-    QThread* mailer = QThread::create(
-        [address, result] { result->store(CommandRunner::run(emailScript, {address}, mailLimitMs)); });
-    connect(mailer, &QThread::finished, mailer, &QObject::deleteLater);
-    connect(mailer, &QThread::finished, this, [this, address, result] { mailFinished(address, result->load()); });
-    mailer->start();
+    BackgroundWork::start<int>(
+        this, [address] { return CommandRunner::run(emailScript, {address}, mailLimitMs); },
+        [this, address](int result) { mailFinished(address, result); });
 }
 
 void eventLog::mailFinished(const QString& address, int result)

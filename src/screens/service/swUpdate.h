@@ -48,7 +48,7 @@ private:
     void updateSoftwareList(const QStringList& names);
     bool confirmed(const QString& name);
     void updateSoftware(const QString& name);
-    static void runInstall(const QString& name, InstallRun& run);
+    static InstallRun runInstall(const QString& name);
     static void removeOtherUpdates(const QString& kept);
     void installFinished(const InstallRun& run);
     void report(const QString& text, const QString& informativeText);
