@@ -2,7 +2,7 @@
 
 #include "data/configMgr.h"
 #include "hardware/MainBoardRevision.h"
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 #include "hardware/ThermocoupleFactory.h"
 #include "hardware/adc.h"
 #include "hardware/gpioControl.h"
@@ -55,7 +55,7 @@ void inputCtlr::createConverters()
     const ThermocoupleFactory factory(mainBoard);
     for (int c = tc1; c < connectorCount; ++c) {
         thermocouples[c] = factory.createThermocouple(c);
-        connect(thermocouples[c].get(), &Thermocouple::error, this, &inputCtlr::error);
+        connect(thermocouples[c].get(), &ThermocoupleSensor::error, this, &inputCtlr::error);
     }
     ambientAdc = factory.createAmbientSensor();
 }
