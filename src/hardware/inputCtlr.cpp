@@ -6,6 +6,7 @@
 #include "hardware/ThermocoupleFactory.h"
 #include "hardware/adc.h"
 #include "hardware/gpioControl.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -127,7 +128,7 @@ QList<double> inputCtlr::readKilnTemps()
     codes.fill(std::nullopt);
     ambientTemp = ambientAdc->getAmbientTemp();
     if (ambientTemp == ConfigConstants::failedReading) {
-        qDebug() << "Ambient Fail";
+        qCDebug(hardwareLog) << "Ambient Fail";
         return temps;
     }
     const int zones = config->settings->getZones();

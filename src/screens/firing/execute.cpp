@@ -5,6 +5,7 @@
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "constants/ConfigConstants.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -605,7 +606,7 @@ void execute::on_viewSchedulePushButton_clicked()
 
 void execute::on_viewGraphicallyPushButton_clicked()
 {
-    qDebug() << firingLogTitle;
+    qCDebug(screensLog) << firingLogTitle;
     emit viewLogGraphical(firingLogTitle, true);
     emit viewGraphical();
     isIdleTimerRunning = false;

@@ -7,6 +7,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
 #include "screens/schedules/ScheduleListTabs.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -59,7 +60,7 @@ void scheduleSelector::buildForm()
     resize(formWidth, formHeight);
     buildButtons();
     lists = std::make_unique<ScheduleListTabs>(
-        this, [] { qWarning() << "scheduleSelector: the favourites file could not be written"; });
+        this, [] { qCWarning(screensLog) << "scheduleSelector: the favourites file could not be written"; });
     FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(130, 232, 330, 40), PanelFont::asap(24, true),
                          Qt::AlignRight | Qt::AlignVCenter, this)
         ->setText(QStringLiteral("SCHEDULE SELECTOR"));

@@ -4,6 +4,7 @@
 #include "screens/common/PanelGeometry.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
+#include "storage/LogCategories.h"
 #include "storage/RealTimeClock.h"
 #include "storage/fileIO.h"
 
@@ -113,7 +114,7 @@ void dateTime::writeLastDate(const QString& text)
 {
     FileWriter::queue(this, [text] { return fileIO().writeLastDate(text); }, [text](bool written) {
         if (!written)
-            qWarning() << "The date and time page could not store the last date" << text;
+            qCWarning(screensLog) << "The date and time page could not store the last date" << text;
     });
 }
 
