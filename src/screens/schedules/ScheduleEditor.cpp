@@ -115,7 +115,6 @@ const QString switchQuestions[] = {
     QStringLiteral("<p align='center'>enable auxiliary output 2?<br></p>"),
 };
 
-const QString invalidHeading = QStringLiteral("<p align='center'><b>INVALID INPUT</b>");
 const QString rampRateInvalid = QStringLiteral("<br>Please enter a temperature ramp in degrees per hour<br>");
 const QString rampRateAcceptable = QStringLiteral("<br>Acceptable Input: 1 - 2500, 9999</p>");
 const QString setpointInvalid = QStringLiteral("<br>Please enter setpoint temperature<br>");
@@ -468,7 +467,7 @@ void ScheduleEditor::showInvalidInput(const QString& firstLine, const QString& s
                                       QMessageBox::StandardButton button)
 {
     invalidInputBox->setStandardButtons(button);
-    invalidInputBox->setText(invalidHeading + firstLine + secondLine);
+    invalidInputBox->setText(PageConventions::invalidInputTitle + firstLine + secondLine);
     if (invalidBoxFrameless()) {
         invalidInputBox->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         invalidInputBox->setFocus();

@@ -20,7 +20,7 @@ const QString kwhCostDetails = QStringLiteral(
     "Acceptable inputs are values from $0.01 to $9.99<br><br>Enter 0 or leave blank to disable cost</p>");
 const QString kwhCostPattern = QStringLiteral("^$|^([0]{1,5}|\\d\\.\\d{0,2}|\\.\\d{0,2}|\\d|Disabled)$");
 const QString kwhCostZeroPattern = QStringLiteral("^$|^([0]{1,5}|[0]\\.[0]{0,2}|\\.[0]{0,2}|Disabled)$");
-const QString kwhCostRefusal = PageConventions::invalidInputTitle
+const QString kwhCostRefusal = PageConventions::invalidInputFormatTitle
     + QStringLiteral("<br>Please enter a valid Utility Cost in Dollars<br>")
     + QStringLiteral("<br>Example: 0.15<br><br>Acceptable Input: 0 - 9.99</p>");
 
@@ -31,7 +31,7 @@ const QString powerDetails = QStringLiteral(
 // Whole watts without leading zeros; the range is SettingLimits'.
 const QString powerPattern = QStringLiteral("^$|^([0]{1,5}|[1-9]\\d{0,5}|Disabled)$");
 const QString powerZeroPattern = QStringLiteral("^$|^([0]{1,5}|Disabled)$");
-const QString powerRefusal = PageConventions::invalidInputTitle
+const QString powerRefusal = PageConventions::invalidInputFormatTitle
     + QStringLiteral("<br>Please enter a valid Power Rating in Watts<br>")
     + QStringLiteral("<br>Example: 10KW = 10000 Watts<br><br>Acceptable Input: 100-100000</p>");
 

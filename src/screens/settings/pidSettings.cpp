@@ -72,7 +72,7 @@ QString refusalText(const EntryTexts& texts)
     QString acceptable = SettingLimits::rangeText(texts.key);
     if (!texts.rule.isEmpty())
         acceptable += QStringLiteral("<br>") + texts.rule;
-    return PageConventions::invalidInputTitle + QStringLiteral("<br>Please enter a valid ") + texts.name
+    return PageConventions::invalidInputFormatTitle + QStringLiteral("<br>Please enter a valid ") + texts.name
         + QStringLiteral("<br>") + QStringLiteral("<br>Example: ") + texts.example + QStringLiteral("<br><br>Acceptable Input: ") + acceptable
         + QStringLiteral("</p>");
 }

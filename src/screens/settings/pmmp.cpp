@@ -129,7 +129,7 @@ void pmmp::addLife(const LifeFields& fields, const QString& keypadTitle, const Q
         return life >= lowest && life <= highest;
     };
     number.zeroPattern = zeroPattern;
-    number.refusalText = PageConventions::invalidInputTitle + refusalLines;
+    number.refusalText = PageConventions::invalidInputFormatTitle + refusalLines;
     number.entrySlot = std::move(entrySlot);
     number.send = [send = std::move(send)](const QString& text) { send(text.toInt()); };
     addNumber(number);
