@@ -31,6 +31,7 @@
 #include "storage/AtomicFile.h"
 #include "storage/CommandRunner.h"
 #include "data/DataConverter.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/SystemRoot.h"
 #include "storage/fileIO.h"
@@ -75,7 +76,7 @@ bool makeFolder(const QString& folder)
 {
     if (QDir().mkpath(folder))
         return true;
-    qWarning() << "Cannot create the folder" << folder;
+    qCWarning(windowLog) << "Cannot create the folder" << folder;
     return false;
 }
 
@@ -93,7 +94,7 @@ bool installResource(const QString& name, const QString& boardPath)
     QFile::remove(path);
     if (QFile::copy(updateFiles + name, path))
         return true;
-    qWarning() << "Cannot install" << name << "as" << path;
+    qCWarning(windowLog) << "Cannot install" << name << "as" << path;
     return false;
 }
 
@@ -105,7 +106,7 @@ bool copyResourceKeepingExisting(const QString& name, const QString& boardPath)
         return false;
     if (QFileInfo::exists(path) || QFile::copy(updateFiles + name, path))
         return true;
-    qWarning() << "Cannot copy" << name << "to" << path;
+    qCWarning(windowLog) << "Cannot copy" << name << "to" << path;
     return false;
 }
 
@@ -114,7 +115,7 @@ bool makeExecutable(const QString& boardPath)
     const int code = CommandRunner::execute(QStringLiteral("chmod"), {QStringLiteral("+x"), boardPath});
     if (code == 0)
         return true;
-    qWarning() << "chmod +x" << boardPath << "failed:" << code;
+    qCWarning(windowLog) << "chmod +x" << boardPath << "failed:" << code;
     return false;
 }
 
@@ -132,7 +133,7 @@ bool writeLaunchScript()
         text += line.toUtf8() + '\n';
     if (AtomicFile::write(path, text, mode))
         return true;
-    qWarning() << "Cannot write the launch script" << path;
+    qCWarning(windowLog) << "Cannot write the launch script" << path;
     return false;
 }
 
@@ -152,11 +153,11 @@ bool runOnce(const char* marker, bool needsReboot, const std::function<bool()>& 
         return false;
     const QString path = PathUtils::homeDirPath() + QLatin1String(marker);
     if (!work()) {
-        qWarning() << "Start-up step" << marker << "failed; it runs again at the next start";
+        qCWarning(windowLog) << "Start-up step" << marker << "failed; it runs again at the next start";
         return false;
     }
     if (!AtomicFile::write(path, QByteArrayLiteral("DONE")))
-        qWarning() << "Cannot write the start-up marker" << path << "; the step runs again at the next start";
+        qCWarning(windowLog) << "Cannot write the start-up marker" << path << "; the step runs again at the next start";
     return needsReboot;
 }
 
@@ -329,7 +330,7 @@ void stackWidget::recoveryCheck(bool acknowledged)
         return;
     }
     if (files.incrementRecoveryCount() > 2) {
-        qWarning() << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
+        qCWarning(windowLog) << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
         files.deletePointerCal();
         files.resetRecoveryCount();
         reboot();
@@ -349,5 +350,5 @@ void stackWidget::reboot()
     CommandRunner::execute(QStringLiteral("sync"));
     const int code = CommandRunner::execute(QStringLiteral("reboot"));
     if (code != 0)
-        qWarning() << "reboot failed:" << code;
+        qCWarning(windowLog) << "reboot failed:" << code;
 }

@@ -187,6 +187,9 @@ constexpr double maximumControlPeriodSeconds = 60.0;
 // in the schedule files and in the firing data.
 constexpr int unlimited = 9999;
 const QString unlimitedText = QStringLiteral("9999");
+// How the pages show an unlimited ramp; an editor's "AFAP" is stored as
+// unlimitedText.
+const QString unlimitedRampText = QStringLiteral("AFAP");
 
 // Configuration object, then settings object.
 CONFIGURATION_FIELDS(CONFIG_CONSTANTS_KEY)

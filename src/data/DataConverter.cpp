@@ -1,6 +1,7 @@
 #include "data/DataConverter.h"
 
 #include "data/configMgr.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
@@ -122,7 +123,7 @@ void DataConverter::initalizeDefaultTovikConfig()
     const QString path = PathUtils::configFilePath();
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(":/resources/updateFiles/tovik.tovikconfig"), path))
-        qWarning() << "Cannot install the default configuration at" << path;
+        qCWarning(dataLog) << "Cannot install the default configuration at" << path;
     // A resource copy is read-only; the owner must be able to rewrite it,
     // and nobody else may.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/JsonWriter.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/utilities.h"
 
@@ -76,7 +77,7 @@ QByteArray configMgr::readText(const QString& path, bool* opened)
     QFile file(path);
     *opened = file.open(QIODevice::ReadOnly);
     if (!*opened) {
-        qWarning() << "Couldn't open config file.";
+        qCWarning(dataLog) << "Couldn't open config file.";
         return {};
     }
     return file.readAll();
@@ -178,11 +179,11 @@ configMgr::Rewrite configMgr::writeFile(const QJsonObject& configurationSection,
     // Only a sound text becomes the backup, so a good backup is never
     // replaced by a damaged file.
     if (file.sound && !AtomicFile::write(PathUtils::tempConfigFilePath(), file.text)) {
-        qWarning() << "Couldn't open config file at " << PathUtils::tempConfigFilePath();
+        qCWarning(dataLog) << "Couldn't open config file at " << PathUtils::tempConfigFilePath();
         return failed;
     }
     if (!AtomicFile::write(path, JsonWriter::indented(object))) {
-        qWarning() << "Couldn't open config file at " << path;
+        qCWarning(dataLog) << "Couldn't open config file at " << path;
         return failed;
     }
     utilities::fsSync();

@@ -26,8 +26,6 @@ constexpr int aux2Offset = 1;
 constexpr int rampRatePosition = 0;
 constexpr int setpointPosition = 1;
 
-const QString afap = QStringLiteral("AFAP");
-
 // The editors' ranges, stored in °F. A °C entry is stored converted (2500
 // °C/h is 4500 °F/h, 3200 °C is 5792 °F), and showing a °F value in °C and
 // saving it again truncates it to tenths twice, which can take a stored 70
@@ -52,7 +50,7 @@ bool isNumberWithin(const QString& text, double lowest, double highest)
 
 QString storedRampRate(const QString& rampRate, bool celsius)
 {
-    if (rampRate == afap)
+    if (rampRate == ConfigConstants::unlimitedRampText)
         return ConfigConstants::unlimitedText;
     return celsius ? utilities::convertRampToF(rampRate) : rampRate;
 }

@@ -4,6 +4,7 @@
 #include "data/configMgr.h"
 #include "data/scheduleData.h"
 #include "engine/errorLogManager.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -94,7 +95,7 @@ bool errorMgr::validateSetpoints(scheduleData* schedule)
 {
     // Without the schedule its setpoints cannot be shown to be safe.
     if (!schedule) {
-        qDebug().noquote() << QStringLiteral("schedule is nullptr in validateSetpoints");
+        qCDebug(engineLog).noquote() << QStringLiteral("schedule is nullptr in validateSetpoints");
         return false;
     }
     const int maxTemp = config->settings->getMaxTemp();
@@ -300,7 +301,7 @@ void errorMgr::abortFiring(const QString& message, const QString& logLine, const
     emit firingError(message, true);
     emit pushNotification(message);
     if (!errorLog) {
-        qDebug().noquote() << QStringLiteral("errorLogManager is nullptr in ") + QLatin1String(function);
+        qCDebug(engineLog).noquote() << QStringLiteral("errorLogManager is nullptr in ") + QLatin1String(function);
         return;
     }
     errorLog->updateErrorLog(logLine);

@@ -6,6 +6,7 @@
 #include "data/scheduleData.h"
 #include "engine/errorMgr.h"
 #include "hardware/ThermocoupleFactory.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -648,9 +649,9 @@ void firingData::raiseHoldAlert()
 
 void firingData::updateFiringSchedule(const QString& title)
 {
-    qDebug() << "updateFiringSchedule";
+    qCDebug(engineLog) << "updateFiringSchedule";
     if (!schedule) {
-        qDebug().noquote() << QStringLiteral("schedule is nullptr in updateFiringSchedule");
+        qCDebug(engineLog).noquote() << QStringLiteral("schedule is nullptr in updateFiringSchedule");
         return;
     }
     bool renamed = false;

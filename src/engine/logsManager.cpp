@@ -2,6 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "storage/CommandRunner.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
@@ -219,7 +220,7 @@ void logsManager::updateErrorLogOfReport(const QString& message)
 
 bool logsManager::zipOffloadLogs(QString& archivePath, QString& error)
 {
-    qDebug() << "zipOffloadLogs";
+    qCDebug(engineLog) << "zipOffloadLogs";
     QString subDir;
     if (!makeOffloadSubDir(subDir, error))
         return false;
@@ -259,7 +260,7 @@ bool logsManager::copyOffloadLogsToTempDir(const QString& subDir, QStringList& c
     const QDir firingLogs(PathUtils::firingLogsDirPath());
     for (const QString& name : firingLogs.entryList(QDir::Files, QDir::Name)) {
         if (!isArchivableFiringLog(name)) {
-            qWarning() << "zipOffloadLogs: left out the firing log" << name;
+            qCWarning(engineLog) << "zipOffloadLogs: left out the firing log" << name;
             continue;
         }
         const QString copy = firingCopies + name;

@@ -2,6 +2,7 @@
 
 #include "data/configMgr.h"
 #include "storage/CommandRunner.h"
+#include "storage/LogCategories.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
@@ -48,7 +49,7 @@ void mct::startTimer()
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &mct::updateTime);
     timer->start(tickMs);
-    qDebug() << "Master clock timer started, id" << timer->timerId();
+    qCDebug(engineLog) << "Master clock timer started, id" << timer->timerId();
 }
 
 void mct::stopTimer()
@@ -113,7 +114,7 @@ qint64 mct::lastDateDays()
 void mct::writeRTC(const QDate& date, const QTime& time) const
 {
     const QString text = fieldsText(date, time, clockSettingText);
-    qDebug() << "Master clock sets the system clock to" << text;
+    qCDebug(engineLog) << "Master clock sets the system clock to" << text;
     // The program goes on whatever the commands return.
     CommandRunner::run(QStringLiteral("date"), {QStringLiteral("-s"), text}, commandTimeoutMs);
     CommandRunner::run(QStringLiteral("hwclock"), {QStringLiteral("-w")}, commandTimeoutMs);

@@ -3,6 +3,7 @@
 #include "constants/ConfigConstants.h"
 #include "data/configMgr.h"
 #include "engine/firingData.h"
+#include "storage/LogCategories.h"
 
 #include <QDebug>
 
@@ -39,11 +40,11 @@ double pid::updatePID(int zone)
 {
     const int i = zone - 1;
     if (i < 0 || i >= zoneCount || i >= temperatures.size()) {
-        qWarning() << "updatePID: no reading for zone" << zone << "- its elements stay off";
+        qCWarning(engineLog) << "updatePID: no reading for zone" << zone << "- its elements stay off";
         return elementsOff;
     }
     if (!data) {
-        qDebug().noquote() << QStringLiteral("data is nullptr in updatePID");
+        qCDebug(engineLog).noquote() << QStringLiteral("data is nullptr in updatePID");
         return elementsOff;
     }
     zones[i] = law.next(zones.at(i), data->getInterimSetpoint(), temperatures.at(i));

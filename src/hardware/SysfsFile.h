@@ -5,7 +5,9 @@
 
 #include <optional>
 
-// The one place that touches sysfs files (GPIO, PWM, IIO, RTC). Each call
+// The one place that touches the board's GPIO, PWM and IIO sysfs files (the
+// real-time clock's, which a page reads, are read by RealTimeClock in the
+// storage library). Each call
 // opens the file, reads or writes one value and closes it again. Paths are
 // the board's ("/sys/class/gpio/export"); they are moved under the system
 // root, so the board simulator's tree stands in for the real one.

@@ -23,13 +23,13 @@ const QString ambientChannel = QStringLiteral("8");
 constexpr int ad7799RateHz = 33;
 constexpr int ad7799SlowRateHz = 19;
 
-std::unique_ptr<Thermocouple> onChipThermocouple(int connector, int)
+std::unique_ptr<ThermocoupleSensor> onChipThermocouple(int connector, int)
 {
     return std::make_unique<adc>(thermocoupleDevice, onChipChannels[connector]);
 }
 
 // The AD7799 starts as type K; a K thermocouple needs no type change.
-std::unique_ptr<Thermocouple> ad7799Thermocouple(int connector, int mainBoard)
+std::unique_ptr<ThermocoupleSensor> ad7799Thermocouple(int connector, int mainBoard)
 {
     auto converter = std::make_unique<ad7799>(thermocoupleDevice, ad7799Channels[connector]);
     converter->setSamplingRate(mainBoard >= MainBoardRevision::revisionL ? ad7799SlowRateHz : ad7799RateHz);
@@ -41,7 +41,7 @@ std::unique_ptr<Thermocouple> ad7799Thermocouple(int connector, int mainBoard)
 struct ThermocoupleFactory::Kind {
     int firstBoard;
     QString ambientDevice;
-    std::unique_ptr<Thermocouple> (*create)(int connector, int mainBoard);
+    std::unique_ptr<ThermocoupleSensor> (*create)(int connector, int mainBoard);
     bool (*reads)(ConfigConstants::tcType type);
 };
 
@@ -65,7 +65,7 @@ ThermocoupleFactory::ThermocoupleFactory(int mainBoard)
     }
 }
 
-std::unique_ptr<Thermocouple> ThermocoupleFactory::createThermocouple(int connector) const
+std::unique_ptr<ThermocoupleSensor> ThermocoupleFactory::createThermocouple(int connector) const
 {
     return kind->create(connector, mainBoard);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 class adc;
-class Thermocouple;
+class ThermocoupleSensor;
 
 // The one place that maps a main-board revision to its converters: the
 // on-chip converter with lookup tables before revision J, the AD7799 with
@@ -24,7 +24,7 @@ public:
 
     // The converter of connector 0 (TC1), 1 (TC2) or 2 (TC3), set up for the
     // board but without a type: the first reading applies one.
-    std::unique_ptr<Thermocouple> createThermocouple(int connector) const;
+    std::unique_ptr<ThermocoupleSensor> createThermocouple(int connector) const;
 
     // The board's ambient (cold-junction) sensor, its table not yet loaded.
     std::unique_ptr<adc> createAmbientSensor() const;

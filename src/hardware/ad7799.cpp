@@ -161,7 +161,7 @@ double convertCode(const ad7799::Curve& curve, double code, int gain)
 }  // namespace
 
 ad7799::ad7799(const QString& device, const QString& channel, QObject* parent)
-    : Thermocouple(parent)
+    : ThermocoupleSensor(parent)
     , curve(&typeKCurve)
     , device(device)
     , rawPath(rawPathPattern.arg(device, channel))

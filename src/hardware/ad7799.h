@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@
 // junction. Types K, R and S have a code range and polynomials; any other
 // type, a failed read and a code outside the range read as
 // ConfigConstants::failedReading.
-class ad7799 : public Thermocouple
+class ad7799 : public ThermocoupleSensor
 {
     Q_OBJECT
 

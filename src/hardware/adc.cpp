@@ -42,7 +42,7 @@ double lookup(const QStringList& table, double index)
 }  // namespace
 
 adc::adc(const QString& device, const QString& channel, QObject* parent)
-    : Thermocouple(parent)
+    : ThermocoupleSensor(parent)
     , rawPath(rawPathPattern.arg(device, channel))
     , rawFile(rawPath)
     , tcNumber(std::abs(channel.toInt() - tcNumberBase))

@@ -2,7 +2,7 @@
 
 #include "constants/ConfigConstants.h"
 #include "hardware/SysfsFile.h"
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ class gpioControl;
 // ConfigConstants::failedReading: a made-up value such as 0 would read as a
 // cold kiln. The converter also drives the gain network of the thermocouple
 // amplifier. The board sensor is a channel of this converter too.
-class adc : public Thermocouple
+class adc : public ThermocoupleSensor
 {
     Q_OBJECT
 

@@ -2,10 +2,11 @@
 
 #include "data/configMgr.h"
 #include "hardware/MainBoardRevision.h"
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 #include "hardware/ThermocoupleFactory.h"
 #include "hardware/adc.h"
 #include "hardware/gpioControl.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -55,7 +56,7 @@ void inputCtlr::createConverters()
     const ThermocoupleFactory factory(mainBoard);
     for (int c = tc1; c < connectorCount; ++c) {
         thermocouples[c] = factory.createThermocouple(c);
-        connect(thermocouples[c].get(), &Thermocouple::error, this, &inputCtlr::error);
+        connect(thermocouples[c].get(), &ThermocoupleSensor::error, this, &inputCtlr::error);
     }
     ambientAdc = factory.createAmbientSensor();
 }
@@ -127,7 +128,7 @@ QList<double> inputCtlr::readKilnTemps()
     codes.fill(std::nullopt);
     ambientTemp = ambientAdc->getAmbientTemp();
     if (ambientTemp == ConfigConstants::failedReading) {
-        qDebug() << "Ambient Fail";
+        qCDebug(hardwareLog) << "Ambient Fail";
         return temps;
     }
     const int zones = config->settings->getZones();

@@ -16,7 +16,7 @@
 class adc;
 class configMgr;
 class gpioControl;
-class Thermocouple;
+class ThermocoupleSensor;
 
 // Reads the kiln once per tick: up to three thermocouples, the board's
 // ambient (cold-junction) sensor and, on the latest main boards, six relay
@@ -80,7 +80,7 @@ private:
     configMgr* config;
     // Read once: the converters are built for this board and no other.
     const int mainBoard;
-    std::array<std::unique_ptr<Thermocouple>, connectorCount> thermocouples;
+    std::array<std::unique_ptr<ThermocoupleSensor>, connectorCount> thermocouples;
     std::unique_ptr<adc> ambientAdc;
     std::array<std::unique_ptr<gpioControl>, feedbackInputCount> feedbackInputs;
     double ambientTemp = ConfigConstants::failedReading;

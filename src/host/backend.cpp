@@ -17,6 +17,7 @@
 #include "network/SocketIOClient.h"
 #include "network/TovikClient.h"
 #include "storage/FileWriter.h"
+#include "storage/LogCategories.h"
 #include "storage/ThreadPriority.h"
 #include "storage/diskMgr.h"
 #include "storage/fileIO.h"
@@ -196,7 +197,7 @@ void backend::initializeConfiguration()
     connectSettingRequests();
     config->requestConfig();
     config->requestSettings();
-    qDebug() << "Config Thread: " << config->thread();
+    qCDebug(hostLog) << "Config Thread: " << config->thread();
 }
 
 // One page value that stands for several stored ones calls their setters in
@@ -298,7 +299,7 @@ void backend::initializeLogs()
     connect(this, &backend::clearFiringLog, logs, &logsManager::clearFiringLog);
     connect(this, &backend::deleteFiringLog, logs, &logsManager::deleteFiringLog);
     connect(this, &backend::clearAllLogs, logs, &logsManager::deleteAllLogs);
-    qDebug() << "Logs Thread: " << logs->thread();
+    qCDebug(hostLog) << "Logs Thread: " << logs->thread();
 }
 
 // Only the load of this start knows of the repair: the file is sound again
@@ -337,7 +338,7 @@ void backend::initializeDiagnosticsMonitor()
     connect(monitor, &diagnosticsMonitor::diagnosticsMessageBufferUpdated, this,
             &backend::diagnosticsMessageBufferUpdated);
     connect(this, &backend::clearDiags, config, &configMgr::clearDiagnostics);
-    qDebug() << "Diags Thread: " << monitor->thread();
+    qCDebug(hostLog) << "Diags Thread: " << monitor->thread();
 }
 
 void backend::initializeInputCtlr()
@@ -363,7 +364,7 @@ void backend::initializeOutputCtlr()
     connect(relayThread, &QThread::finished, outputs, &QObject::deleteLater);
     outputs->moveToThread(relayThread);
     relayThread->start(QThread::InheritPriority);
-    qDebug() << "Outputs Thread: " << relayThread;
+    qCDebug(hostLog) << "Outputs Thread: " << relayThread;
 }
 
 // The cloud link: the connectivity manager with its REST client on a
@@ -396,7 +397,7 @@ void backend::initializeNetworkLink()
     network->moveToThread(networkThread);
     ThreadPriority::startInBackground(networkThread);
     networkThread->start(QThread::NormalPriority);
-    qDebug() << "Network Thread: " << networkThread;
+    qCDebug(hostLog) << "Network Thread: " << networkThread;
 }
 
 // The firing's data and push texts reach the host's relays only while a
@@ -447,7 +448,7 @@ void backend::initializeTiming()
     connect(timingThread, &QThread::finished, clock, &QObject::deleteLater);
     clock->moveToThread(timingThread);
     timingThread->start(QThread::InheritPriority);
-    qDebug() << "MCT Thread: " << timingThread;
+    qCDebug(hostLog) << "MCT Thread: " << timingThread;
 }
 
 // While idle the master clock's own timer drives the pages and the reads.
@@ -528,7 +529,7 @@ void backend::pushSettingValues()
 bool backend::executeFiring(const QString& title, int delay, bool shouldNotifyFiring)
 {
     if (firingManager) {
-        qDebug().noquote() << QStringLiteral("A firing is running: the start of ") + title + QStringLiteral(" is ignored");
+        qCDebug(hostLog).noquote() << QStringLiteral("A firing is running: the start of ") + title + QStringLiteral(" is ignored");
         return false;
     }
     return startFiring(title, delay, shouldNotifyFiring);
@@ -541,7 +542,7 @@ bool backend::startRemoteFiring(const QString& title)
 {
     const auto start = [this, title] {
         if (firingManager) {
-            qDebug().noquote() << QStringLiteral("A firing is running: the remote start of ") + title
+            qCDebug(hostLog).noquote() << QStringLiteral("A firing is running: the remote start of ") + title
                     + QStringLiteral(" is refused");
             return false;
         }
@@ -579,7 +580,7 @@ bool backend::startFiring(const QString& title, int delay, bool shouldNotifyFiri
     connect(executionThread, &QThread::started, firingManager, &firingMgr::runFiring);
     firingManager->moveToThread(executionThread);
     executionThread->start(QThread::InheritPriority);
-    qDebug() << "Execution Thread: " << executionThread;
+    qCDebug(hostLog) << "Execution Thread: " << executionThread;
 
     QMetaObject::invokeMethod(watchdog, &firingWatchdog::start);
     return true;
@@ -722,20 +723,20 @@ void backend::disableOutputs()
 
 void backend::deleteTimingThread()
 {
-    qDebug() << "Timing Thread Deleted";
+    qCDebug(hostLog) << "Timing Thread Deleted";
 }
 
 void backend::configDestroyed(QObject*)
 {
-    qDebug() << "Config Destroyed";
+    qCDebug(hostLog) << "Config Destroyed";
 }
 
 void backend::logsDestroyed(QObject*)
 {
-    qDebug() << "Logs Destroyed";
+    qCDebug(hostLog) << "Logs Destroyed";
 }
 
 void backend::outputsDestroyed(QObject*)
 {
-    qDebug() << "Outputs Destroyed";
+    qCDebug(hostLog) << "Outputs Destroyed";
 }

@@ -4,6 +4,7 @@
 
 #include "network/CloudTls.h"
 
+#include "storage/LogCategories.h"
 #include "storage/SystemRoot.h"
 
 #include <QDebug>
@@ -19,7 +20,7 @@ QSslConfiguration CloudTls::configuration()
     const QString path = caBundlePath();
     const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     if (authorities.isEmpty())
-        qDebug() << "CloudTls: no certificate authority could be read from" << path << "; every cloud request will fail";
+        qCDebug(networkLog) << "CloudTls: no certificate authority could be read from" << path << "; every cloud request will fail";
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     // Setting the list also stops Qt from loading the system's roots on demand.
     tls.setCaCertificates(authorities);

@@ -6,6 +6,7 @@
 #include "network/sio/sio_client.h"
 #include "network/sio/sio_packet.h"
 #include "storage/InstallationSettings.h"
+#include "storage/LogCategories.h"
 #include "storage/ThreadPriority.h"
 
 #include <QDebug>
@@ -122,7 +123,7 @@ void SocketIOClient::connect()
 {
     if (serverUrl.isEmpty())
         return;
-    qDebug() << "SIO Connect";
+    qCDebug(networkLog) << "SIO Connect";
     refused = false;
     client->connect(utf8(serverUrl));
 }
@@ -147,7 +148,7 @@ int SocketIOClient::takeCloseDelay()
 
 void SocketIOClient::onConnected(const std::string& nsp)
 {
-    qDebug().noquote() << QStringLiteral("SocketIOClient: Connect server response: ") + QString::fromStdString(nsp);
+    qCDebug(networkLog).noquote() << QStringLiteral("SocketIOClient: Connect server response: ") + QString::fromStdString(nsp);
     authenticated = false;
     socket = client->socket("");
     bindEvents();
@@ -175,7 +176,7 @@ void SocketIOClient::onConnectionClosed()
 void SocketIOClient::onReconnecting()
 {
     authenticated = false;
-    qDebug() << "Reconnecting";
+    qCDebug(networkLog) << "Reconnecting";
 }
 
 // With unlimited attempts the library never gives up.

@@ -9,6 +9,7 @@
 #include "network/ReplyBounds.h"
 #include "network/dataMgr.h"
 #include "storage/InstallationSettings.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 
 #include <QDebug>
@@ -77,7 +78,7 @@ TovikClient::TovikClient(const InstallationSettings& installation, QObject* pare
     , tls(CloudTls::configuration())
 {
     if (!enabled)
-        qDebug() << "TovikClient: the cloud link is off: the installation file gives no https REST address or no API key";
+        qCDebug(networkLog) << "TovikClient: the cloud link is off: the installation file gives no https REST address or no API key";
 }
 
 void TovikClient::setConfig(configMgr* configManager)
@@ -149,17 +150,17 @@ void TovikClient::authTokenReplyFinished()
         return;
     latestTokenReply = nullptr;
 
-    qDebug() << "TovikClient::requestAuthToken() reply:";
-    qDebug() << "Status code: " << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
+    qCDebug(networkLog) << "TovikClient::requestAuthToken() reply:";
+    qCDebug(networkLog) << "Status code: " << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
     QString token;
     const QString error = tokenFailure(reply, token);
     if (!error.isEmpty()) {
-        qDebug() << "Error string: " << redacted(error);
+        qCDebug(networkLog) << "Error string: " << redacted(error);
         emit authTokenUpdated(false, error);
         return;
     }
     acceptToken(token);
-    qDebug() << "TovikClient: an access token was received";
+    qCDebug(networkLog) << "TovikClient: an access token was received";
     sendInitialDataPackage();
     emit authTokenUpdated(true, QString());
 }
@@ -172,7 +173,7 @@ QString TovikClient::tokenFailure(QNetworkReply* reply, QString& token) const
         return QStringLiteral("AuthToken request error: ") + bounds;
     const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "Error body : " << redacted(QString::fromUtf8(body));
+        qCDebug(networkLog) << "Error body : " << redacted(QString::fromUtf8(body));
         return reply->errorString();
     }
     QJsonParseError parse{};
@@ -220,9 +221,9 @@ void TovikClient::sendInitialDataPackage()
 
 void TovikClient::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
 {
-    qDebug() << "TovikClient::sslErrors: " << redacted(QString::fromUtf8(reply->peek(reply->bytesAvailable())));
+    qCDebug(networkLog) << "TovikClient::sslErrors: " << redacted(QString::fromUtf8(reply->peek(reply->bytesAvailable())));
     for (const QSslError& error : errors)
-        qDebug() << error.errorString();
+        qCDebug(networkLog) << error.errorString();
 }
 
 // ------------------------------------------------------------ data requests
@@ -247,7 +248,7 @@ void TovikClient::postConfigs()
 void TovikClient::postSettings()
 {
     if (!authorized) {
-        qDebug() << "TovikClient::postSettings(): skip send settings as not authorized yet";
+        qCDebug(networkLog) << "TovikClient::postSettings(): skip send settings as not authorized yet";
         return;
     }
     if (config)
@@ -293,7 +294,7 @@ void TovikClient::postFiringData(QJsonObject firingData)
 void TovikClient::pushNotification(QString text)
 {
     const QJsonObject message{{messageKey, text}};
-    qDebug() << "Push Payload: " << QString::fromUtf8(createPayload(message));
+    qCDebug(networkLog) << "Push Payload: " << QString::fromUtf8(createPayload(message));
     post(NetworkConstants::devicePushNotificationEndpoint, message, &TovikClient::pushNotificationReplyFinished);
 }
 
@@ -362,7 +363,7 @@ void TovikClient::enqueue(Outgoing outgoing)
 {
     if (waiting.size() >= maxWaitingRequests) {
         if (!overflowReported)
-            qDebug() << "TovikClient:" << maxWaitingRequests << "requests are waiting for the cloud; newer ones are dropped";
+            qCDebug(networkLog) << "TovikClient:" << maxWaitingRequests << "requests are waiting for the cloud; newer ones are dropped";
         overflowReported = true;
         return;
     }
@@ -382,7 +383,7 @@ void TovikClient::sendNext()
         QUrl url = request.url();
         url.setQuery(outgoing.query, QUrl::StrictMode);
         request.setUrl(url);
-        qDebug() << "TovikClient::deleteSchedule:" << url.toString(QUrl::FullyEncoded);
+        qCDebug(networkLog) << "TovikClient::deleteSchedule:" << url.toString(QUrl::FullyEncoded);
     }
     QNetworkReply* reply = send(request, outgoing.verb, outgoing.body);
     sending = true;
@@ -390,7 +391,7 @@ void TovikClient::sendNext()
     connect(reply, &QNetworkReply::finished, this, [this, reply, replySlot] {
         const QString bounds = ReplyBounds::failure(reply);
         if (!bounds.isEmpty())
-            qDebug().noquote() << QStringLiteral("TovikClient: a request to %1 was ended: %2").arg(reply->url().path(), bounds);
+            qCDebug(networkLog).noquote() << QStringLiteral("TovikClient: a request to %1 was ended: %2").arg(reply->url().path(), bounds);
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == httpUnauthorized
             && reply->request().rawHeader(NetworkConstants::authorizationKey) == authHeader)
             emit authorizationRejected();

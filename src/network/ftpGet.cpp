@@ -2,6 +2,7 @@
 
 #include "network/CloudTls.h"
 #include "storage/InstallationSettings.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/StreamedFile.h"
 #include "storage/diskMgr.h"
@@ -76,10 +77,10 @@ ftpGet::ftpGet(const InstallationSettings& installation, QObject* parent)
     connect(network, &QNetworkAccessManager::authenticationRequired, this, &ftpGet::onAuthenticationRequestSlot);
     connect(network, &QNetworkAccessManager::sslErrors, this, [](QNetworkReply*, const QList<QSslError>& errors) {
         for (const QSslError& error : errors)
-            qDebug() << "ftpGet: TLS error:" << error.errorString();
+            qCDebug(networkLog) << "ftpGet: TLS error:" << error.errorString();
     });
     if (!isEnabled())
-        qDebug() << "ftpGet: the update download is off: the installation file gives no https update folder";
+        qCDebug(networkLog) << "ftpGet: the update download is off: the installation file gives no https update folder";
 }
 
 ftpGet::~ftpGet() = default;
@@ -99,7 +100,7 @@ void ftpGet::getFileList(QUrl url)
     if (!isEnabled() || stage != Stage::idle || !url.isValid() || url.path().isEmpty())
         return;
     if (usableFolder(url.toString()) != folder) {
-        qDebug() << "ftpGet: the listing asked for is not the installation's update folder; nothing is fetched";
+        qCDebug(networkLog) << "ftpGet: the listing asked for is not the installation's update folder; nothing is fetched";
         return;
     }
     stage = Stage::listing;
@@ -144,11 +145,11 @@ bool ftpGet::isConfiguredOrigin(const QUrl& url) const
 void ftpGet::onAuthenticationRequestSlot(QNetworkReply* asking, QAuthenticator* authenticator)
 {
     if (!isConfiguredOrigin(asking->url())) {
-        qDebug() << "ftpGet: no credentials for" << asking->url().toDisplayString(QUrl::RemoveUserInfo);
+        qCDebug(networkLog) << "ftpGet: no credentials for" << asking->url().toDisplayString(QUrl::RemoveUserInfo);
         return;
     }
     if (asking->property(answeredProperty).toBool()) {
-        qDebug() << "ftpGet: the download server refused the account";
+        qCDebug(networkLog) << "ftpGet: the download server refused the account";
         return;
     }
     asking->setProperty(answeredProperty, true);
@@ -158,7 +159,7 @@ void ftpGet::onAuthenticationRequestSlot(QNetworkReply* asking, QAuthenticator* 
 
 void ftpGet::requestError(QNetworkReply::NetworkError code)
 {
-    qDebug() << "ftpGet: network error" << int(code);
+    qCDebug(networkLog) << "ftpGet: network error" << int(code);
 }
 
 void ftpGet::read()
@@ -257,7 +258,7 @@ void ftpGet::parseAvailableFiles(const QString& listing)
         if (fileIO::isSoftwareTitle(name))
             availableFiles << name;
         else
-            qDebug() << "ftpGet: a listed name is not an update file and is left out";
+            qCDebug(networkLog) << "ftpGet: a listed name is not an update file and is left out";
     }
 }
 
@@ -367,7 +368,7 @@ void ftpGet::parseDigests(const QString& text)
         if (expectedDigests.contains(name))
             checkable << name;
         else
-            qDebug() << "ftpGet: the md5 file gives no digest for" << name << "; it is not fetched";
+            qCDebug(networkLog) << "ftpGet: the md5 file gives no digest for" << name << "; it is not fetched";
     }
     downloadList = checkable;
 }
@@ -384,21 +385,21 @@ void ftpGet::placeDownloads()
     bool allPlaced = true;
     for (const auto& file : downloadedFiles) {
         if (!file->place()) {
-            qWarning() << "ftpGet: the update file" << file->path() << "could not be put in place";
+            qCWarning(networkLog) << "ftpGet: the update file" << file->path() << "could not be put in place";
             allPlaced = false;
         }
     }
     madeFolder = false;
     endRun();
     if (allPlaced) {
-        qDebug() << "ftpGet: new update files are in place";
+        qCDebug(networkLog) << "ftpGet: new update files are in place";
         emit done();
     }
 }
 
 void ftpGet::removeDownload(const QString& reason)
 {
-    qDebug().noquote() << "ftpGet: the update download ends without a change:" << reason;
+    qCDebug(networkLog).noquote() << "ftpGet: the update download ends without a change:" << reason;
     endRun();
 }
 

@@ -5,6 +5,7 @@
 #include "network/TovikClient.h"
 #include "network/ftpGet.h"
 #include "storage/CommandRunner.h"
+#include "storage/LogCategories.h"
 #include "storage/fileIO.h"
 
 #include <QDebug>
@@ -196,16 +197,16 @@ void networkManager::onAuthTokenUpdated(bool success, const QString& errorString
         tokenTimer.start(intervals.tokenRetryMs);
         return;
     }
-    qDebug() << "networkManager::onAuthTokenUpdated: a series of AuthToken requests were failed. Error: " << errorString;
+    qCDebug(networkLog) << "networkManager::onAuthTokenUpdated: a series of AuthToken requests were failed. Error: " << errorString;
     tokenTimer.start(intervals.seriesPauseMs);
-    qDebug() << "networkManager: start a new series of attempts to request AuthToken";
+    qCDebug(networkLog) << "networkManager: start a new series of attempts to request AuthToken";
 }
 
 void networkManager::onTokenRejected()
 {
     if (seriesRunning())
         return;
-    qDebug() << "networkManager: the cloud refused the access token; requesting a new one";
+    qCDebug(networkLog) << "networkManager: the cloud refused the access token; requesting a new one";
     startTokenSeries();
 }
 
@@ -213,7 +214,7 @@ void networkManager::onTokenRejected()
 
 void networkManager::onStatusClientAuthenticationFailed(const QString& errorString)
 {
-    qDebug() << "Connection Status Client authentication was failed. Error: " << errorString;
+    qCDebug(networkLog) << "Connection Status Client authentication was failed. Error: " << errorString;
     if (seriesRunning())
         return;
     if (!renewedForChannel) {
@@ -229,12 +230,12 @@ void networkManager::onStatusClientAuthenticationFailed(const QString& errorStri
 
 void networkManager::onStatusClientConnected()
 {
-    qDebug() << "Connection Status Client was connected successfully.";
+    qCDebug(networkLog) << "Connection Status Client was connected successfully.";
 }
 
 void networkManager::onStatusClientDisconnected()
 {
-    qDebug() << "Connection Status Client was disconnected.";
+    qCDebug(networkLog) << "Connection Status Client was disconnected.";
 }
 
 // ------------------------------------------------------------ probes

@@ -1,5 +1,7 @@
 #include "storage/AtomicFile.h"
 
+#include "storage/LogCategories.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -111,7 +113,7 @@ int AtomicFile::createUnfinished(const QString& path, QByteArray& temporary)
     temporary = temporaryPath(path);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        qWarning() << "Cannot create a temporary file in" << QFileInfo(path).absolutePath();
+        qCWarning(storageLog) << "Cannot create a temporary file in" << QFileInfo(path).absolutePath();
     return fd;
 }
 

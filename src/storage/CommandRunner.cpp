@@ -1,18 +1,16 @@
 #include "storage/CommandRunner.h"
 
-#include "storage/Handover.h"
+#include "storage/BackgroundWork.h"
 #include "storage/SystemRoot.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QObject>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -219,13 +217,9 @@ CommandRunner::Output CommandRunner::capture(const QString& program, const QStri
 void CommandRunner::start(const QString& program, const QStringList& arguments, int timeoutMs, QObject* context,
                           std::function<void(const Output&)> finished)
 {
-    auto handover = std::make_shared<Handover<Output>>();
-    QThread* thread = QThread::create(
-        [program, arguments, timeoutMs, handover] { handover->put(capture(program, arguments, timeoutMs)); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, context,
-                     [handover, finished = std::move(finished)] { finished(handover->take()); });
-    thread->start();
+    BackgroundWork::start<Output>(
+        context, [program, arguments, timeoutMs] { return capture(program, arguments, timeoutMs); },
+        std::move(finished));
 }
 
 QStringList CommandRunner::mappedArguments(const QStringList& arguments)

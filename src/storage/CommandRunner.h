@@ -46,11 +46,11 @@ public:
     // negative timeoutMs waits without a limit.
     static Output capture(const QString& program, const QStringList& arguments, int timeoutMs);
 
-    // Runs capture on a thread of its own and returns at once. When the
-    // command has ended, finished gets its output on the thread of context,
-    // which must run an event loop; if context is gone by then, nothing is
-    // called. The command is never killed for the caller's sake: only its
-    // time limit ends it.
+    // Runs capture as background work (BackgroundWork) and returns at once.
+    // When the command has ended, finished gets its output on the thread of
+    // context, which must run an event loop; if context is gone by then,
+    // nothing is called. The command is never killed for the caller's sake:
+    // only its time limit ends it.
     static void start(const QString& program, const QStringList& arguments, int timeoutMs, QObject* context,
                       std::function<void(const Output&)> finished);
 

@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/JsonWriter.h"
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 
 #include <QDebug>
@@ -48,9 +49,9 @@ void createWithDefaults(const QString& path)
         object.insert(QLatin1String(field.first), defaults.*field.second);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (AtomicFile::write(path, JsonWriter::indented(object), 0600))
-        qInfo() << "Created the installation file" << path;
+        qCInfo(storageLog) << "Created the installation file" << path;
     else
-        qWarning() << "Cannot create the installation file" << path;
+        qCWarning(storageLog) << "Cannot create the installation file" << path;
 }
 
 // The file holds secrets: one with any permission beyond its owner's read
@@ -67,10 +68,10 @@ void makePrivate(const QString& path)
     if ((mode & ~privateMode) == 0)
         return;
     if (::chmod(name.constData(), privateMode) == 0)
-        qWarning().noquote() << "The installation file" << path << "had mode" << QString::number(mode, 8)
+        qCWarning(storageLog).noquote() << "The installation file" << path << "had mode" << QString::number(mode, 8)
                              << "and is set to 600";
     else
-        qWarning().noquote() << "Cannot set the installation file" << path << "of mode" << QString::number(mode, 8)
+        qCWarning(storageLog).noquote() << "Cannot set the installation file" << path << "of mode" << QString::number(mode, 8)
                              << "to 600";
 }
 
@@ -91,12 +92,12 @@ InstallationSettings InstallationSettings::load()
     InstallationSettings settings;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Cannot read the installation file" << path;
+        qCWarning(storageLog) << "Cannot read the installation file" << path;
         return settings;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject())
-        qWarning() << "The installation file" << path << "is damaged; using the default values";
+        qCWarning(storageLog) << "The installation file" << path << "is damaged; using the default values";
     const QJsonObject object = document.object();
     for (const Field& field : fields()) {
         const QJsonValue value = object.value(QLatin1String(field.first));

@@ -1,5 +1,7 @@
 #include "storage/ThreadPriority.h"
 
+#include "storage/LogCategories.h"
+
 #include <QDebug>
 #include <QThread>
 
@@ -23,7 +25,7 @@ int ThreadPriority::backgroundNice()
 void ThreadPriority::setCurrentNice(int nice, const QString& threadName)
 {
     if (setpriority(PRIO_PROCESS, gettid(), nice) != 0)
-        qWarning().noquote() << threadName << "keeps its priority:" << std::strerror(errno);
+        qCWarning(storageLog).noquote() << threadName << "keeps its priority:" << std::strerror(errno);
 }
 
 // Set from the thread itself as it starts, before its event loop runs

@@ -1,5 +1,6 @@
 #include "storage/diskMgr.h"
 
+#include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ void diskMgr::checkAvailableSpace()
 {
     const qint64 free = freeBytes();
     if (free < 0) {
-        qWarning().noquote() << QStringLiteral("checkAvailableSpace: cannot measure the free space of ")
+        qCWarning(storageLog).noquote() << QStringLiteral("checkAvailableSpace: cannot measure the free space of ")
                 + PathUtils::homeDirPath();
         return;
     }

@@ -1,6 +1,6 @@
 #include "SysrootFixture.h"
 
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 #include "hardware/ThermocoupleFactory.h"
 #include "hardware/ad7799.h"
 #include "hardware/adc.h"
@@ -27,9 +27,9 @@ QString ad7799RawFile(int channel)
 
 // The file a converter reports when it cannot read it, so a reading with
 // no board files shows where the converter reads.
-QString unreadableFile(Thermocouple& converter, const std::function<void()>& read)
+QString unreadableFile(ThermocoupleSensor& converter, const std::function<void()>& read)
 {
-    QSignalSpy errors(&converter, &Thermocouple::error);
+    QSignalSpy errors(&converter, &ThermocoupleSensor::error);
     read();
     if (errors.count() != 1)
         return QStringLiteral("%1 reports").arg(errors.count());
@@ -74,7 +74,7 @@ TEST_F(ThermocoupleFactoryTest, RevisionChoosesTheConvertersAndTheirFiles)
         const ThermocoupleFactory factory(c.mainBoard);
         QStringList files;
         for (int connector = 0; connector < ThermocoupleFactory::connectorCount; ++connector) {
-            const std::unique_ptr<Thermocouple> converter = factory.createThermocouple(connector);
+            const std::unique_ptr<ThermocoupleSensor> converter = factory.createThermocouple(connector);
             EXPECT_EQ(qobject_cast<ad7799*>(converter.get()) != nullptr, c.ad7799);
             files << unreadableFile(*converter, [&converter] { converter->getTemp(); });
         }

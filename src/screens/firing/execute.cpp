@@ -5,6 +5,7 @@
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "constants/ConfigConstants.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -287,7 +288,7 @@ void execute::updateFiringData(const QJsonObject& firingData)
                  .arg(firingData.value(ConfigConstants::totalStepsKey).toInt()));
     setCell(setpointRow, withUnit(QString::number(firingData.value(ConfigConstants::setpointKey).toDouble(), 'g', 6)));
     const QString rate = QString::number(firingData.value(ConfigConstants::rampRateKey).toDouble(), 'g', 6);
-    setCell(rampRow, rate == ConfigConstants::unlimitedText ? QStringLiteral("AFAP") : withUnit(rate));
+    setCell(rampRow, rate == ConfigConstants::unlimitedText ? ConfigConstants::unlimitedRampText : withUnit(rate));
     showHold(firingData);
     setCellIfChanged(elapsedRow, utilities::formatTime(firingData.value(ConfigConstants::elapsedTimeKey).toInt()));
     // The delay line follows the flag of the previous object, so the last
@@ -605,7 +606,7 @@ void execute::on_viewSchedulePushButton_clicked()
 
 void execute::on_viewGraphicallyPushButton_clicked()
 {
-    qDebug() << firingLogTitle;
+    qCDebug(screensLog) << firingLogTitle;
     emit viewLogGraphical(firingLogTitle, true);
     emit viewGraphical();
     isIdleTimerRunning = false;

@@ -2,6 +2,7 @@
 
 #include "screens/common/ModalBox.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
@@ -36,7 +37,7 @@ const QString setpointPrefix = QStringLiteral("Set: ");
 const QString keypadTitle = QStringLiteral("Please Enter New Setpoint");
 const QString keypadDetails =
     QStringLiteral("Valid Entries: 70 - Max Temp<br>Blank will abort step entry<br>Max Temp is defined in settings");
-const QString invalidInputText = QStringLiteral("<p align='center'><b>INVALID INPUT</b>")
+const QString invalidInputText = PageConventions::invalidInputTitle
     + QStringLiteral("<br>Please enter setpoint temperature<br>")
     + QStringLiteral("<br>Acceptable Input: 70 - Max Temp</p>");
 

@@ -4,6 +4,7 @@
 #include "screens/common/ButtonCarousel.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/InstallationSettings.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = PanelGeometry::height;
 constexpr int destinationPixelSize = 12;
-constexpr int deviceInfoTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
@@ -90,7 +90,7 @@ void Menu::msgBoxTimeout()
 
 void Menu::on_devInfoPushButton_clicked()
 {
-    ModalBox::run(deviceInfoBox, deviceInfoTimer, deviceInfoTimeoutMs);
+    ModalBox::run(deviceInfoBox, deviceInfoTimer, PageConventions::answerTimeoutMs);
 }
 
 void Menu::on_menuGoBackPushButton_clicked()

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int msgBoxTimeoutMs = 480000;
 
 const QRect clearButtonGeometry(20, 102, 90, 68);
 const QSize clearIconSize(90, 68);
@@ -74,7 +74,7 @@ void errorLog::updateErrorLog(const QStringList& lines)
 // The log on screen stays as it is until the host sends the cleared one.
 void errorLog::on_clearLogPushButton_clicked()
 {
-    if (ModalBox::run(clearBox, msgBoxTimer, msgBoxTimeoutMs) == QMessageBox::Yes)
+    if (ModalBox::run(clearBox, msgBoxTimer, PageConventions::answerTimeoutMs) == QMessageBox::Yes)
         emit clearErrorLog();
 }
 

@@ -3,10 +3,13 @@
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "screens/common/keyboard.h"
+#include "storage/BackgroundWork.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
 #include "storage/LogExport.h"
@@ -18,16 +21,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 namespace {
 
-constexpr int msgBoxTimeoutMs = 480000;
-constexpr int keyboardTimeoutMs = 480000;
 const QSize imageButtonSize(90, 68);
 const QRect workLineGeometry(64, 212, 406, 20);
 
@@ -117,6 +116,8 @@ void eventLog::createTimers()
     msgBoxTimer = new QTimer(this);
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     connect(msgBoxTimer, &QTimer::timeout, this, &eventLog::msgBoxTimeout);
+    // A box may open over another (the mail's report over a question).
+    boxes = new TimedBoxes(msgBoxTimer);
     keyboardTimer = new QTimer(this);
     keyboardTimer->setObjectName(QStringLiteral("keyboardTimer"));
     connect(keyboardTimer, &QTimer::timeout, this, &eventLog::keyboardTimeout);
@@ -142,7 +143,7 @@ void eventLog::on_clearAllLogsPushButton_clicked()
     msgBox->setDefaultButton(QMessageBox::No);
     msgBox->setText(clearText);
     msgBox->setInformativeText(clearInformativeText);
-    if (runBox(msgBox) == QMessageBox::Yes)
+    if (boxes->run(msgBox) == QMessageBox::Yes)
         emit clearAllLogs();
 }
 
@@ -155,7 +156,7 @@ void eventLog::on_offloadLogsPushButton_clicked()
     QAbstractButton* email = msgBox->addButton(tr("Email"), QMessageBox::AcceptRole);
     msgBox->setText(offloadText);
     msgBox->setInformativeText(offloadInformativeText);
-    runBox(msgBox);
+    boxes->run(msgBox);
     if (msgBox->clickedButton() == email)
         run_keyboard_lineEdit(addressField);
     else
@@ -187,7 +188,7 @@ void eventLog::reportOffload(const QString& failure)
         msgBox->setText(transferFailedText);
         msgBox->setInformativeText(centred(failure));
     }
-    runBox(msgBox);
+    boxes->run(msgBox);
 }
 
 void eventLog::run_keyboard_lineEdit(QLineEdit* target)
@@ -196,7 +197,7 @@ void eventLog::run_keyboard_lineEdit(QLineEdit* target)
     connect(emailKeyboard, &keyboard::editingFinished, this, &eventLog::email_editingFinished);
     emailKeyboard->setLineEdit(target);
     emailKeyboard->show();
-    keyboardTimer->start(keyboardTimeoutMs);
+    keyboardTimer->start(PageConventions::answerTimeoutMs);
 }
 
 void eventLog::email_editingFinished()
@@ -229,18 +230,15 @@ keyboard* eventLog::retireKeyboard()
     return retired;
 }
 
-// The script waits on the mail server, so it runs on a thread of its own
-// and the screen stays live; the page's buttons wait until it has ended. The
-// thread belongs to no page, so it may outlive this one.
+// The script waits on the mail server, so it runs as background work and
+// the screen stays live; the page's buttons wait until it has ended. The
+// work belongs to no page, so it may outlive this one.
 void eventLog::sendLogs(const QString& address)
 {
     offloadWork->begin(mailingText);
-    auto result = std::make_shared<std::atomic<int>>(CommandRunner::timedOut);
-    QThread* mailer = QThread::create(
-        [address, result] { result->store(CommandRunner::run(emailScript, {address}, mailLimitMs)); });
-    connect(mailer, &QThread::finished, mailer, &QObject::deleteLater);
-    connect(mailer, &QThread::finished, this, [this, address, result] { mailFinished(address, result->load()); });
-    mailer->start();
+    BackgroundWork::start<int>(
+        this, [address] { return CommandRunner::run(emailScript, {address}, mailLimitMs); },
+        [this, address](int result) { mailFinished(address, result); });
 }
 
 void eventLog::mailFinished(const QString& address, int result)
@@ -258,7 +256,7 @@ void eventLog::mailFinished(const QString& address, int result)
 void eventLog::report(const QString& text, const QString& informativeText)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
-    runBox(box.get());
+    boxes->run(box.get());
 }
 
 // The box is shared by every dialog of the page: whatever it offered last
@@ -271,22 +269,7 @@ void eventLog::clearButtons()
     }
 }
 
-// A box may open over another (the mail's report over a question); the
-// time-out closes the topmost and then runs again for the one beneath.
-int eventLog::runBox(QMessageBox* box)
-{
-    const QPointer<QMessageBox> beneath = openBox;
-    openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, msgBoxTimeoutMs);
-    openBox = beneath;
-    if (openBox)
-        msgBoxTimer->start(msgBoxTimeoutMs);
-    return result;
-}
-
 void eventLog::msgBoxTimeout()
 {
-    msgBoxTimer->stop();
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }

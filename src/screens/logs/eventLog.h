@@ -8,6 +8,7 @@ class QLineEdit;
 class QMessageBox;
 class PageWork;
 class QTimer;
+class TimedBoxes;
 class keyboard;
 
 // The event-logs menu: the ways to the firing-log list and the error-log
@@ -60,13 +61,12 @@ private:
     void mailFinished(const QString& address, int result);
     void report(const QString& text, const QString& informativeText);
     void clearButtons();
-    int runBox(QMessageBox* box);
 
     PageWork* offloadWork = nullptr;
     QMessageBox* msgBox = nullptr;
     QLineEdit* addressField = nullptr;
     QPointer<keyboard> emailKeyboard;
     QTimer* msgBoxTimer = nullptr;
+    TimedBoxes* boxes = nullptr;
     QTimer* keyboardTimer = nullptr;
-    QPointer<QMessageBox> openBox;
 };

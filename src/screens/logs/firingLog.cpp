@@ -3,6 +3,7 @@
 #include "screens/common/FormParts.h"
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/PathUtils.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int msgBoxTimeoutMs = 480000;
 // The file name a row was listed from.
 constexpr int fileNameRole = Qt::UserRole;
 
@@ -158,7 +158,7 @@ bool firingLog::confirmed(const QString& text, const QString& informativeText)
 {
     clearBox->setText(text);
     clearBox->setInformativeText(informativeText);
-    return ModalBox::run(clearBox, msgBoxTimer, msgBoxTimeoutMs) == QMessageBox::Yes;
+    return ModalBox::run(clearBox, msgBoxTimer, PageConventions::answerTimeoutMs) == QMessageBox::Yes;
 }
 
 const QListWidgetItem* firingLog::selectedItem() const

@@ -5,6 +5,7 @@
 #include "screens/common/FieldTouch.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keyboard.h"
@@ -60,8 +61,6 @@ const QString tableStyle = QStringLiteral("border: 2px solid #000000;");
 
 const QString yesText = QStringLiteral("Yes");
 const QString noText = QStringLiteral("No");
-const QString afapText = QStringLiteral("AFAP");
-const QString afapRamp = QStringLiteral("9999");
 
 const char* const headerTexts[] = {"Step",           "Ramp\nRate",  "Setpoint", "Hold\nTime",
                                    "Setpoint\nAlert", "Hold\nAlert", "Aux 1",    "Aux 2"};
@@ -116,7 +115,6 @@ const QString switchQuestions[] = {
     QStringLiteral("<p align='center'>enable auxiliary output 2?<br></p>"),
 };
 
-const QString invalidHeading = QStringLiteral("<p align='center'><b>INVALID INPUT</b>");
 const QString rampRateInvalid = QStringLiteral("<br>Please enter a temperature ramp in degrees per hour<br>");
 const QString rampRateAcceptable = QStringLiteral("<br>Acceptable Input: 1 - 2500, 9999</p>");
 const QString setpointInvalid = QStringLiteral("<br>Please enter setpoint temperature<br>");
@@ -130,7 +128,6 @@ const QString blankInvalid = QStringLiteral("<br>Please ensure no blanks are att
 const QString blankAcceptable = QStringLiteral("<br>All schedule parameters must be filled in.</p>");
 
 // Worded like the schedule list's own write failures.
-const QString saveFailedTitle = QStringLiteral("File Write Error");
 const QString saveFailedText = QStringLiteral("The schedule could not be saved. The disk may be full or read-only.");
 
 // Whole-text verdict of the expression, as the field validators give it.
@@ -242,7 +239,7 @@ void ScheduleEditor::createMessages()
         box = ModalBox::frameless(this, QMessageBox::Yes | QMessageBox::No);
     invalidInputBox = ModalBox::frameless(this, QMessageBox::Ok);
     confirmationBox = ModalBox::frameless(this, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    saveFailedBox = ModalBox::titled(this, saveFailedTitle);
+    saveFailedBox = ModalBox::titled(this, PageConventions::fileWriteErrorTitle);
     saveFailedBox->setInformativeText(saveFailedText);
 }
 
@@ -339,7 +336,7 @@ void ScheduleEditor::openKeypad(int row, int column, bool primed, QTimer* timer)
 
     entryKeypad->show();
     entryKeypadTimer = timer;
-    timer->start(entryTimeoutMs);
+    timer->start(PageConventions::answerTimeoutMs);
 }
 
 void ScheduleEditor::closeKeypad()
@@ -394,8 +391,8 @@ void ScheduleEditor::judgeKeypadEntry(int row, int column)
     if (text.isEmpty()) {
         keypadEntryBlank(row, column);
     } else if (isAcceptable(column, text)) {
-        if (column == rampRateColumn && text == afapRamp)
-            cellItem(row, column)->setText(afapText);
+        if (column == rampRateColumn && text == ConfigConstants::unlimitedText)
+            cellItem(row, column)->setText(ConfigConstants::unlimitedRampText);
         keypadEntryAccepted(row, column);
     } else {
         refuseKeypadEntry(row, column);
@@ -454,7 +451,7 @@ void ScheduleEditor::askSwitch(int row, int column, const QString& titlePart)
     box->setText(titlePart.isEmpty() ? switchTitles[index] : titlePart);
     box->setInformativeText(switchQuestions[index]);
     box->setFocus();
-    const int answer = ModalBox::run(box, msgBoxTimer, entryTimeoutMs);
+    const int answer = ModalBox::run(box, msgBoxTimer, PageConventions::answerTimeoutMs);
     cellItem(row, column)->setText(answer == QMessageBox::Yes ? yesText : noText);
 }
 
@@ -470,14 +467,14 @@ void ScheduleEditor::showInvalidInput(const QString& firstLine, const QString& s
                                       QMessageBox::StandardButton button)
 {
     invalidInputBox->setStandardButtons(button);
-    invalidInputBox->setText(invalidHeading + firstLine + secondLine);
+    invalidInputBox->setText(PageConventions::invalidInputTitle + firstLine + secondLine);
     if (invalidBoxFrameless()) {
         invalidInputBox->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         invalidInputBox->setFocus();
     } else {
         invalidInputBox->setWindowFlags(Qt::Dialog);
     }
-    ModalBox::run(invalidInputBox, msgBoxTimer, entryTimeoutMs);
+    ModalBox::run(invalidInputBox, msgBoxTimer, PageConventions::answerTimeoutMs);
 }
 
 void ScheduleEditor::msgBoxTimeout()
@@ -508,7 +505,7 @@ void ScheduleEditor::run_keyboard_lineEdit()
         entryKeyboard->setLineEdit(scheduleTitle);
     disarmTitleTrigger();
     entryKeyboard->show();
-    keyboardTimer->start(entryTimeoutMs);
+    keyboardTimer->start(PageConventions::answerTimeoutMs);
 }
 
 // As with the keypad, the keyboard is released only after the refusal box.
@@ -645,7 +642,7 @@ std::function<void(bool written)> ScheduleEditor::awaitSave(std::function<void()
             return;
         }
         saveFailedBox->setFocus();
-        ModalBox::run(saveFailedBox, msgBoxTimer, entryTimeoutMs);
+        ModalBox::run(saveFailedBox, msgBoxTimer, PageConventions::answerTimeoutMs);
         armTriggers();
     };
 }

@@ -56,10 +56,6 @@ public:
     // The column's heading, as every step table shows it.
     static QString columnHeading(Column column);
 
-    // Every keypad, keyboard and message box of an editor closes after this
-    // long unanswered.
-    static constexpr int entryTimeoutMs = 480000;
-
     // Called once at start-up: creates the boxes and the timers, sets the
     // buttons' images and the table's frame.
     void initialize();

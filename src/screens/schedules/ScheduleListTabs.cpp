@@ -2,6 +2,7 @@
 
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "storage/FileWriter.h"
 #include "storage/fileIO.h"
@@ -15,10 +16,8 @@
 
 namespace {
 
-// Time-outs, in milliseconds.
-constexpr int reminderTimeoutMs = 480000;
+// The favourite notice closes by itself after this long.
 constexpr int favoriteNoticeTimeoutMs = 5000;
-constexpr int favoriteRemovalTimeoutMs = 480000;
 
 constexpr int favoritesTabIndex = 1;
 // The file name a listed schedule was read from.
@@ -171,7 +170,7 @@ QString ScheduleListTabs::fileNameOf(const QListWidgetItem* item)
 
 void ScheduleListTabs::remindToSelect()
 {
-    ModalBox::run(selectReminder, timer, reminderTimeoutMs);
+    ModalBox::run(selectReminder, timer, PageConventions::answerTimeoutMs);
 }
 
 bool ScheduleListTabs::isListedFavorite(const QString& title) const
@@ -202,7 +201,7 @@ void ScheduleListTabs::askToRemoveFavorite(const QString& title)
     favoriteBox->setDefaultButton(QMessageBox::No);
     favoriteBox->setText(QStringLiteral("Are you sure you want to remove ") + title
                          + QStringLiteral(" from your favorites?"));
-    if (ModalBox::run(favoriteBox, timer, favoriteRemovalTimeoutMs) != QMessageBox::Yes)
+    if (ModalBox::run(favoriteBox, timer, PageConventions::answerTimeoutMs) != QMessageBox::Yes)
         return;
     removeFavorite(title, [this](bool) { reloadFavorites(); });
 }

@@ -3,6 +3,7 @@
 #include "constants/ConfigConstants.h"
 #include "data/scheduleData.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "storage/utilities.h"
 
@@ -21,7 +22,6 @@ constexpr int headerPixelSize = 20;
 const QString scheduleBreadcrumb = QStringLiteral("EDIT SCHEDULE");
 const QString roastBreadcrumb = QStringLiteral("EDIT ROAST");
 
-const QString afapText = QStringLiteral("AFAP");
 const QString yesText = QStringLiteral("Yes");
 const QString noText = QStringLiteral("No");
 
@@ -115,7 +115,7 @@ QString editSchedule::shownRampRate(int step) const
 {
     const QString stored = loaded->getRampRate(step);
     if (stored == ConfigConstants::unlimitedText)
-        return afapText;
+        return ConfigConstants::unlimitedRampText;
     return isCelsius() ? utilities::convertRampToC(stored) : stored;
 }
 
@@ -181,7 +181,7 @@ void editSchedule::on_addStepPushButton_clicked()
         return;
     addStepBox->setInformativeText(addStepTemplate.arg(current + 1));
     addStepBox->setFocus();
-    ModalBox::run(addStepBox, msgBoxTimer, entryTimeoutMs);
+    ModalBox::run(addStepBox, msgBoxTimer, PageConventions::answerTimeoutMs);
     const QAbstractButton* answer = addStepBox->clickedButton();
     if (answer == beforeButton)
         insertStep(current);
@@ -218,7 +218,7 @@ void editSchedule::on_tableWidget_cellDoubleClicked(int row, int column)
 {
     if (isFiringEdit || column != stepColumn)
         return;
-    if (!confirm(removeStepText, removeStepQuestion, entryTimeoutMs))
+    if (!confirm(removeStepText, removeStepQuestion, PageConventions::answerTimeoutMs))
         return;
     tableWidget->removeRow(row);
     renumberSteps();
@@ -227,7 +227,7 @@ void editSchedule::on_tableWidget_cellDoubleClicked(int row, int column)
 void editSchedule::on_editScheduleGoBackPushButton_clicked()
 {
     disarmTriggers();
-    if (!confirm(cancelText, cancelQuestion, entryTimeoutMs)) {
+    if (!confirm(cancelText, cancelQuestion, PageConventions::answerTimeoutMs)) {
         armTriggers();
         return;
     }

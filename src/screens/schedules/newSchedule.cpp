@@ -1,6 +1,7 @@
 #include "screens/schedules/newSchedule.h"
 
 #include "constants/ConfigConstants.h"
+#include "screens/common/PageConventions.h"
 #include "storage/FileWriter.h"
 #include "storage/fileIO.h"
 
@@ -207,7 +208,7 @@ void newSchedule::on_tableWidget_cellDoubleClicked(int row, int column)
 {
     if (column != stepColumn)
         return;
-    if (!confirm(confirmRemoveText, confirmRemoveQuestion, entryTimeoutMs))
+    if (!confirm(confirmRemoveText, confirmRemoveQuestion, PageConventions::answerTimeoutMs))
         return;
     tableWidget->removeRow(row);
     renumberSteps();

@@ -2,10 +2,12 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
 #include "screens/schedules/ScheduleListTabs.h"
+#include "storage/LogCategories.h"
 #include "storage/utilities.h"
 
 #include <QDebug>
@@ -24,7 +26,6 @@ constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = PanelGeometry::height;
 const QSize actionIconSize(90, 68);
 
-constexpr int delayQuestionTimeoutMs = 480000;
 
 const QString buttonStyle = QStringLiteral("border-radius: 4px;");
 const QString delayQuestionTemplate = QStringLiteral("<p align='center'><b>DELAY START?</b>")
@@ -59,7 +60,7 @@ void scheduleSelector::buildForm()
     resize(formWidth, formHeight);
     buildButtons();
     lists = std::make_unique<ScheduleListTabs>(
-        this, [] { qWarning() << "scheduleSelector: the favourites file could not be written"; });
+        this, [] { qCWarning(screensLog) << "scheduleSelector: the favourites file could not be written"; });
     FormParts::textLabel(QStringLiteral("breadcrumb"), QRect(130, 232, 330, 40), PanelFont::asap(24, true),
                          Qt::AlignRight | Qt::AlignVCenter, this)
         ->setText(QStringLiteral("SCHEDULE SELECTOR"));
@@ -165,7 +166,7 @@ void scheduleSelector::on_executePushButton_clicked()
     if (!title)
         return;
     delayQuestion->setText(delayQuestionTemplate.arg(title->toHtmlEscaped()));
-    if (ModalBox::run(delayQuestion, delayStartTimer, delayQuestionTimeoutMs) == QMessageBox::Yes) {
+    if (ModalBox::run(delayQuestion, delayStartTimer, PageConventions::answerTimeoutMs) == QMessageBox::Yes) {
         enterDelay();
         return;
     }

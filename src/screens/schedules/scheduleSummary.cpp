@@ -23,7 +23,6 @@ constexpr int formHeight = PanelGeometry::height;
 constexpr int headerEntries = 2;
 constexpr int entriesPerStep = 7;
 
-const QString afap = QStringLiteral("AFAP");
 const QString tableStyle = QStringLiteral("border: 2px solid #000000");
 const QColor stepTextColour(92, 92, 92);
 
@@ -177,7 +176,7 @@ QString scheduleSummary::shownEntry(int column, const QString& stored) const
 QString scheduleSummary::shownRampRate(const QString& stored) const
 {
     if (stored.toInt() == ConfigConstants::unlimited)
-        return afap;
+        return ConfigConstants::unlimitedRampText;
     return isCelsius() ? utilities::convertRampToC(stored) : stored;
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/schedules/ScheduleListTabs.h"
@@ -23,14 +24,11 @@ constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = PanelGeometry::height;
 const QSize tileIcon(90, 68);
 
-constexpr int questionTimeoutMs = 480000;
-constexpr int failureTimeoutMs = 480000;
 
 const QString deleteQuestionTemplate =
     QStringLiteral("<p align='center'><b>DELETE SCHEDULE?</b>"
                    "<br><br>Are you sure you want to delete the selected schedule %1?<br>"
                    "<br><br>This operation cannot be undone!</p>");
-const QString failureTitle = QStringLiteral("File Write Error");
 const QString favoritesFailureText =
     QStringLiteral("The favorites could not be saved. The disk may be full or read-only.");
 
@@ -79,7 +77,7 @@ void schedules::createBoxes()
 {
     deleteQuestion = ModalBox::frameless(this, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     lists->createBoxes();
-    failureBox = ModalBox::titled(this, failureTitle);
+    failureBox = ModalBox::titled(this, PageConventions::fileWriteErrorTitle);
     connect(lists->messageTimer(), &QTimer::timeout, this, &schedules::msgBoxTimeout);
 }
 
@@ -142,7 +140,7 @@ void schedules::on_deletePushButton_clicked()
     const QString fileName = ScheduleListTabs::fileNameOf(item);
     deleteQuestion->setText(deleteQuestionTemplate.arg(title.toHtmlEscaped()));
     // A time-out answers No: an unanswered question deletes nothing.
-    if (runBox(deleteQuestion, questionTimeoutMs) == QMessageBox::Yes)
+    if (ModalBox::run(deleteQuestion, lists->messageTimer(), PageConventions::answerTimeoutMs) == QMessageBox::Yes)
         removeSchedule(title, fileName);
     else
         reloadLists();
@@ -165,16 +163,10 @@ void schedules::msgBoxTimeout()
     failureBox->close();
 }
 
-// Every opening restarts the one timer with the box's own time-out.
-int schedules::runBox(QMessageBox* box, int timeoutMs)
-{
-    return ModalBox::run(box, lists->messageTimer(), timeoutMs);
-}
-
 void schedules::reportFailure(const QString& text)
 {
     failureBox->setInformativeText(text);
-    runBox(failureBox, failureTimeoutMs);
+    ModalBox::run(failureBox, lists->messageTimer(), PageConventions::answerTimeoutMs);
 }
 
 // The title joins the favourites once the notice has closed, however it

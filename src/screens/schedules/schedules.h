@@ -57,7 +57,6 @@ private:
     void setEditionImages();
 
     void reloadLists();
-    int runBox(QMessageBox* box, int timeoutMs);
     void reportFailure(const QString& text);
 
     void addFavorite(const QString& title);

@@ -2,6 +2,7 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/service/DiagnosticCounters.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int checkBoxPixelSize = 18;
-constexpr int confirmTimeoutMs = 480000;
 constexpr int relayCounters = 6;   // the first column: relays 1 to 6
 const QRect boxesGeometry(10, 50, 365, 178);
 const QRect clearButtonGeometry(385, 105, 90, 68);
@@ -141,7 +141,7 @@ void clearDiagnostics::on_clearDiagsPushButton_clicked()
         return;
     confirmBox = ModalBox::confirmation(this, QStringLiteral("<b>Confirm Clear Diagnostics</b>"),
                                         QStringLiteral("Are you sure you want to clear the selected diagnostics?"));
-    const int answer = ModalBox::run(confirmBox, confirmTimer, confirmTimeoutMs);
+    const int answer = ModalBox::run(confirmBox, confirmTimer, PageConventions::answerTimeoutMs);
     delete confirmBox;
     if (answer == QMessageBox::Yes)
         emit clearDiags(itemsToClear());

@@ -4,8 +4,10 @@
 #include "screens/common/FormParts.h"
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "screens/common/keyboard.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr int entryTimeoutMs = 480000;
 // Every interface command gets this long, the DHCP client's wait in "ifup"
 // included; one that overruns is killed and the next one runs.
 constexpr int commandLimitMs = 30000;
@@ -173,6 +174,7 @@ void network::initialize()
     entryTimer = new QTimer(this);
     entryTimer->setObjectName(QStringLiteral("entryTimer"));
     connect(entryTimer, &QTimer::timeout, this, &network::keyboardTimeout);
+    boxes = new TimedBoxes(entryTimer);
     // The keyboard writes each entry here; it never shows.
     entryLineEdit = new QLineEdit(this);
     entryLineEdit->setObjectName(QStringLiteral("entryLineEdit"));
@@ -299,7 +301,7 @@ void network::run_keyboard_lineEdit(const QString& title)
     connect(entryKeyboard, &keyboard::editingFinished, this, &network::entry_editingFinished);
     entryKeyboard->setLineEdit(entryLineEdit);
     entryKeyboard->show();
-    entryTimer->start(entryTimeoutMs);
+    entryTimer->start(PageConventions::answerTimeoutMs);
 }
 
 void network::entry_editingFinished()
@@ -331,9 +333,7 @@ void network::keyboardTimeout()
 {
     entryTimer->stop();
     pendingJoin.reset();
-    // Closing would not do: a box of choices alone has no escape button.
-    if (openBox)
-        openBox->reject();
+    boxes->rejectOpen();
     if (keyboard* retired = retireKeyboard())
         retired->deleteLater();
     entryLineEdit->clear();
@@ -369,9 +369,7 @@ QString network::ask(const QString& text, const QStringList& choices)
     QList<QAbstractButton*> buttons;
     for (const QString& choice : choices)
         buttons << box->addButton(choice, QMessageBox::YesRole);
-    openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
-    openBox = nullptr;
+    boxes->run(box.get());
     const int chosen = buttons.indexOf(box->clickedButton());
     return chosen < 0 ? QString() : choices.at(chosen);
 }
@@ -427,9 +425,7 @@ bool network::writeWpaSupplicant(const JoinRequest& request)
 void network::reportNotJoined()
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, notJoinedText, notJoinedInformativeText));
-    openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
-    openBox = nullptr;
+    boxes->run(box.get());
 }
 
 // One after another, each once the one before has ended, whatever its exit
@@ -491,9 +487,7 @@ void network::reportJoin(const QString& ssid, const QString& failure)
                                                   : joinFailedInformativeText.arg(name, failure.toHtmlEscaped());
     const std::unique_ptr<QMessageBox> box(
         ModalBox::notice(this, failure.isEmpty() ? joinedText : notJoinedText, informative));
-    openBox = box.get();
-    ModalBox::run(box.get(), entryTimer, entryTimeoutMs);
-    openBox = nullptr;
+    boxes->run(box.get());
 }
 
 // ---------------------------------------------------------------- scan and list

@@ -19,6 +19,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class TimedBoxes;
 class keyboard;
 
 // The network page: the board's address and the controller UID, the Wi-Fi
@@ -120,8 +121,9 @@ private:
     QLineEdit* uidLineEdit = nullptr;
     QPushButton* connectPushButton = nullptr;
 
-    QPointer<QMessageBox> openBox;
     QTimer* entryTimer = nullptr;
+    // The keyboard's and the boxes' one time-out.
+    TimedBoxes* boxes = nullptr;
     QLineEdit* entryLineEdit = nullptr;
     QPointer<keyboard> entryKeyboard;
     QIcon lockIcon;

@@ -4,8 +4,11 @@
 #include "screens/common/FormParts.h"
 #include "screens/common/ListSelection.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
+#include "storage/BackgroundWork.h"
 #include "storage/CommandRunner.h"
 #include "storage/SoftwareInstall.h"
 #include "storage/SystemRoot.h"
@@ -16,10 +19,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -62,11 +63,11 @@ QString reasonOf(SoftwareInstall::Result result)
 
 }  // namespace
 
-// What the install thread found, read on the GUI thread once it has ended.
+// What the install found, handed to the GUI thread once it has ended.
 struct swUpdate::InstallRun
 {
-    std::atomic<int> result{int(SoftwareInstall::Result::NotWritten)};
-    std::atomic<bool> restarted{false};
+    SoftwareInstall::Result result = SoftwareInstall::Result::NotWritten;
+    bool restarted = false;
 };
 
 swUpdate::swUpdate(QWidget* parent)
@@ -127,6 +128,7 @@ void swUpdate::initialize()
     msgBoxTimer = new QTimer(this);
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     connect(msgBoxTimer, &QTimer::timeout, this, &swUpdate::msgBoxTimeout);
+    boxes = new TimedBoxes(msgBoxTimer);
     installButton->setIcon(QIcon(installImage));
 }
 
@@ -159,40 +161,39 @@ bool swUpdate::confirmed(const QString& name)
 {
     msgBox->setText(tr("<p align='center'><b>Software Update<br></b>")
                     + tr("Are you sure you'd like to update to:<br> %1").arg(name.toHtmlEscaped()));
-    return runBox(msgBox) == QMessageBox::Yes;
+    return boxes->run(msgBox) == QMessageBox::Yes;
 }
 
-// The install runs on a thread of its own. Writing and flushing a program
-// of a few MB to the board's SD card, reading it back and flushing again
-// takes seconds, more while the logs thread is writing (a stalled card holds
-// a flush for minutes), and the header with the firing's state must go on
-// being drawn meanwhile. The page's buttons wait for the outcome.
+// The install runs as background work. Writing and flushing a program of a
+// few MB to the board's SD card, reading it back and flushing again takes
+// seconds, more while the logs thread is writing (a stalled card holds a
+// flush for minutes), and the header with the firing's state must go on
+// being drawn meanwhile. The page's buttons wait for the outcome; the page
+// keeps the thread as its child, to wait for it when it goes.
 void swUpdate::updateSoftware(const QString& name)
 {
     setInstalling(true);
-    auto run = std::make_shared<InstallRun>();
-    installThread = QThread::create([name, run] { runInstall(name, *run); });
-    installThread->setObjectName(QStringLiteral("installThread"));
+    installThread = BackgroundWork::start<InstallRun>(
+        this, [name] { return runInstall(name); },
+        [this](const InstallRun& run) {
+            installThread = nullptr;
+            installFinished(run);
+        },
+        QStringLiteral("installThread"));
     installThread->setParent(this);
-    connect(installThread, &QThread::finished, this, [this, run] {
-        installThread->deleteLater();
-        installThread = nullptr;
-        installFinished(*run);
-    });
-    installThread->start();
 }
 
-// On the install thread. The other update files go only once the chosen one
-// is in place: after a failure the folder is as it was.
-void swUpdate::runInstall(const QString& name, InstallRun& run)
+// Off the GUI thread. The other update files go only once the chosen one is
+// in place: after a failure the folder is as it was.
+swUpdate::InstallRun swUpdate::runInstall(const QString& name)
 {
-    const SoftwareInstall::Result result =
-        SoftwareInstall::install(SystemRoot::map(updateFolder + name), SystemRoot::map(programFile));
-    run.result = int(result);
-    if (result != SoftwareInstall::Result::Installed)
-        return;
+    InstallRun run;
+    run.result = SoftwareInstall::install(SystemRoot::map(updateFolder + name), SystemRoot::map(programFile));
+    if (run.result != SoftwareInstall::Result::Installed)
+        return run;
     removeOtherUpdates(name);
     run.restarted = CommandRunner::succeeds(rebootCommand);
+    return run;
 }
 
 void swUpdate::removeOtherUpdates(const QString& kept)
@@ -208,7 +209,7 @@ void swUpdate::removeOtherUpdates(const QString& kept)
 // down.
 void swUpdate::installFinished(const InstallRun& run)
 {
-    const auto result = SoftwareInstall::Result(run.result.load());
+    const SoftwareInstall::Result result = run.result;
     if (result == SoftwareInstall::Result::Installed && run.restarted)
         return;
     setInstalling(false);
@@ -221,15 +222,7 @@ void swUpdate::installFinished(const InstallRun& run)
 void swUpdate::report(const QString& text, const QString& informativeText)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::notice(this, text, informativeText));
-    runBox(box.get());
-}
-
-int swUpdate::runBox(QMessageBox* box)
-{
-    openBox = box;
-    const int result = ModalBox::run(box, msgBoxTimer, msgBoxTimeoutMs);
-    openBox = nullptr;
-    return result;
+    boxes->run(box.get());
 }
 
 void swUpdate::setInstalling(bool installing)
@@ -246,7 +239,5 @@ void swUpdate::on_swUpdateGoBackPushButton_clicked()
 
 void swUpdate::msgBoxTimeout()
 {
-    msgBoxTimer->stop();
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }

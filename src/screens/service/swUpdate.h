@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,6 +9,7 @@ class QMessageBox;
 class QPushButton;
 class QThread;
 class QTimer;
+class TimedBoxes;
 
 // The software update page: lists the update files waiting in the update
 // folder and, after a confirmation, installs the chosen one over the program
@@ -27,8 +27,6 @@ public:
     // Once at start-up: the revision shown, the confirmation box, its
     // time-out and the edition's image.
     void initialize();
-
-    static constexpr int msgBoxTimeoutMs = 480000;
 
 public slots:
     // The window calls it each time before it shows the page.
@@ -50,11 +48,10 @@ private:
     void updateSoftwareList(const QStringList& names);
     bool confirmed(const QString& name);
     void updateSoftware(const QString& name);
-    static void runInstall(const QString& name, InstallRun& run);
+    static InstallRun runInstall(const QString& name);
     static void removeOtherUpdates(const QString& kept);
     void installFinished(const InstallRun& run);
     void report(const QString& text, const QString& informativeText);
-    int runBox(QMessageBox* box);
     void setInstalling(bool installing);
 
     QListWidget* softwareListView = nullptr;
@@ -62,6 +59,6 @@ private:
     QPushButton* backButton = nullptr;
     QMessageBox* msgBox = nullptr;
     QTimer* msgBoxTimer = nullptr;
-    QPointer<QMessageBox> openBox;
+    TimedBoxes* boxes = nullptr;
     QThread* installThread = nullptr;
 };

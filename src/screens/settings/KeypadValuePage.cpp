@@ -2,6 +2,7 @@
 
 #include "screens/common/FieldTouch.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/keypad.h"
 
@@ -90,7 +91,7 @@ void KeypadValuePage::openEntry(const Number& number)
         entryKeypad->setNegativeSign();
     disarmTriggers();
     entryKeypad->show();
-    keypadTimer->start(entryTimeoutMs);
+    keypadTimer->start(PageConventions::answerTimeoutMs);
 }
 
 // "Disabled" stands for 0 and is not a number to edit: typing after it
@@ -131,7 +132,7 @@ void KeypadValuePage::refuse(const Number& number)
 {
     refusalBox->setText(number.refusalText);
     refusalBox->setFocus();
-    ModalBox::run(refusalBox, msgBoxTimer, entryTimeoutMs);
+    ModalBox::run(refusalBox, msgBoxTimer, PageConventions::answerTimeoutMs);
 }
 
 void KeypadValuePage::keypadTimeout()

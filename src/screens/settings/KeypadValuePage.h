@@ -25,16 +25,14 @@ class keypad;
 //
 // A page derives from this class, builds its form, registers each number
 // with addNumber() in its constructor and forwards its entry slot to
-// finishEntry(). The keypad and the box close unanswered after
-// entryTimeoutMs, through the named child timers keypadTimer and msgBoxTimer.
+// finishEntry(). The keypad and the box close unanswered after the pages'
+// answer time-out, through the named child timers keypadTimer and
+// msgBoxTimer.
 class KeypadValuePage : public QWidget
 {
     Q_OBJECT
 
 public:
-    // An open keypad or box closes after this long unanswered.
-    static constexpr int entryTimeoutMs = 480000;
-
     // What the page tells about one number.
     struct Number
     {

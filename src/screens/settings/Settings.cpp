@@ -2,6 +2,7 @@
 
 #include "screens/common/ButtonCarousel.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
@@ -92,7 +93,7 @@ void Settings::on_advancedSettingsPushButton_clicked()
     connect(codeKeypad, qOverload<>(&keypad::editingFinished), this, &Settings::password_editingFinished);
     codeKeypad->setLineEdit(accessCodeField);
     codeKeypad->show();
-    keypadTimer->start(keypadTimeoutMs);
+    keypadTimer->start(PageConventions::answerTimeoutMs);
 }
 
 // Runs inside the keypad's Enter handler. The typed code is cleared at once

@@ -26,8 +26,6 @@ public:
     // read from the installation.
     void initialize();
 
-    static constexpr int keypadTimeoutMs = 480000;
-
 public slots:
     void msgBoxTimeout();
 

@@ -2,9 +2,11 @@
 
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PageWork.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "screens/common/TimedBoxes.h"
 #include "storage/ScheduleCopy.h"
 #include "storage/FileWriter.h"
 #include "storage/fileIO.h"
@@ -25,11 +27,9 @@ const QRect buttonArea(20, 45, 440, 170);
 const QSize actionButtonSize(90, 68);
 const QRect workLineGeometry(64, 212, 406, 20);
 
-constexpr int boxTimeoutMs = 480000;
 // The Transfer Complete box waits for OK.
 constexpr int noTimeout = 0;
 
-const QString deleteFailedTitle = QStringLiteral("File Write Error");
 const QString schedulesLeftText = QStringLiteral("Not every schedule could be deleted.");
 const QString favoritesLeftText = QStringLiteral("The favorites could not be cleared.");
 const QString deleteQuestion = QStringLiteral("Delete all %1 and the favourites?");
@@ -85,6 +85,7 @@ void advancedSettings::buildForm()
     msgBoxTimer->setObjectName(QStringLiteral("msgBoxTimer"));
     msgBoxTimer->setSingleShot(true);
     connect(msgBoxTimer, &QTimer::timeout, this, &advancedSettings::msgBoxTimeout);
+    boxes = new TimedBoxes(msgBoxTimer);
     copyWork = new PageWork(this, workLineGeometry);
 }
 
@@ -137,8 +138,7 @@ void advancedSettings::configureDisplay(bool fullAccess)
 
 void advancedSettings::msgBoxTimeout()
 {
-    if (openBox)
-        openBox->close();
+    boxes->closeOpen();
 }
 
 void advancedSettings::on_advancedSettingsGoBackPushButton_clicked()
@@ -158,7 +158,7 @@ void advancedSettings::on_copySchedulesPushButton_clicked()
         if (failure.isEmpty())
             report(transferCompleteTitle, transferCompleteText, noTimeout);
         else
-            report(transferFailedTitle, failure, boxTimeoutMs);
+            report(transferFailedTitle, failure, PageConventions::answerTimeoutMs);
     });
 }
 
@@ -169,7 +169,7 @@ void advancedSettings::on_deleteSchedulesPushButton_clicked()
     const int schedules = fileIO().readScheduleTitles().size();
     const QString question = (schedules == 1 ? deleteOneQuestion : deleteQuestion).arg(countedSchedules(schedules));
     const std::unique_ptr<QMessageBox> box(ModalBox::confirmation(this, question, QString()));
-    if (runBox(box.get(), boxTimeoutMs) == QMessageBox::Yes)
+    if (boxes->run(box.get()) == QMessageBox::Yes)
         deleteAllSchedules();
 }
 
@@ -195,24 +195,17 @@ void advancedSettings::deleteAllSchedules()
 void advancedSettings::reportDeletion(const Deletion& deletion)
 {
     if (deletion.schedulesLeft > 0)
-        report(deleteFailedTitle, schedulesLeftText, boxTimeoutMs);
+        report(PageConventions::fileWriteErrorTitle, schedulesLeftText, PageConventions::answerTimeoutMs);
     else if (!deletion.favoritesCleared)
-        report(deleteFailedTitle, favoritesLeftText, boxTimeoutMs);
+        report(PageConventions::fileWriteErrorTitle, favoritesLeftText, PageConventions::answerTimeoutMs);
     else
-        report(deletedTitle, deletedText.arg(countedSchedules(deletion.schedulesDeleted)), boxTimeoutMs);
+        report(deletedTitle, deletedText.arg(countedSchedules(deletion.schedulesDeleted)),
+               PageConventions::answerTimeoutMs);
 }
 
 void advancedSettings::report(const QString& title, const QString& text, int timeoutMs)
 {
     const std::unique_ptr<QMessageBox> box(ModalBox::titled(this, title));
     box->setInformativeText(text);
-    runBox(box.get(), timeoutMs);
-}
-
-int advancedSettings::runBox(QMessageBox* box, int timeoutMs)
-{
-    openBox = box;
-    const int answer = ModalBox::run(box, msgBoxTimer, timeoutMs);
-    openBox = nullptr;
-    return answer;
+    boxes->run(box.get(), timeoutMs);
 }

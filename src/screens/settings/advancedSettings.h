@@ -6,6 +6,7 @@ class PageWork;
 class QMessageBox;
 class QPushButton;
 class QTimer;
+class TimedBoxes;
 
 // The installer's settings, opened only through the settings menu's access
 // gate: buttons to the maximum-temperature, thermocouple-type, fire-mode,
@@ -53,8 +54,6 @@ private:
     void deleteAllSchedules();
     void reportDeletion(const Deletion& deletion);
     void report(const QString& title, const QString& text, int timeoutMs);
-    // Runs the box modally under the message timer; returns its answer.
-    int runBox(QMessageBox* box, int timeoutMs);
 
     QPushButton* maxTempPushButton = nullptr;
     QPushButton* tcTypePushButton = nullptr;
@@ -64,6 +63,6 @@ private:
     QPushButton* PIDsettingsPushButton = nullptr;
     QPushButton* copySchedulesPushButton = nullptr;
     QTimer* msgBoxTimer = nullptr;
+    TimedBoxes* boxes = nullptr;
     PageWork* copyWork = nullptr;
-    QMessageBox* openBox = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 
@@ -13,16 +14,15 @@ namespace {
 constexpr int halfWidth = PanelGeometry::width / 2;
 constexpr int columnMargin = 20;
 
-const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
-
 const QString kwhCostTitle = QStringLiteral("Please enter Cost per KWh");
 const QString kwhCostDetails = QStringLiteral(
     "<p align='left'>Cost can be entered in the following formats:<ul><li>X.XX</li><li>.XX</li></ul>"
     "Acceptable inputs are values from $0.01 to $9.99<br><br>Enter 0 or leave blank to disable cost</p>");
 const QString kwhCostPattern = QStringLiteral("^$|^([0]{1,5}|\\d\\.\\d{0,2}|\\.\\d{0,2}|\\d|Disabled)$");
 const QString kwhCostZeroPattern = QStringLiteral("^$|^([0]{1,5}|[0]\\.[0]{0,2}|\\.[0]{0,2}|Disabled)$");
-const QString kwhCostRefusal = refusalTitle + QStringLiteral("<br>Please enter a valid Utility Cost in Dollars<br>") +
-                               QStringLiteral("<br>Example: 0.15<br><br>Acceptable Input: 0 - 9.99</p>");
+const QString kwhCostRefusal = PageConventions::invalidInputFormatTitle
+    + QStringLiteral("<br>Please enter a valid Utility Cost in Dollars<br>")
+    + QStringLiteral("<br>Example: 0.15<br><br>Acceptable Input: 0 - 9.99</p>");
 
 const QString powerTitle = QStringLiteral("Please enter Kiln Power<br>in Watts");
 const QString powerDetails = QStringLiteral(
@@ -31,8 +31,9 @@ const QString powerDetails = QStringLiteral(
 // Whole watts without leading zeros; the range is SettingLimits'.
 const QString powerPattern = QStringLiteral("^$|^([0]{1,5}|[1-9]\\d{0,5}|Disabled)$");
 const QString powerZeroPattern = QStringLiteral("^$|^([0]{1,5}|Disabled)$");
-const QString powerRefusal = refusalTitle + QStringLiteral("<br>Please enter a valid Power Rating in Watts<br>") +
-                             QStringLiteral("<br>Example: 10KW = 10000 Watts<br><br>Acceptable Input: 100-100000</p>");
+const QString powerRefusal = PageConventions::invalidInputFormatTitle
+    + QStringLiteral("<br>Please enter a valid Power Rating in Watts<br>")
+    + QStringLiteral("<br>Example: 10KW = 10000 Watts<br><br>Acceptable Input: 100-100000</p>");
 
 } // namespace
 

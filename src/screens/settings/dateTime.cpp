@@ -2,9 +2,10 @@
 
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
-#include "hardware/SysfsFile.h"
 #include "storage/CommandRunner.h"
 #include "storage/FileWriter.h"
+#include "storage/LogCategories.h"
+#include "storage/RealTimeClock.h"
 #include "storage/fileIO.h"
 
 #include <QDateEdit>
@@ -21,45 +22,10 @@ constexpr qint64 lastDateEpochDay = 2457024;
 const QDate earliestDate(2016, 1, 7);
 constexpr int clockCommandTimeoutMs = 30000;
 
-const QString rtcDatePath = QStringLiteral("/sys/class/rtc/rtc0/date");
-const QString rtcTimePath = QStringLiteral("/sys/class/rtc/rtc0/time");
-const QString unreadable = QStringLiteral("error");
-
 const QString pageStyle = QStringLiteral("#dateTime { background-image: url(:/resources/varnel/background.png); }");
 const QString editorStyle = QStringLiteral(
     "QAbstractSpinBox { border: 4px solid black; }"
     "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 40px; }");
-
-// Three whole numbers from a text like "2016-01-07" or "09:05:00"; the last
-// may carry a "/" suffix. Empty when the text is not of that form.
-QList<int> threeFields(const QString& text, QChar separator)
-{
-    const QStringList fields = text.split(separator);
-    if (fields.size() != 3)
-        return {};
-    QList<int> numbers;
-    for (int index = 0; index < 3; ++index) {
-        bool ok = false;
-        const QString field = index == 2 ? fields.at(index).section(QLatin1Char('/'), 0, 0) : fields.at(index);
-        numbers.append(field.trimmed().toInt(&ok));
-        if (!ok)
-            return {};
-    }
-    return numbers;
-}
-
-QDate clockDate(const QString& text)
-{
-    const QList<int> fields = threeFields(text, QLatin1Char('-'));
-    return fields.isEmpty() ? QDate() : QDate(fields.at(0), fields.at(1), fields.at(2));
-}
-
-QTime clockTime(const QString& text)
-{
-    const QList<int> fields = threeFields(text, QLatin1Char(':'));
-    const QTime time = fields.isEmpty() ? QTime() : QTime(fields.at(0), fields.at(1), fields.at(2));
-    return time.isValid() ? time : QTime(0, 0);
-}
 
 qint64 storedDay(const QStringList& lines)
 {
@@ -118,11 +84,12 @@ void dateTime::setCallFromSettings()
 
 void dateTime::initDateTime()
 {
-    const QDate date = clockDate(readSysFile(rtcDatePath));
+    const QDate date = RealTimeClock::date();
     const qint64 lastDay = storedDay(readLastDate());
     if (date.isValid() && date.toJulianDay() >= lastDay) {
         dateEdit->setDate(date);
-        timeEdit->setTime(clockTime(readSysFile(rtcTimePath)));
+        const QTime time = RealTimeClock::time();
+        timeEdit->setTime(time.isValid() ? time : QTime(0, 0));
     } else {
         dateEdit->setDate(QDate::fromJulianDay(lastDay));
     }
@@ -136,13 +103,6 @@ void dateTime::on_pushButton_clicked()
     emit returnToSettings();
 }
 
-QString dateTime::readSysFile(const QString& path)
-{
-    bool ok = false;
-    const QString line = SysfsFile::readLine(path, &ok);
-    return ok ? line : unreadable;
-}
-
 QStringList dateTime::readLastDate()
 {
     return fileIO().readLastDate();
@@ -154,7 +114,7 @@ void dateTime::writeLastDate(const QString& text)
 {
     FileWriter::queue(this, [text] { return fileIO().writeLastDate(text); }, [text](bool written) {
         if (!written)
-            qWarning() << "The date and time page could not store the last date" << text;
+            qCWarning(screensLog) << "The date and time page could not store the last date" << text;
     });
 }
 

@@ -29,7 +29,6 @@ private slots:
 
 private:
     void buildForm();
-    static QString readSysFile(const QString& path);
     static QStringList readLastDate();
     // Stored on the writer thread; a failure is only logged.
     void writeLastDate(const QString& text);

@@ -3,6 +3,7 @@
 #include "constants/ConfigConstants.h"
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "storage/utilities.h"
@@ -21,7 +22,7 @@ const QString fahrenheitPattern =
     QStringLiteral("^$|^([0]{1,5}|[2-9]{1}\\d{2}|[1-2]{1}\\d{3}|[3]{1}[0-1]{1}\\d{2}|3200)$");
 // Whole degrees without leading zeros; the range is checked on the °F value.
 const QString celsiusPattern = QStringLiteral("^[1-9]\\d{1,3}$");
-const QString refusalStart = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>") +
+const QString refusalStart = PageConventions::invalidInputFormatTitle +
                              QStringLiteral("<br>Please enter a valid Max Temperature Rating<br>") +
                              QStringLiteral("<br>Example: 1750<br><br>Acceptable Input: ");
 const QString fahrenheitAcceptable = QStringLiteral("200-3200</p>");

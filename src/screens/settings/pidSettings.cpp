@@ -4,6 +4,7 @@
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
 #include "screens/common/ModalBox.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "screens/common/keypad.h"
@@ -28,10 +29,7 @@ constexpr int rightColumnX = 250;
 constexpr int topRowY = 60;
 constexpr int bottomRowY = 130;
 
-constexpr int keypadTimeoutMs = 480000;
-constexpr int msgBoxTimeoutMs = 480000;
 
-const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
 const QString pidSumRule = QStringLiteral("Kp + Kd must stay below the Period");
 
 // What the keypad and the refusal box say about one field's value.
@@ -74,8 +72,8 @@ QString refusalText(const EntryTexts& texts)
     QString acceptable = SettingLimits::rangeText(texts.key);
     if (!texts.rule.isEmpty())
         acceptable += QStringLiteral("<br>") + texts.rule;
-    return refusalTitle + QStringLiteral("<br>Please enter a valid ") + texts.name + QStringLiteral("<br>")
-        + QStringLiteral("<br>Example: ") + texts.example + QStringLiteral("<br><br>Acceptable Input: ") + acceptable
+    return PageConventions::invalidInputFormatTitle + QStringLiteral("<br>Please enter a valid ") + texts.name
+        + QStringLiteral("<br>") + QStringLiteral("<br>Example: ") + texts.example + QStringLiteral("<br><br>Acceptable Input: ") + acceptable
         + QStringLiteral("</p>");
 }
 
@@ -187,7 +185,7 @@ void pidSettings::openEntry(QLineEdit* field, EntrySlot slot)
     pendingSlot = slot;
     entryKeypad->setLineEdit(field, field->text());
     entryKeypad->show();
-    keypadTimer->start(keypadTimeoutMs);
+    keypadTimer->start(PageConventions::answerTimeoutMs);
 }
 
 // The filters come off first: the focus returns to the field as the pop-up
@@ -256,7 +254,7 @@ void pidSettings::refuse(QLineEdit* field)
     field->setText(shownText(storedValues.value(field)));
     refusalBox->setText(refusalText(textsOf(keyOf(field))));
     refusalBox->setFocus();
-    ModalBox::run(refusalBox, msgBoxTimer, msgBoxTimeoutMs);
+    ModalBox::run(refusalBox, msgBoxTimer, PageConventions::answerTimeoutMs);
     setFocus();
 }
 

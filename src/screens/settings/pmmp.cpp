@@ -2,6 +2,7 @@
 
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 
@@ -12,7 +13,6 @@
 namespace {
 
 const QString zeroPattern = QStringLiteral("^^$|^([0]{1,5}|Disabled)$");
-const QString refusalTitle = QStringLiteral("<p align='center'><b>INVALID INPUT FORMAT</b>");
 
 const QString relayKeypadTitle = QStringLiteral("Please enter Relay Life in actuations");
 const QString relayKeypadDetails = QStringLiteral(
@@ -129,7 +129,7 @@ void pmmp::addLife(const LifeFields& fields, const QString& keypadTitle, const Q
         return life >= lowest && life <= highest;
     };
     number.zeroPattern = zeroPattern;
-    number.refusalText = refusalTitle + refusalLines;
+    number.refusalText = PageConventions::invalidInputFormatTitle + refusalLines;
     number.entrySlot = std::move(entrySlot);
     number.send = [send = std::move(send)](const QString& text) { send(text.toInt()); };
     addNumber(number);

@@ -2,6 +2,7 @@
 
 #include "data/SettingLimits.h"
 #include "screens/common/FormParts.h"
+#include "screens/common/PageConventions.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 
@@ -20,9 +21,9 @@ const QString keypadDetails = QStringLiteral(
 // SettingLimits'.
 const QString offsetPattern = QStringLiteral("^$|^([0]{1,5}|-?[1-9]\\d?|Disabled)$");
 const QString zeroPattern = QStringLiteral("^$|^([0]{1,5}|Disabled)$");
-const QString refusalText = QStringLiteral("<p align='center'><b>INVALID INPUT</b>") +
-                            QStringLiteral("<br>Please enter a valid thermocouple offset<br>") +
-                            QStringLiteral("<br>Example: 10 = +10 Degress<br><br>Acceptable Input: -50 to 50</p>");
+const QString refusalText = PageConventions::invalidInputTitle
+    + QStringLiteral("<br>Please enter a valid thermocouple offset<br>")
+    + QStringLiteral("<br>Example: 10 = +10 Degress<br><br>Acceptable Input: -50 to 50</p>");
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
 #include "data/scheduleData.h"
+#include "screens/common/PageConventions.h"
 #include "storage/utilities.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST_P(KeypadEntryTest, ColumnExpressionDecidesAndRefusalIsExplained)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, expectedBox);
     EXPECT_EQ(boxes[0].buttons, QStringList({"OK"}));
-    EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+    EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
     EXPECT_EQ(driver.cell(1, c.column), before);
     keypad* again = driver.shownKeypad();
     EXPECT_EQ(StepTableDriver::keypadText(again), before);
@@ -258,7 +259,7 @@ TEST_F(ScheduleEditorTest, KeypadNamesTheSegmentAndTheColumn)
         EXPECT_EQ(StepTableDriver::keypadTitle(pad), e.title);
         EXPECT_EQ(StepTableDriver::keypadDetails(pad), e.details);
         EXPECT_EQ(StepTableDriver::keypadText(pad), driver.cell(1, e.column)) << "primed with the cell";
-        EXPECT_EQ(driver.timer(QStringLiteral("tableKeypadTimer"))->interval(), ScheduleEditor::entryTimeoutMs);
+        EXPECT_EQ(driver.timer(QStringLiteral("tableKeypadTimer"))->interval(), PageConventions::answerTimeoutMs);
         StepTableDriver::confirmKeypad(pad);
     }
     EXPECT_EQ(driver.row(1), QStringList({"2", "AFAP", "1500", "2.30", "Yes", "No", "Yes", "No"}))
@@ -309,7 +310,7 @@ TEST_P(SwitchEntryTest, YesNoBoxWritesTheAnswer)
         EXPECT_EQ(boxes[0].text, c.title);
         EXPECT_EQ(boxes[0].informativeText, c.question);
         EXPECT_EQ(boxes[0].buttons, QStringList({"Yes", "No"}));
-        EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+        EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
         EXPECT_EQ(driver.cell(0, c.column), written);
         EXPECT_FALSE(driver.timer(QStringLiteral("msgBoxTimer"))->isActive());
     }
@@ -409,7 +410,7 @@ TEST_P(SaveCheckTest, RefusesBlanksAndTitlesThatCannotNameAFile)
     }
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, c.box);
-    EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+    EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
 }
 
 const QStringList blankRamp = {"", "1000", "10", "No", "No", "No", "No"};

@@ -9,6 +9,7 @@
 #include "WrittenFiles.h"
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(NewScheduleTest, EnabledSwitchesAreAskedInOrder)
     EXPECT_EQ(boxes[3].text, "<p align='center'><b>Auxiliary Output 2</b></p><p><br>Would you like to</p>");
     EXPECT_EQ(boxes[3].informativeText, "<p align='center'>enable auxiliary output 2?<br></p>");
     for (const ShownBox& box : boxes)
-        EXPECT_EQ(box.timeoutMs, ScheduleEditor::entryTimeoutMs);
+        EXPECT_EQ(box.timeoutMs, PageConventions::answerTimeoutMs);
 
     // A finished step's switch is asked with the table's own title.
     boxes.clear();
@@ -201,7 +202,7 @@ TEST_F(NewScheduleTest, NewStepKeypadsStartEmptyUnderTheirOwnTimer)
         EXPECT_EQ(StepTableDriver::keypadText(pad), "");
         EXPECT_EQ(StepTableDriver::keypadTitle(pad).left(23), "Please Enter Segment 2 ");
         EXPECT_TRUE(driver->timer("newKeypadTimer")->isActive());
-        EXPECT_EQ(driver->timer("newKeypadTimer")->interval(), ScheduleEditor::entryTimeoutMs);
+        EXPECT_EQ(driver->timer("newKeypadTimer")->interval(), PageConventions::answerTimeoutMs);
         EXPECT_FALSE(driver->timer("tableKeypadTimer")->isActive());
         StepTableDriver::enterOnKeypad(pad, entry);
     }
@@ -292,7 +293,7 @@ TEST_F(NewScheduleTest, RemovingAStepRenumbersAndTheNextStepFollows)
     EXPECT_EQ(boxes[0].text, "<b>Confirm Remove Step</b>");
     EXPECT_EQ(boxes[0].informativeText, "Are you sure you want to remove this schedule step?");
     EXPECT_EQ(boxes[0].buttons, QStringList({"Yes", "No"}));
-    EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+    EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
 
     emit table()->cellDoubleClicked(1, ScheduleEditor::setpointColumn);
     EXPECT_TRUE(ModalDriver::visibleBoxes().isEmpty()) << "only the step number removes";
@@ -429,7 +430,7 @@ TEST_P(RefusedSaveTest, SaveWithABlankWritesNothing)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, blankBox);
     EXPECT_EQ(boxes[0].buttons, QStringList({"OK"}));
-    EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+    EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(announced.isEmpty());
     driver->touchTitle();
@@ -458,7 +459,7 @@ TEST_F(NewScheduleTest, FailedWriteShowsABoxStaysAndAnnouncesNothing)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "File Write Error");
     EXPECT_EQ(boxes[0].informativeText, "The schedule could not be saved. The disk may be full or read-only.");
-    EXPECT_EQ(boxes[0].timeoutMs, ScheduleEditor::entryTimeoutMs);
+    EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_EQ(rows(), QStringList({"1|100|1000|10|No|No|No|No"}));
     EXPECT_EQ(driver->title()->text(), "Glaze");

@@ -7,6 +7,7 @@
 
 #include "QStringPrinting.h"
 #include "StepTableDriver.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_P(CostEntryTest, ExpressionsDecideTheSentValue)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, c.field == Field::kwhCost ? kwhCostBox : powerBox);
         EXPECT_EQ(boxes[0].buttons, QStringList({"Close"}));
-        EXPECT_EQ(boxes[0].timeoutMs, KeypadValuePage::entryTimeoutMs);
+        EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
     }
     EXPECT_EQ(current(c.field)->text(), shown);
     EXPECT_EQ(entry(c.field)->text(), QString());
@@ -215,7 +216,7 @@ TEST_F(CostTest, OpenEntryDisarmsBothFieldsUntilItEnds)
     EXPECT_EQ(StepTableDriver::keypadTitle(open), "Please enter Cost per KWh");
     QTimer* keypadTimer = driver.timer(QStringLiteral("keypadTimer"));
     EXPECT_TRUE(keypadTimer->isActive());
-    EXPECT_EQ(keypadTimer->interval(), KeypadValuePage::entryTimeoutMs);
+    EXPECT_EQ(keypadTimer->interval(), PageConventions::answerTimeoutMs);
 
     touch(power);
     touch(kwh);

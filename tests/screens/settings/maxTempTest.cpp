@@ -7,6 +7,7 @@
 #include "QStringPrinting.h"
 #include "StepTableDriver.h"
 #include "constants/ConfigConstants.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_P(MaxTempEntryTest, ExpressionAndUnitDecideTheSentValue)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, refusalBox(c.unit));
         EXPECT_EQ(boxes[0].buttons, QStringList({"Close"}));
-        EXPECT_EQ(boxes[0].timeoutMs, KeypadValuePage::entryTimeoutMs);
+        EXPECT_EQ(boxes[0].timeoutMs, PageConventions::answerTimeoutMs);
         EXPECT_FALSE(boxes[0].framed);
     }
     EXPECT_EQ(entry()->text(), QString());

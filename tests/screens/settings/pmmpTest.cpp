@@ -1,6 +1,7 @@
 #include "screens/settings/pmmp.h"
 
 #include "StepTableDriver.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_P(LifeEntryTest, ExpressionDecidesWhatIsSent)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first().text, QString::fromLatin1(number(c.life).refusalText));
         EXPECT_EQ(boxes.first().buttons, QStringList{QStringLiteral("Close")});
-        EXPECT_EQ(boxes.first().timeoutMs, KeypadValuePage::entryTimeoutMs);
+        EXPECT_EQ(boxes.first().timeoutMs, PageConventions::answerTimeoutMs);
     }
     EXPECT_TRUE(field(number(c.life).newField)->text().isEmpty());
     EXPECT_EQ(current(c.life), QStringLiteral("1000"));

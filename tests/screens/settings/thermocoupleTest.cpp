@@ -1,6 +1,7 @@
 #include "screens/settings/thermocouple.h"
 
 #include "StepTableDriver.h"
+#include "screens/common/PageConventions.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_P(OffsetEntryTest, ExpressionDecidesWhatIsSent)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first().text, refusalText);
         EXPECT_EQ(boxes.first().buttons, QStringList{QStringLiteral("Close")});
-        EXPECT_EQ(boxes.first().timeoutMs, KeypadValuePage::entryTimeoutMs);
+        EXPECT_EQ(boxes.first().timeoutMs, PageConventions::answerTimeoutMs);
         EXPECT_FALSE(boxes.first().framed);
     }
     EXPECT_TRUE(field("newOffset")->text().isEmpty());
@@ -176,7 +177,7 @@ TEST_F(ThermocoupleTest, KeypadTimeOutSendsNothingAndTheNextTouchOpensAnew)
     keypad* first = driver.shownKeypad();
     touchNewField();
     EXPECT_EQ(driver.shownKeypads(), QList<keypad*>{first}) << "no second keypad while one is open";
-    EXPECT_EQ(driver.timer(QStringLiteral("keypadTimer"))->interval(), KeypadValuePage::entryTimeoutMs);
+    EXPECT_EQ(driver.timer(QStringLiteral("keypadTimer"))->interval(), PageConventions::answerTimeoutMs);
 
     ModalDriver::fireTimeout(&page, QStringLiteral("keypadTimer"));
     EXPECT_TRUE(driver.shownKeypads().isEmpty());

@@ -1,9 +1,9 @@
-#include "hardware/Thermocouple.h"
+#include "hardware/ThermocoupleSensor.h"
 
 // Out of line, so that the vtable is emitted once, here.
-Thermocouple::~Thermocouple() = default;
+ThermocoupleSensor::~ThermocoupleSensor() = default;
 
-void Thermocouple::reportOpenFailure(const QString& path)
+void ThermocoupleSensor::reportOpenFailure(const QString& path)
 {
     emit error(ConfigConstants::fileReadErrorTitle,
                QStringLiteral("Cannot open ADC Raw file ") + path + ConfigConstants::fileReadErrorEnding);

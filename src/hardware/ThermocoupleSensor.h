@@ -10,7 +10,7 @@ class ColdJunction;
 // One thermocouple connector, whatever converter reads it: what the input
 // controller asks of every converter kind. ThermocoupleFactory builds the
 // kind of a main board; a new kind is a subclass and one row there.
-class Thermocouple : public QObject
+class ThermocoupleSensor : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ public:
     static constexpr int failedRead = -1;
 
     using QObject::QObject;
-    ~Thermocouple() override;
+    ~ThermocoupleSensor() override;
 
     // Degrees F above the cold junction, or ConfigConstants::failedReading.
     virtual double getTemp() = 0;
