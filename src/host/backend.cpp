@@ -14,7 +14,6 @@
 #include "hardware/inputCtlr.h"
 #include "hardware/outputCtlr.h"
 #include "network/KilnService.h"
-#include "network/SocketIOClient.h"
 #include "network/TovikClient.h"
 #include "storage/FileWriter.h"
 #include "storage/LogCategories.h"
@@ -77,7 +76,7 @@ backend::backend(int watchdogMs, QObject* parent) : QObject(parent), watchdogMs(
 // and drop hosts: the threads are stopped before their objects go.
 backend::~backend()
 {
-    stopNetworkLink();
+    cloudLink.stop();
     FileWriter::stopServing(logsThread);
     if (outputs)
         outputs->disableAll();
@@ -99,27 +98,14 @@ backend::~backend()
     }
 }
 
-// The manager goes with its thread; then the channel, so that no command
-// reaches the service or the host any more; then the service.
-void backend::stopNetworkLink()
-{
-    if (!networkThread)
-        return;
-    networkThread->quit();
-    networkThread->wait();
-    delete channel;
-    delete service;
-}
-
 void backend::useNetworkLink(networkManager::OnlineCheck check, networkManager::Intervals intervals)
 {
-    onlineCheck = std::move(check);
-    networkIntervals = intervals;
+    cloudLink.useNetworkLink(std::move(check), intervals);
 }
 
 networkManager* backend::getNetworkManager() const
 {
-    return network;
+    return cloudLink.manager();
 }
 
 firingMgr* backend::getFiringManager() const
@@ -367,37 +353,19 @@ void backend::initializeOutputCtlr()
     qCDebug(hostLog) << "Outputs Thread: " << relayThread;
 }
 
-// The cloud link: the connectivity manager with its REST client on a
-// "Network Thread" of its own, so that no network wait holds up the
-// readings, below the engine's threads, as are the threads it starts (Qt's
-// HTTP thread, the channel's socket.io thread); the remote command service
-// and its channel here, where the channel's reconnection timer runs. Both
-// clients work from the host's own configuration and log managers. With the
-// link off in the installation file nothing leaves the board, and the
-// address and link quality still reach the pages.
+// The cloud link works from the host's own configuration and log managers;
+// the host relays its values to the pages and connects the service and the
+// REST client to the engine before the link starts.
 void backend::initializeNetworkLink()
 {
-    networkThread = new QThread(this);
-    networkThread->setObjectName(QStringLiteral("Network Thread"));
-    network = onlineCheck ? new networkManager(onlineCheck, networkIntervals) : new networkManager();
-    network->setConfig(config);
-    network->setLogs(logs);
+    cloudLink.build(config, logs);
+    networkManager* network = cloudLink.manager();
     connect(network, &networkManager::qualityLinkUpdated, this, &backend::qualityLinkUpdated);
     connect(network, &networkManager::ipUpdated, this, &backend::updateIP);
     connect(network, &networkManager::softwareUpdateAvailable, this, &backend::softwareUpdateAvailable);
-
-    TovikClient* cloud = network->client();
-    service = new KilnService(cloud->getDataManager(), cloud->getConfigManager());
-    connectRemoteCommands(service);
-    channel = network->initializeConnectionStatusClient(service);
-    connectCloudPosts(cloud);
-
-    connect(networkThread, &QThread::started, network, &networkManager::startClient);
-    connect(networkThread, &QThread::finished, network, &QObject::deleteLater);
-    network->moveToThread(networkThread);
-    ThreadPriority::startInBackground(networkThread);
-    networkThread->start(QThread::NormalPriority);
-    qCDebug(hostLog) << "Network Thread: " << networkThread;
+    connectRemoteCommands(cloudLink.service());
+    connectCloudPosts(network->client());
+    cloudLink.start();
 }
 
 // The firing's data and push texts reach the host's relays only while a

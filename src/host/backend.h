@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ConfigConstants.h"
-#include "network/networkManager.h"
+#include "network/CloudLinkBuilder.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,7 +23,6 @@ class logsManager;
 class mct;
 class outputCtlr;
 class QThread;
-class SocketIOClient;
 class TovikClient;
 
 // The engine host: creates the engine objects on their threads, relays every
@@ -35,9 +34,10 @@ class TovikClient;
 // there except startRemoteFiring(), which may be called from any thread and
 // waits until the firing is set up on the backend thread. The file writes
 // (logs, configuration) run on the "Logs Thread", the relays on the "Relay
-// Thread", the firing watchdog on a thread of its own and the cloud link's
-// REST client on the "Network Thread", so that no disk or network can hold
-// up the readings, the relay timing or the watchdog.
+// Thread", the firing watchdog on a thread of its own and the cloud link,
+// which CloudLinkBuilder makes, places on its threads and stops, on the
+// "Network Thread" and the channel's threads, so that no disk or network can
+// hold up the readings, the relay timing or the watchdog.
 class backend : public QObject
 {
     Q_OBJECT
@@ -230,7 +230,6 @@ private:
     void initializeOutputCtlr();
     void initializeNetworkLink();
     void connectCloudPosts(TovikClient* cloud);
-    void stopNetworkLink();
     void initializeTiming();
     void initializeWatchdog();
     void pushSettingValues();
@@ -260,14 +259,9 @@ private:
     logsManager* logs = nullptr;
     diagnosticsMonitor* monitor = nullptr;
     inputCtlr* inputs = nullptr;
-    QThread* networkThread = nullptr;
-    networkManager* network = nullptr;
-    networkManager::OnlineCheck onlineCheck;
-    networkManager::Intervals networkIntervals;
-    // Owned here, on the backend thread: the channel runs its reconnection
-    // timer on this thread and calls the service from its own.
-    KilnService* service = nullptr;
-    SocketIOClient* channel = nullptr;
+    // Built on this thread, whose event loop runs the channel's reconnection
+    // timer.
+    CloudLinkBuilder cloudLink;
     firingMgr* firingManager = nullptr;
     QThread* executionThread = nullptr;
 

@@ -92,6 +92,11 @@ SocketIOClient::~SocketIOClient()
     // no command may arrive once the queue has stopped.
     closing = true;
     client->sync_close();
+    stopCommands();
+}
+
+void SocketIOClient::stopCommands()
+{
     commands.stop();
 }
 

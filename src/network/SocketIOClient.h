@@ -79,6 +79,12 @@ public:
     // an address in the installation file the cloud link stays off.
     void connect();
 
+    // Lets the command that runs end and refuses every later one at once
+    // with 503, the connection staying as it is: the owner stops the
+    // commands while what they work on still exists. Blocks until the
+    // running command has ended; not to be called from a command.
+    void stopCommands();
+
 signals:
     void authenticationFailed(QString errorString);
     void connectionEstablished();

@@ -59,7 +59,8 @@ public:
     void setLogs(logsManager* logs);
     // Creates the command channel on the caller's thread for the service,
     // which is not owned. The caller owns the channel: it deletes it on its
-    // own thread once the manager is gone, and before the service.
+    // own thread once the manager is gone, and before the service
+    // (CloudLinkBuilder::stop).
     SocketIOClient* initializeConnectionStatusClient(KilnService* service);
     TovikClient* client() const { return cloudClient; }
 

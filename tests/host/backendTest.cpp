@@ -616,7 +616,11 @@ TEST_F(BackendOnSimulator, ThreadsThatWaitOnADiskOrTheNetworkRunBelowTheEngine)
 {
     ASSERT_NO_FATAL_FAILURE(startHost());
     QList<QThread*> threads;
-    onHost([&] { threads = host->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly); });
+    onHost([&] {
+        threads = host->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly);
+        // The cloud link's thread belongs to its builder: the one its manager runs on.
+        threads << host->getNetworkManager()->thread();
+    });
     const auto named = [&threads](const char* name) -> QThread* {
         for (QThread* thread : threads) {
             if (thread->objectName() == QLatin1String(name))
