@@ -4,6 +4,7 @@
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "host/SettingRelays.h"
 #include "host/backend.h"
 #include "screens/firing/execute.h"
 #include "screens/firing/executeSplash.h"
@@ -786,7 +787,6 @@ void stackWidget::initializePreProcessingConnections()
     connectHostRelays();
     connectLogRelays();
     connectSettingRelays();
-    connectFireModeRelays();
     connect(stackedWidget, &QStackedWidget::currentChanged, this, &stackWidget::resetStandbyCounter);
 }
 
@@ -885,7 +885,6 @@ void stackWidget::connectHostRelays()
     connect(host, &backend::settingsUpdated, maxTempSetting, &maxTemp::updateSettings);
     connect(host, &backend::settingsUpdated, graphicalDisplayPage, &graphDisplay::updateSettings);
 
-    connect(host, &backend::tempDisplayFormatUpdated, this, &stackWidget::updateTempDisplayFormat);
     connect(host, &backend::configUpdated, networkPage, &network::updateUID);
     connect(host, &backend::updateIP, networkPage, &network::updateIP);
     connect(host, &backend::qualityLinkUpdated, this, &stackWidget::updateWifiQuality);
@@ -904,79 +903,18 @@ void stackWidget::connectLogRelays()
     connect(clearDiagnosticsPage, &clearDiagnostics::clearDiags, host, &backend::clearDiags);
 }
 
-// Page request → host request of the same name; host value → page slot.
+// Page request → host request of the same name; host value → page slots.
+#define CONNECT_SETTING_RELAY(Type, request, valueSignal, key, section, members, Page, pageSlots) \
+    connect(page<Page>(), &Page::request, host, &backend::request); \
+    connectSettingValue(&backend::valueSignal, SETTING_UNWRAP pageSlots);
+
 void stackWidget::connectSettingRelays()
 {
-    connect(auxiliarySetting, &auxiliary::setAux1RelayEnable, host, &backend::setAux1RelayEnable);
-    connect(auxiliarySetting, &auxiliary::setAux2RelayEnable, host, &backend::setAux2RelayEnable);
-    connect(host, &backend::aux1RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux1RelayEnable);
-    connect(host, &backend::aux2RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux2RelayEnable);
-
-    connect(displayBrightnessPage, &displayDimmer::saveBrightnessSetting, host, &backend::saveBrightnessSetting);
-    connect(host, &backend::brightnessUpdated, displayBrightnessPage, &displayDimmer::updateBrightness);
-
-    connect(costSetting, &cost::setCostKwh, host, &backend::setCostKwh);
-    connect(costSetting, &cost::setCostPower, host, &backend::setCostPower);
-    connect(host, &backend::costKwhUpdated, costSetting, &cost::updateCostKwh);
-    connect(host, &backend::costPowerUpdated, costSetting, &cost::updateCostPower);
-
-    connect(dispModeSetting, &dispMode::setTempDisplayFormat, host, &backend::setTempDisplayFormat);
-    connect(dispModeSetting, &dispMode::setDateDisplayFormat, host, &backend::setDateDisplayFormat);
-    connect(dispModeSetting, &dispMode::setTimeDisplayFormat, host, &backend::setTimeDisplayFormat);
-    connect(host, &backend::tempDisplayFormatUpdated, dispModeSetting, &dispMode::updateTempDisplayFormat);
-    connect(host, &backend::dateDisplayFormatUpdated, dispModeSetting, &dispMode::updateDateDisplayFormat);
-    connect(host, &backend::timeDisplayFormatUpdated, dispModeSetting, &dispMode::updateTimeDisplayFormat);
-
-    connect(maxTempSetting, &maxTemp::setMaxTemp, host, &backend::setMaxTemp);
-    connect(maxTempSetting, &maxTemp::setMaxTempManualEntry, host, &backend::setMaxTempManualEntry);
-    connect(host, &backend::maxTempUpdated, maxTempSetting, &maxTemp::updateMaxTemp);
-    connect(host, &backend::maxTempManualEntryUpdated, maxTempSetting, &maxTemp::updateMaxTempManualEntry);
-
-    connect(notificationsSetting, &notifications::setAlertsEnable, host, &backend::setAlertsEnable);
-    connect(notificationsSetting, &notifications::setAlarmsEnable, host, &backend::setAlarmsEnable);
-    connect(host, &backend::alertsEnableUpdated, notificationsSetting, &notifications::updateAlertsEnable);
-    connect(host, &backend::alarmsEnableUpdated, notificationsSetting, &notifications::updateAlarmsEnable);
-
-    connect(pidSettingsPage, &pidSettings::setProportionalConstant, host, &backend::setProportionalConstant);
-    connect(pidSettingsPage, &pidSettings::setIntegralConstant, host, &backend::setIntegralConstant);
-    connect(pidSettingsPage, &pidSettings::setDerivativeConstant, host, &backend::setDerivativeConstant);
-    connect(pidSettingsPage, &pidSettings::setPeriod, host, &backend::setPeriod);
-    connect(host, &backend::proportionalConstantUpdated, pidSettingsPage, &pidSettings::updateProportionalConstant);
-    connect(host, &backend::integralConstantUpdated, pidSettingsPage, &pidSettings::updateIntegralConstant);
-    connect(host, &backend::derivativeConstantUpdated, pidSettingsPage, &pidSettings::updateDerivativeConstant);
-    connect(host, &backend::periodUpdated, pidSettingsPage, &pidSettings::updatePeriod);
-
-    connect(pmmpSetting, &pmmp::setRelayLife, host, &backend::setRelayLife);
-    connect(pmmpSetting, &pmmp::setElementLife, host, &backend::setElementLife);
-    connect(pmmpSetting, &pmmp::setTcLife, host, &backend::setTcLife);
-    connect(host, &backend::relayLifeUpdated, pmmpSetting, &pmmp::updateRelayLife);
-    connect(host, &backend::elementLifeUpdated, pmmpSetting, &pmmp::updateElementLife);
-    connect(host, &backend::tcLifeUpdated, pmmpSetting, &pmmp::updateTcLife);
-
-    connect(tcTypeSetting, &tcType::setTcType, host, &backend::setTcType);
-    connect(host, &backend::tcTypeUpdated, tcTypeSetting, &tcType::updateTcType);
-    connect(host, &backend::readableTcTypesUpdated, tcTypeSetting, &tcType::updateReadableTypes);
-
-    connect(thermocouplePage, &thermocouple::setTcOffset, host, &backend::setTcOffset);
-    connect(host, &backend::tcOffsetUpdated, thermocouplePage, &thermocouple::updateTcOffset);
-
-    connect(zoneControlPage, &zoneControl::setZones, host, &backend::setZones);
-    connect(host, &backend::zonesUpdated, zoneControlPage, &zoneControl::updateZoneControl);
+    SETTING_RELAYS(CONNECT_SETTING_RELAY)
+    connect(host, &backend::readableTcTypesUpdated, page<tcType>(), &tcType::updateReadableTypes);
 }
 
-void stackWidget::connectFireModeRelays()
-{
-    connect(advancedFireModePage, &advancedFireMode::setAdvancedFireMode, host, &backend::setAdvancedFireMode);
-    connect(advancedFireModePage, &advancedFireMode::setDualMode, host, &backend::setDualMode);
-    connect(advancedFireModePage, &advancedFireMode::setSsr, host, &backend::setSsr);
-    connect(host, &backend::advancedFireModeUpdated, advancedFireModePage, &advancedFireMode::updateAdvancedFireMode);
-    connect(host, &backend::advancedFireModeUpdated, fireModePage, &fireMode::updateAdvancedFireMode);
-    connect(host, &backend::dualModeUpdated, advancedFireModePage, &advancedFireMode::updateDualMode);
-    connect(host, &backend::ssrUpdated, advancedFireModePage, &advancedFireMode::updateSsr);
-
-    connect(fireModePage, &fireMode::setFireMode, host, &backend::setFireMode);
-    connect(host, &backend::fireModeUpdated, fireModePage, &fireMode::updateFireMode);
-}
+#undef CONNECT_SETTING_RELAY
 
 void stackWidget::initializeProcessingConnections()
 {

@@ -4,11 +4,13 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStackedWidget>
 #include <QThread>
 #include <QWidget>
 
+#include <type_traits>
+
 class QMouseEvent;
-class QStackedWidget;
 class QTimer;
 
 class backend;
@@ -247,7 +249,26 @@ private:
     void connectScheduleNavigation();
     void connectHostRelays();
     void connectSettingRelays();
-    void connectFireModeRelays();
+    // The page of that class in the stack.
+    template <typename Page>
+    Page* page() const
+    {
+        return stackedWidget->findChild<Page*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    // The host's value signal to each slot, of a page or of the window.
+    template <typename Signal, typename... Slots>
+    void connectSettingValue(Signal valueSignal, Slots... valueSlots)
+    {
+        (connect(host, valueSignal, receiverOf(valueSlots), valueSlots), ...);
+    }
+    template <typename Receiver, typename Slot>
+    Receiver* receiverOf(Slot Receiver::*)
+    {
+        if constexpr (std::is_same_v<Receiver, stackWidget>)
+            return this;
+        else
+            return page<Receiver>();
+    }
     void connectLogRelays();
 
 public:
