@@ -1,5 +1,6 @@
 #include "app/stackWidget.h"
 
+#include "app/FirstStartInstaller.h"
 #include "screens/home/Menu.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
@@ -44,9 +45,11 @@
 #include "screens/settings/tcType.h"
 #include "screens/settings/thermocouple.h"
 #include "screens/settings/zoneControl.h"
+#include "storage/CommandRunner.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
+#include <QDebug>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -101,6 +104,140 @@ stackWidget::~stackWidget()
     backendThread.quit();
     backendThread.wait();
     delete host;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void stackWidget::initialize()
+{
+    qRegisterMetaType<QList<double>>("QList<double>");
+
+    standbyCounter = 0;
+    mode = 0;
+    firingActive = false;
+    firingRunning = false;
+    graphSource = 0;
+    tempDisplayFormat = ConfigConstants::fahrenheitFormat;
+
+    initializeUIs();
+
+    if (FirstStartInstaller::runAll()) {
+        displayError(QStringLiteral("Software Update Complete"), QStringLiteral("A system reboot is required"));
+        QTimer::singleShot(1000, this, &stackWidget::reboot);
+        return;
+    }
+
+    recoveryCheck(false);
+    initializeThreads();
+    initializePreProcessingConnections();
+    backendThread.start(QThread::InheritPriority);
+    displayError(QStringLiteral("WARNING"),
+                 QStringLiteral("THIS CONTROLLER IS NOT A SAFETY DEVICE. NEVER LEAVE AN OPERATIONAL UNIT "
+                                "UNATTENDED. USE THIS DEVICE AT YOUR OWN RISK."));
+    recoveryCheck(true);
+}
+
+void stackWidget::initializeUIs()
+{
+    updateMode();
+    advancedSettingsPage->initialize();
+    auxiliarySetting->initialize();
+    clearDiagnosticsPage->initialize();
+    costSetting->initialize();
+    currentSettingsPage->initialize();
+    diagnosticsMenu->initialize();
+    editSchedulePage->initialize();
+    errorLogPage->initialize();
+    eventLogPage->initialize();
+    executePage->initialize();
+    firingLogPage->initialize();
+    graphicalDisplayPage->initialize();
+    homeScreen->initialize();
+    maxTempSetting->initialize();
+    mainMenu->initialize();
+    networkPage->initialize();
+    newSchedulePage->initialize();
+    pidSettingsPage->initialize();
+    pmmpSetting->initialize();
+    scheduleLogPage->initialize();
+    schedulesPage->initialize();
+    scheduleSelectorPage->initialize();
+    scheduleSummaryPage->initialize();
+    settingsMenu->initialize();
+    swUpdatePage->initialize();
+    thermocouplePage->initialize();
+}
+
+bool stackWidget::runOnceControllerSh()
+{
+    return FirstStartInstaller::runOnceControllerSh();
+}
+
+bool stackWidget::sysFileUpdateRunOnce()
+{
+    return FirstStartInstaller::sysFileUpdateRunOnce();
+}
+
+bool stackWidget::r55UpdateRunOnce()
+{
+    return FirstStartInstaller::r55UpdateRunOnce();
+}
+
+bool stackWidget::r61UpdateRunOnce()
+{
+    return FirstStartInstaller::r61UpdateRunOnce();
+}
+
+bool stackWidget::r63UpdateRunOnce()
+{
+    return FirstStartInstaller::r63UpdateRunOnce();
+}
+
+bool stackWidget::r65UpdateRunOnce()
+{
+    return FirstStartInstaller::r65UpdateRunOnce();
+}
+
+bool stackWidget::r70UpdateRunOnce()
+{
+    return FirstStartInstaller::r70UpdateRunOnce();
+}
+
+bool stackWidget::r71UpdateRunOnce()
+{
+    return FirstStartInstaller::r71UpdateRunOnce();
+}
+
+void stackWidget::recoveryCheck(bool acknowledged)
+{
+    const fileIO files;
+    if (acknowledged) {
+        files.resetRecoveryCount();
+        return;
+    }
+    if (files.incrementRecoveryCount() > 2) {
+        qWarning() << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
+        files.deletePointerCal();
+        files.resetRecoveryCount();
+        reboot();
+    }
+}
+
+void stackWidget::initializeThreads()
+{
+    host = new backend();
+    connect(host, &backend::initialized, this, &stackWidget::initializeProcessingConnections);
+    connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+    host->moveToThread(&backendThread);
+}
+
+void stackWidget::reboot()
+{
+    CommandRunner::execute(QStringLiteral("sync"));
+    const int code = CommandRunner::execute(QStringLiteral("reboot"));
+    if (code != 0)
+        qWarning() << "reboot failed:" << code;
 }
 
 // ---------------------------------------------------------------------------

@@ -115,9 +115,10 @@ public:
     explicit stackWidget(QWidget* parent = nullptr);
     ~stackWidget() override;
 
-    // Start-up (stackWidgetStartup.cpp).
+    // Start-up.
     void initialize();
     void initializeUIs();
+    // The run-once steps of FirstStartInstaller, which initialize() runs.
     bool runOnceControllerSh();
     bool sysFileUpdateRunOnce();
     bool r55UpdateRunOnce();
