@@ -1,50 +1,13 @@
 #include "app/stackWidget.h"
 
 #include "app/FirstStartInstaller.h"
-#include "screens/home/Menu.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
 #include "host/SettingRelays.h"
 #include "host/backend.h"
-#include "screens/firing/execute.h"
-#include "screens/firing/executeSplash.h"
-#include "screens/firing/graphDisplay.h"
 #include "screens/common/header.h"
-#include "screens/home/home.h"
-#include "screens/home/standbySplash.h"
 #include "constants/ConfigConstants.h"
-#include "screens/logs/errorLog.h"
-#include "screens/logs/eventLog.h"
-#include "screens/logs/firingLog.h"
-#include "screens/logs/scheduleLog.h"
-#include "screens/schedules/advancedFireMode.h"
-#include "screens/schedules/editSchedule.h"
-#include "screens/schedules/fireMode.h"
-#include "screens/schedules/newSchedule.h"
-#include "screens/schedules/scheduleSelector.h"
-#include "screens/schedules/scheduleSummary.h"
-#include "screens/schedules/schedules.h"
-#include "screens/service/advancedNetwork.h"
-#include "screens/service/clearDiagnostics.h"
-#include "screens/service/diagnostics.h"
-#include "screens/service/displayDimmer.h"
-#include "screens/service/network.h"
-#include "screens/service/swUpdate.h"
-#include "screens/settings/Settings.h"
-#include "screens/settings/advancedSettings.h"
-#include "screens/settings/auxiliary.h"
-#include "screens/settings/cost.h"
-#include "screens/settings/currentSettings.h"
-#include "screens/settings/dateTime.h"
-#include "screens/settings/dispMode.h"
-#include "screens/settings/maxTemp.h"
-#include "screens/settings/notifications.h"
-#include "screens/settings/pidSettings.h"
-#include "screens/settings/pmmp.h"
-#include "screens/settings/tcType.h"
-#include "screens/settings/thermocouple.h"
-#include "screens/settings/zoneControl.h"
 #include "storage/CommandRunner.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
@@ -141,32 +104,7 @@ void stackWidget::initialize()
 void stackWidget::initializeUIs()
 {
     updateMode();
-    advancedSettingsPage->initialize();
-    auxiliarySetting->initialize();
-    clearDiagnosticsPage->initialize();
-    costSetting->initialize();
-    currentSettingsPage->initialize();
-    diagnosticsMenu->initialize();
-    editSchedulePage->initialize();
-    errorLogPage->initialize();
-    eventLogPage->initialize();
-    executePage->initialize();
-    firingLogPage->initialize();
-    graphicalDisplayPage->initialize();
-    homeScreen->initialize();
-    maxTempSetting->initialize();
-    mainMenu->initialize();
-    networkPage->initialize();
-    newSchedulePage->initialize();
-    pidSettingsPage->initialize();
-    pmmpSetting->initialize();
-    scheduleLogPage->initialize();
-    schedulesPage->initialize();
-    scheduleSelectorPage->initialize();
-    scheduleSummaryPage->initialize();
-    settingsMenu->initialize();
-    swUpdatePage->initialize();
-    thermocouplePage->initialize();
+    stackedWidget->initializePages();
 }
 
 bool stackWidget::runOnceControllerSh()
@@ -250,55 +188,8 @@ void stackWidget::buildForm()
     resize(formWidth, formHeight);
     setWindowTitle(QStringLiteral("Form"));
 
-    stackedWidget = new QStackedWidget(this);
-    stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    stackedWidget = new PageStack(this);
     stackedWidget->setGeometry(0, 0, formWidth, formHeight);
-
-    addPage(homeScreen = new home, QStringLiteral("homeScreen"));
-    addPage(mainMenu = new Menu, QStringLiteral("mainMenu"));
-    addPage(settingsMenu = new Settings, QStringLiteral("settingsMenu"));
-    addPage(tcTypeSetting = new tcType, QStringLiteral("tcTypeSetting"));
-    addPage(maxTempSetting = new maxTemp, QStringLiteral("maxTempSetting"));
-    addPage(dispModeSetting = new dispMode, QStringLiteral("dispModeSetting"));
-    addPage(costSetting = new cost, QStringLiteral("costSetting"));
-    addPage(pmmpSetting = new pmmp, QStringLiteral("pmmpSetting"));
-    addPage(auxiliarySetting = new auxiliary, QStringLiteral("auxiliarySetting"));
-    addPage(notificationsSetting = new notifications, QStringLiteral("notificationsSetting"));
-    addPage(diagnosticsMenu = new diagnostics, QStringLiteral("diagnosticsMenu"));
-    addPage(currentSettingsPage = new currentSettings, QStringLiteral("currentSettingsPage"));
-    addPage(schedulesPage = new schedules, QStringLiteral("schedulesPage"));
-    addPage(scheduleSummaryPage = new scheduleSummary, QStringLiteral("scheduleSummaryPage"));
-    addPage(newSchedulePage = new newSchedule, QStringLiteral("newSchedulePage"));
-    addPage(graphicalDisplayPage = new graphDisplay, QStringLiteral("graphicalDisplayPage"));
-    addPage(editSchedulePage = new editSchedule, QStringLiteral("editSchedulePage"));
-    addPage(firingLogPage = new firingLog, QStringLiteral("firingLogPage"));
-    addPage(scheduleLogPage = new scheduleLog, QStringLiteral("scheduleLogPage"));
-    addPage(errorLogPage = new errorLog, QStringLiteral("errorLogPage"));
-    addPage(swUpdatePage = new swUpdate, QStringLiteral("swUpdatePage"));
-    addPage(executePage = new execute, QStringLiteral("executePage"));
-    addPage(scheduleSelectorPage = new scheduleSelector, QStringLiteral("scheduleSelectorPage"));
-    addPage(eventLogPage = new eventLog, QStringLiteral("eventLogPage"));
-    addPage(networkPage = new network, QStringLiteral("networkPage"));
-    addPage(clearDiagnosticsPage = new clearDiagnostics, QStringLiteral("clearDiagnosticsPage"));
-    addPage(dateTimePage = new dateTime, QStringLiteral("dateTimePage"));
-    addPage(advancedSettingsPage = new advancedSettings, QStringLiteral("advancedSettingsPage"));
-    addPage(fireModePage = new fireMode, QStringLiteral("fireModePage"));
-    addPage(advancedFireModePage = new advancedFireMode, QStringLiteral("advancedFireModePage"));
-    addPage(executeSplashPage = new executeSplash, QStringLiteral("executeSplashPage"));
-    addPage(standbySplashPage = new standbySplash, QStringLiteral("standbySplashPage"));
-    addPage(thermocouplePage = new thermocouple, QStringLiteral("thermocouplePage"));
-    addPage(pidSettingsPage = new pidSettings, QStringLiteral("pidSettingsPage"));
-    addPage(zoneControlPage = new zoneControl, QStringLiteral("zoneControlPage"));
-    addPage(advancedNetworkPage = new advancedNetwork, QStringLiteral("advancedNetworkPage"));
-    addPage(displayBrightnessPage = new displayDimmer, QStringLiteral("displayBrightnessPage"));
-
-    stackedWidget->setCurrentIndex(homeIndex);
-}
-
-void stackWidget::addPage(QWidget* page, const QString& objectName)
-{
-    page->setObjectName(objectName);
-    stackedWidget->addWidget(page);
 }
 
 void stackWidget::applyTheme()
@@ -338,9 +229,9 @@ bool stackWidget::simpleSetpointOffered() const
 
 void stackWidget::refreshScheduleLists()
 {
-    schedulesPage->updateScheduleList();
-    scheduleSelectorPage->updateScheduleList();
-    scheduleSelectorPage->updateFavoriteList();
+    page<schedules>()->updateScheduleList();
+    page<scheduleSelector>()->updateScheduleList();
+    page<scheduleSelector>()->updateFavoriteList();
 }
 
 // Back from the summary or the editor: to the running firing when the user
@@ -348,12 +239,12 @@ void stackWidget::refreshScheduleLists()
 void stackWidget::returnFromSchedulePage()
 {
     if (startPath && firingActive) {
-        showPage(executeIndex);
+        showPage(PageStack::executeIndex);
         emit restartIdleTimer();
         return;
     }
     refreshScheduleLists();
-    showPage(startPath ? scheduleSelectorIndex : schedulesIndex);
+    showPage(startPath ? PageStack::scheduleSelectorIndex : PageStack::schedulesIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -361,7 +252,7 @@ void stackWidget::returnFromSchedulePage()
 
 void stackWidget::on_menuPushButton_clicked()
 {
-    showPage(menuIndex);
+    showPage(PageStack::menuIndex);
 }
 
 void stackWidget::on_startPushButton_clicked()
@@ -372,142 +263,142 @@ void stackWidget::on_startPushButton_clicked()
         emit executeFiring(QString(), 0);
         return;
     }
-    scheduleSelectorPage->updateScheduleList();
-    scheduleSelectorPage->updateFavoriteList();
-    showPage(scheduleSelectorIndex);
+    page<scheduleSelector>()->updateScheduleList();
+    page<scheduleSelector>()->updateFavoriteList();
+    showPage(PageStack::scheduleSelectorIndex);
 }
 
 void stackWidget::on_settingsPushButton_clicked()
 {
-    networkPage->scanNetworks();
-    showPage(settingsIndex);
+    page<network>()->scanNetworks();
+    showPage(PageStack::settingsIndex);
 }
 
 void stackWidget::on_schedulesPushButton_clicked()
 {
-    schedulesPage->updateScheduleList();
-    schedulesPage->updateFavoriteList();
-    showPage(schedulesIndex);
+    page<schedules>()->updateScheduleList();
+    page<schedules>()->updateFavoriteList();
+    showPage(PageStack::schedulesIndex);
 }
 
 void stackWidget::on_diagnosticsPushButton_clicked()
 {
-    showPage(diagnosticsIndex);
+    showPage(PageStack::diagnosticsIndex);
 }
 
 void stackWidget::on_eventLogPushButton_clicked()
 {
-    showPage(eventLogIndex);
+    showPage(PageStack::eventLogIndex);
 }
 
 void stackWidget::on_swUpdatePushButton_clicked()
 {
-    swUpdatePage->getSoftwareList();
-    showPage(swUpdateIndex);
+    page<swUpdate>()->getSoftwareList();
+    showPage(PageStack::swUpdateIndex);
 }
 
 void stackWidget::on_dispModePushButton_clicked()
 {
-    showPage(dispModeIndex);
+    showPage(PageStack::dispModeIndex);
 }
 
 void stackWidget::on_pmmpPushButton_clicked()
 {
-    showPage(pmmpIndex);
+    showPage(PageStack::pmmpIndex);
 }
 
 void stackWidget::on_notificationsPushButton_clicked()
 {
-    showPage(notificationsIndex);
+    showPage(PageStack::notificationsIndex);
 }
 
 void stackWidget::on_currentSettingsPushButton_clicked()
 {
-    showPage(currentSettingsIndex);
+    showPage(PageStack::currentSettingsIndex);
 }
 
 void stackWidget::on_auxOutputPushButton_clicked()
 {
-    showPage(auxiliaryIndex);
+    showPage(PageStack::auxiliaryIndex);
 }
 
 void stackWidget::on_costPushButton_clicked()
 {
-    showPage(costIndex);
+    showPage(PageStack::costIndex);
 }
 
 void stackWidget::on_fireModePushButton_clicked()
 {
-    showPage(fireModeIndex);
+    showPage(PageStack::fireModeIndex);
 }
 
 void stackWidget::on_dateTimePushButton_clicked()
 {
-    dateTimePage->setCallFromSettings();
-    dateTimePage->initDateTime();
-    showPage(dateTimeIndex);
+    page<dateTime>()->setCallFromSettings();
+    page<dateTime>()->initDateTime();
+    showPage(PageStack::dateTimeIndex);
 }
 
 void stackWidget::on_thermocouplePushButton_clicked()
 {
-    showPage(thermocoupleIndex);
+    showPage(PageStack::thermocoupleIndex);
 }
 
 void stackWidget::on_displayPushButton_clicked()
 {
-    showPage(displayDimmerIndex);
+    showPage(PageStack::displayDimmerIndex);
 }
 
 void stackWidget::on_networkPushButton_clicked()
 {
-    showPage(networkIndex);
+    showPage(PageStack::networkIndex);
 }
 
 void stackWidget::on_tcTypePushButton_clicked()
 {
-    showPage(tcTypeIndex);
+    showPage(PageStack::tcTypeIndex);
 }
 
 void stackWidget::on_maxTempPushButton_clicked()
 {
-    showPage(maxTempIndex);
+    showPage(PageStack::maxTempIndex);
 }
 
 void stackWidget::on_advancedFiringModePushButton_clicked()
 {
-    showPage(advancedFireModeIndex);
+    showPage(PageStack::advancedFireModeIndex);
 }
 
 void stackWidget::on_PIDsettingsPushButton_clicked()
 {
-    showPage(pidSettingsIndex);
+    showPage(PageStack::pidSettingsIndex);
 }
 
 void stackWidget::on_zoneControlPushButton_clicked()
 {
-    showPage(zoneControlIndex);
+    showPage(PageStack::zoneControlIndex);
 }
 
 void stackWidget::on_advancedNetworkPushButton_clicked()
 {
-    showPage(advancedNetworkIndex);
+    showPage(PageStack::advancedNetworkIndex);
 }
 
 void stackWidget::on_firingLogPushButton_clicked()
 {
     graphSource = graphFromFiringLog;
-    showPage(firingLogIndex);
+    showPage(PageStack::firingLogIndex);
 }
 
 void stackWidget::on_errorLogPushButton_clicked()
 {
-    showPage(errorLogIndex);
+    showPage(PageStack::errorLogIndex);
 }
 
 void stackWidget::on_clearDiagnosticsPushButton_clicked()
 {
-    showPage(clearDiagnosticsIndex);
-    clearDiagnosticsPage->reinitialize();
+    showPage(PageStack::clearDiagnosticsIndex);
+    page<clearDiagnostics>()->reinitialize();
 }
 
 // ---------------------------------------------------------------------------
@@ -517,7 +408,7 @@ void stackWidget::returnToHome()
 {
     if (headerBar->isHidden())
         headerBar->show();
-    showPage(homeIndex);
+    showPage(PageStack::homeIndex);
     mode = standbyMode;
     startPath = false;
     firingActive = false;
@@ -527,44 +418,44 @@ void stackWidget::returnToHome()
 
 void stackWidget::returnToMenu()
 {
-    showPage(menuIndex);
+    showPage(PageStack::menuIndex);
 }
 
 void stackWidget::returnToDiagnostics()
 {
-    showPage(diagnosticsIndex);
+    showPage(PageStack::diagnosticsIndex);
 }
 
 void stackWidget::returnToSettings()
 {
-    showPage(settingsIndex);
+    showPage(PageStack::settingsIndex);
 }
 
 void stackWidget::returnToAdvancedSettings()
 {
-    showPage(advancedSettingsIndex);
+    showPage(PageStack::advancedSettingsIndex);
 }
 
 void stackWidget::returnToNetworkSettings()
 {
-    showPage(networkIndex);
+    showPage(PageStack::networkIndex);
 }
 
 void stackWidget::returnToEventLogs()
 {
     graphSource = 0;
-    showPage(eventLogIndex);
+    showPage(PageStack::eventLogIndex);
 }
 
 void stackWidget::returnFromNewSchedule()
 {
     if (startPath) {
-        scheduleSelectorPage->updateScheduleList();
-        showPage(scheduleSelectorIndex);
+        page<scheduleSelector>()->updateScheduleList();
+        showPage(PageStack::scheduleSelectorIndex);
         return;
     }
-    schedulesPage->updateScheduleList();
-    showPage(schedulesIndex);
+    page<schedules>()->updateScheduleList();
+    showPage(PageStack::schedulesIndex);
 }
 
 void stackWidget::returnFromScheduleEditor()
@@ -580,31 +471,31 @@ void stackWidget::returnFromScheduleSummary()
 void stackWidget::returnFromGraphicalView()
 {
     if (mode != standbyMode && firingActive) {
-        showPage(executeIndex);
+        showPage(PageStack::executeIndex);
         emit restartIdleTimer();
         return;
     }
     const bool fromFiringLog = mode == standbyMode && graphSource == graphFromFiringLog;
-    showPage(fromFiringLog ? firingLogIndex : scheduleSummaryIndex);
+    showPage(fromFiringLog ? PageStack::firingLogIndex : PageStack::scheduleSummaryIndex);
 }
 
 void stackWidget::returnFromExecuteSplash()
 {
     headerBar->show();
-    showPage(executeIndex);
+    showPage(PageStack::executeIndex);
     emit returnToExecute();
 }
 
 void stackWidget::summaryPushButton_clicked(const QString& title)
 {
-    scheduleSummaryPage->updateSummary(title);
-    showPage(scheduleSummaryIndex);
+    page<scheduleSummary>()->updateSummary(title);
+    showPage(PageStack::scheduleSummaryIndex);
 }
 
 void stackWidget::newSchedulePushButton_clicked()
 {
-    newSchedulePage->initializeUI();
-    showPage(newScheduleIndex);
+    page<newSchedule>()->initializeUI();
+    showPage(PageStack::newScheduleIndex);
 }
 
 void stackWidget::editSchedulePushButton_clicked(const QString& title)
@@ -620,16 +511,16 @@ void stackWidget::editSchedulePushButton_clicked(const QString& title, int step)
 
 void stackWidget::openScheduleEditor(const QString& title, int step, bool firing)
 {
-    editSchedulePage->initializeGUI();
-    editSchedulePage->updateFiringSchedule(title);
-    editSchedulePage->populateSchedule();
-    editSchedulePage->setEditable(step, firing);
-    showPage(editScheduleIndex);
+    page<editSchedule>()->initializeGUI();
+    page<editSchedule>()->updateFiringSchedule(title);
+    page<editSchedule>()->populateSchedule();
+    page<editSchedule>()->setEditable(step, firing);
+    showPage(PageStack::editScheduleIndex);
 }
 
 void stackWidget::viewGraphical()
 {
-    showPage(graphDisplayIndex);
+    showPage(PageStack::graphDisplayIndex);
 }
 
 // The engine host starts the firing itself, from the same selector signal
@@ -650,13 +541,13 @@ void stackWidget::executePushButton_clicked(const QString&, int)
     updateMode();
     firingActive = true;
     if (simpleSetpointOffered()) {
-        executeSplashPage->initializeGUI();
+        page<executeSplash>()->initializeGUI();
         headerBar->hide();
-        showPage(executeSplashIndex);
+        showPage(PageStack::executeSplashIndex);
         return;
     }
-    executePage->initializeGUI();
-    showPage(executeIndex);
+    page<execute>()->initializeGUI();
+    showPage(PageStack::executeIndex);
 }
 
 void stackWidget::showRunningFiring()
@@ -667,23 +558,23 @@ void stackWidget::showRunningFiring()
     updateMode();
     if (headerBar->isHidden())
         headerBar->show();
-    showPage(executeIndex);
+    showPage(PageStack::executeIndex);
 }
 
 void stackWidget::viewExecuteSplash(bool withSetpoint, bool setpointEntry)
 {
     headerBar->hide();
     if (withSetpoint)
-        executeSplashPage->updateGUI(setpointEntry);
+        page<executeSplash>()->updateGUI(setpointEntry);
     else
-        executeSplashPage->updateGUI();
-    showPage(executeSplashIndex);
+        page<executeSplash>()->updateGUI();
+    showPage(PageStack::executeSplashIndex);
 }
 
 void stackWidget::advancedSettings_clicked(bool fullAccess)
 {
-    advancedSettingsPage->configureDisplay(fullAccess);
-    showPage(advancedSettingsIndex);
+    page<advancedSettings>()->configureDisplay(fullAccess);
+    showPage(PageStack::advancedSettingsIndex);
 }
 
 void stackWidget::resetStandbyCounter(int)
@@ -694,7 +585,7 @@ void stackWidget::resetStandbyCounter(int)
 void stackWidget::viewStandbySplash()
 {
     headerBar->hide();
-    showPage(standbySplashIndex);
+    showPage(PageStack::standbySplashIndex);
 }
 
 void stackWidget::mousePressEvent(QMouseEvent* event)
@@ -737,14 +628,14 @@ void stackWidget::updateDate(const QString& date)
 void stackWidget::updateConfig(const QJsonObject& newConfiguration)
 {
     configuration = newConfiguration;
-    executePage->updateConfig(configuration);
-    scheduleSelectorPage->updateConfig(configuration);
-    editSchedulePage->updateConfig(configuration);
-    newSchedulePage->updateConfig(configuration);
-    currentSettingsPage->updateConfig(configuration);
-    diagnosticsMenu->updateConfig(configuration);
-    clearDiagnosticsPage->updateConfig(configuration);
-    displayBrightnessPage->updateConfig(configuration);
+    page<execute>()->updateConfig(configuration);
+    page<scheduleSelector>()->updateConfig(configuration);
+    page<editSchedule>()->updateConfig(configuration);
+    page<newSchedule>()->updateConfig(configuration);
+    page<currentSettings>()->updateConfig(configuration);
+    page<diagnostics>()->updateConfig(configuration);
+    page<clearDiagnostics>()->updateConfig(configuration);
+    page<displayDimmer>()->updateConfig(configuration);
 }
 
 void stackWidget::updateSettings(const QJsonObject& newSettings)
@@ -754,7 +645,7 @@ void stackWidget::updateSettings(const QJsonObject& newSettings)
 
 void stackWidget::updateDiagnostics(const QJsonObject& diagnosticsObject)
 {
-    diagnosticsMenu->updateDiagnostics(diagnosticsObject);
+    page<diagnostics>()->updateDiagnostics(diagnosticsObject);
 }
 
 void stackWidget::updateTempDisplayFormat(int format)
@@ -778,10 +669,10 @@ QList<QString> stackWidget::kilnTempTexts(const QList<double>& kilnTemps, int te
 void stackWidget::updateKiln(const QList<double>& kilnTemps)
 {
     const QList<QString> texts = kilnTempTexts(kilnTemps, tempDisplayFormat);
-    homeScreen->updateKilnTemp(texts);
-    executePage->updateKilnTemp(texts);
-    standbySplashPage->updateKilnTemp(texts);
-    executeSplashPage->updateKilnTemp(texts);
+    page<home>()->updateKilnTemp(texts);
+    page<execute>()->updateKilnTemp(texts);
+    page<standbySplash>()->updateKilnTemp(texts);
+    page<executeSplash>()->updateKilnTemp(texts);
 }
 
 int stackWidget::wifiImageLevel(int quality)
@@ -919,8 +810,8 @@ void stackWidget::initializePreProcessingConnections()
 {
     connectPageNavigation();
     connectScheduleNavigation();
-    connect(executePage, &execute::gotoExecuteSplash, this, &stackWidget::viewExecuteSplash);
-    connect(settingsMenu, &Settings::gotoAdvancedSettings, this, &stackWidget::advancedSettings_clicked);
+    connect(page<execute>(), &execute::gotoExecuteSplash, this, &stackWidget::viewExecuteSplash);
+    connect(page<Settings>(), &Settings::gotoAdvancedSettings, this, &stackWidget::advancedSettings_clicked);
     connectHostRelays();
     connectLogRelays();
     connectSettingRelays();
@@ -929,73 +820,73 @@ void stackWidget::initializePreProcessingConnections()
 
 void stackWidget::connectPageNavigation()
 {
-    connect(mainMenu, &Menu::returnToHome, this, &stackWidget::returnToHome);
-    connect(executePage, &execute::returnToHome, this, &stackWidget::returnToHome);
-    connect(standbySplashPage, &standbySplash::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<Menu>(), &Menu::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<execute>(), &execute::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<standbySplash>(), &standbySplash::returnToHome, this, &stackWidget::returnToHome);
 
-    connect(settingsMenu, &Settings::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(diagnosticsMenu, &diagnostics::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(eventLogPage, &eventLog::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(swUpdatePage, &swUpdate::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<Settings>(), &Settings::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<diagnostics>(), &diagnostics::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<eventLog>(), &eventLog::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<swUpdate>(), &swUpdate::returnToMenu, this, &stackWidget::returnToMenu);
 
-    connect(clearDiagnosticsPage, &clearDiagnostics::returnToDiagnostics, this, &stackWidget::returnToDiagnostics);
+    connect(page<clearDiagnostics>(), &clearDiagnostics::returnToDiagnostics, this, &stackWidget::returnToDiagnostics);
 
-    connect(advancedSettingsPage, &advancedSettings::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(auxiliarySetting, &auxiliary::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(costSetting, &cost::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(currentSettingsPage, &currentSettings::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(dateTimePage, &dateTime::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(dispModeSetting, &dispMode::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(fireModePage, &fireMode::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(networkPage, &network::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(notificationsSetting, &notifications::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(pmmpSetting, &pmmp::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(thermocouplePage, &thermocouple::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(displayBrightnessPage, &displayDimmer::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<advancedSettings>(), &advancedSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<auxiliary>(), &auxiliary::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<cost>(), &cost::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<currentSettings>(), &currentSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<dateTime>(), &dateTime::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<dispMode>(), &dispMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<fireMode>(), &fireMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<network>(), &network::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<notifications>(), &notifications::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<pmmp>(), &pmmp::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<thermocouple>(), &thermocouple::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<displayDimmer>(), &displayDimmer::returnToSettings, this, &stackWidget::returnToSettings);
 
-    connect(maxTempSetting, &maxTemp::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(tcTypeSetting, &tcType::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(advancedFireModePage, &advancedFireMode::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(pidSettingsPage, &pidSettings::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(zoneControlPage, &zoneControl::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<maxTemp>(), &maxTemp::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<tcType>(), &tcType::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<advancedFireMode>(), &advancedFireMode::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<pidSettings>(), &pidSettings::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<zoneControl>(), &zoneControl::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
 
-    connect(advancedNetworkPage, &advancedNetwork::returnToNetworkSettings, this, &stackWidget::returnToNetworkSettings);
+    connect(page<advancedNetwork>(), &advancedNetwork::returnToNetworkSettings, this, &stackWidget::returnToNetworkSettings);
 
-    connect(firingLogPage, &firingLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
-    connect(errorLogPage, &errorLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
-    connect(scheduleLogPage, &scheduleLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<firingLog>(), &firingLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<errorLog>(), &errorLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<scheduleLog>(), &scheduleLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
 
-    connect(graphicalDisplayPage, &graphDisplay::returnFromGraphicalView, this, &stackWidget::returnFromGraphicalView);
-    connect(executeSplashPage, &executeSplash::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
-    connect(executePage, &execute::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
-    connect(this, &stackWidget::returnToExecute, executePage, &execute::returnFromExecuteSplash);
-    connect(executePage, &execute::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
-    connect(executePage, &execute::editFiringSchedule, this,
+    connect(page<graphDisplay>(), &graphDisplay::returnFromGraphicalView, this, &stackWidget::returnFromGraphicalView);
+    connect(page<executeSplash>(), &executeSplash::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(page<execute>(), &execute::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(this, &stackWidget::returnToExecute, page<execute>(), &execute::returnFromExecuteSplash);
+    connect(page<execute>(), &execute::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(page<execute>(), &execute::editFiringSchedule, this,
             qOverload<const QString&, int>(&stackWidget::editSchedulePushButton_clicked));
-    connect(executePage, &execute::viewGraphical, this, &stackWidget::viewGraphical);
-    connect(firingLogPage, &firingLog::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<execute>(), &execute::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<firingLog>(), &firingLog::viewGraphical, this, &stackWidget::viewGraphical);
 }
 
 void stackWidget::connectScheduleNavigation()
 {
     const auto editFromList = qOverload<const QString&>(&stackWidget::editSchedulePushButton_clicked);
 
-    connect(scheduleSelectorPage, &scheduleSelector::returnToHome, this, &stackWidget::returnToHome);
-    connect(schedulesPage, &schedules::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(newSchedulePage, &newSchedule::leaveNewSchedule_clicked, this, &stackWidget::returnFromNewSchedule);
-    connect(editSchedulePage, &editSchedule::leaveScheduleEditor, this, &stackWidget::returnFromScheduleEditor);
-    connect(scheduleSummaryPage, &scheduleSummary::returnFromScheduleSummary, this,
+    connect(page<scheduleSelector>(), &scheduleSelector::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<schedules>(), &schedules::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<newSchedule>(), &newSchedule::leaveNewSchedule_clicked, this, &stackWidget::returnFromNewSchedule);
+    connect(page<editSchedule>(), &editSchedule::leaveScheduleEditor, this, &stackWidget::returnFromScheduleEditor);
+    connect(page<scheduleSummary>(), &scheduleSummary::returnFromScheduleSummary, this,
             &stackWidget::returnFromScheduleSummary);
-    connect(schedulesPage, &schedules::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
-    connect(scheduleSelectorPage, &scheduleSelector::updateScheduleSummary, this,
+    connect(page<schedules>(), &schedules::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(page<scheduleSelector>(), &scheduleSelector::updateScheduleSummary, this,
             &stackWidget::summaryPushButton_clicked);
-    connect(schedulesPage, &schedules::newScheduleCreator, this, &stackWidget::newSchedulePushButton_clicked);
-    connect(scheduleSelectorPage, &scheduleSelector::newScheduleCreator, this,
+    connect(page<schedules>(), &schedules::newScheduleCreator, this, &stackWidget::newSchedulePushButton_clicked);
+    connect(page<scheduleSelector>(), &scheduleSelector::newScheduleCreator, this,
             &stackWidget::newSchedulePushButton_clicked);
-    connect(schedulesPage, &schedules::scheduleEditor, this, editFromList);
-    connect(scheduleSelectorPage, &scheduleSelector::scheduleEditor, this, editFromList);
-    connect(scheduleSummaryPage, &scheduleSummary::viewGraphical, this, &stackWidget::viewGraphical);
-    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, this, &stackWidget::executePushButton_clicked);
+    connect(page<schedules>(), &schedules::scheduleEditor, this, editFromList);
+    connect(page<scheduleSelector>(), &scheduleSelector::scheduleEditor, this, editFromList);
+    connect(page<scheduleSummary>(), &scheduleSummary::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<scheduleSelector>(), &scheduleSelector::executeFiring, this, &stackWidget::executePushButton_clicked);
 }
 
 void stackWidget::connectHostRelays()
@@ -1012,32 +903,32 @@ void stackWidget::connectHostRelays()
     connect(host, &backend::timeUpdated, this, &stackWidget::updateTime);
     connect(host, &backend::dateUpdated, this, &stackWidget::updateDate);
 
-    connect(host, &backend::settingsUpdated, executePage, &execute::updateSettings);
-    connect(host, &backend::settingsUpdated, editSchedulePage, &editSchedule::updateSettings);
-    connect(host, &backend::settingsUpdated, newSchedulePage, &newSchedule::updateSettings);
-    connect(host, &backend::settingsUpdated, scheduleSummaryPage, &scheduleSummary::updateSettings);
-    connect(host, &backend::settingsUpdated, currentSettingsPage, &currentSettings::updateSettings);
-    connect(host, &backend::settingsUpdated, diagnosticsMenu, &diagnostics::updateSettings);
-    connect(host, &backend::settingsUpdated, clearDiagnosticsPage, &clearDiagnostics::updateSettings);
-    connect(host, &backend::settingsUpdated, maxTempSetting, &maxTemp::updateSettings);
-    connect(host, &backend::settingsUpdated, graphicalDisplayPage, &graphDisplay::updateSettings);
+    connect(host, &backend::settingsUpdated, page<execute>(), &execute::updateSettings);
+    connect(host, &backend::settingsUpdated, page<editSchedule>(), &editSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, page<newSchedule>(), &newSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, page<scheduleSummary>(), &scheduleSummary::updateSettings);
+    connect(host, &backend::settingsUpdated, page<currentSettings>(), &currentSettings::updateSettings);
+    connect(host, &backend::settingsUpdated, page<diagnostics>(), &diagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, page<clearDiagnostics>(), &clearDiagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, page<maxTemp>(), &maxTemp::updateSettings);
+    connect(host, &backend::settingsUpdated, page<graphDisplay>(), &graphDisplay::updateSettings);
 
-    connect(host, &backend::configUpdated, networkPage, &network::updateUID);
-    connect(host, &backend::updateIP, networkPage, &network::updateIP);
+    connect(host, &backend::configUpdated, page<network>(), &network::updateUID);
+    connect(host, &backend::updateIP, page<network>(), &network::updateIP);
     connect(host, &backend::qualityLinkUpdated, this, &stackWidget::updateWifiQuality);
-    connect(schedulesPage, &schedules::deleteSchedule, host, &backend::deleteSchedule);
-    connect(displayBrightnessPage, &displayDimmer::setBrightness, host, &backend::setBrightness);
+    connect(page<schedules>(), &schedules::deleteSchedule, host, &backend::deleteSchedule);
+    connect(page<displayDimmer>(), &displayDimmer::setBrightness, host, &backend::setBrightness);
 }
 
 void stackWidget::connectLogRelays()
 {
-    connect(host, qOverload<QStringList>(&backend::errorLogUpdated), errorLogPage, &errorLog::updateErrorLog);
-    connect(errorLogPage, &errorLog::clearErrorLog, host, &backend::clearErrorLog);
-    connect(host, &backend::firingLogTitlesUpdated, firingLogPage, &firingLog::updateLogTitles);
-    connect(firingLogPage, &firingLog::clearFiringLog, host, &backend::clearFiringLog);
-    connect(firingLogPage, &firingLog::deleteFiringLog, host, &backend::deleteFiringLog);
-    connect(eventLogPage, &eventLog::clearAllLogs, host, &backend::clearAllLogs);
-    connect(clearDiagnosticsPage, &clearDiagnostics::clearDiags, host, &backend::clearDiags);
+    connect(host, qOverload<QStringList>(&backend::errorLogUpdated), page<errorLog>(), &errorLog::updateErrorLog);
+    connect(page<errorLog>(), &errorLog::clearErrorLog, host, &backend::clearErrorLog);
+    connect(host, &backend::firingLogTitlesUpdated, page<firingLog>(), &firingLog::updateLogTitles);
+    connect(page<firingLog>(), &firingLog::clearFiringLog, host, &backend::clearFiringLog);
+    connect(page<firingLog>(), &firingLog::deleteFiringLog, host, &backend::deleteFiringLog);
+    connect(page<eventLog>(), &eventLog::clearAllLogs, host, &backend::clearAllLogs);
+    connect(page<clearDiagnostics>(), &clearDiagnostics::clearDiags, host, &backend::clearDiags);
 }
 
 // Page request → host request of the same name; host value → page slots.
@@ -1055,39 +946,39 @@ void stackWidget::connectSettingRelays()
 
 void stackWidget::initializeProcessingConnections()
 {
-    connect(host, &backend::onePPS, executePage, &execute::pulseReceived);
-    connect(host, &backend::onePPS, graphicalDisplayPage, &graphDisplay::pulseReceived);
+    connect(host, &backend::onePPS, page<execute>(), &execute::pulseReceived);
+    connect(host, &backend::onePPS, page<graphDisplay>(), &graphDisplay::pulseReceived);
     connect(host, &backend::onePPS, this, &stackWidget::pulseReceived);
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::abortFiring);
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::disableOutputs);
     connect(host, &backend::kilnTempsUpdated, this, &stackWidget::updateKiln);
     // Direct: the host's signal is emitted here and goes on to the relay
     // thread at once, not behind the readings on the backend thread.
-    connect(executePage, &execute::setAlertEnable, host, &backend::setAlertEnable, Qt::DirectConnection);
-    connect(executePage, &execute::setLoudAlarmEnable, host, &backend::setLoudAlarmEnable, Qt::DirectConnection);
-    connect(firingLogPage, &firingLog::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
-    connect(executePage, &execute::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
+    connect(page<execute>(), &execute::setAlertEnable, host, &backend::setAlertEnable, Qt::DirectConnection);
+    connect(page<execute>(), &execute::setLoudAlarmEnable, host, &backend::setLoudAlarmEnable, Qt::DirectConnection);
+    connect(page<firingLog>(), &firingLog::viewLogGraphical, page<graphDisplay>(), &graphDisplay::viewGraph);
+    connect(page<execute>(), &execute::viewLogGraphical, page<graphDisplay>(), &graphDisplay::viewGraph);
     // In the host's thread: the lambda's context is the host.
-    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, host,
+    connect(page<scheduleSelector>(), &scheduleSelector::executeFiring, host,
             [engineHost = host](const QString& title, int delay) { engineHost->executeFiring(title, delay); });
-    connect(executePage, &execute::firingAborted, host, &backend::abortFiring);
-    connect(executeSplashPage, &executeSplash::firingComplete, host, &backend::abortFiring);
+    connect(page<execute>(), &execute::firingAborted, host, &backend::abortFiring);
+    connect(page<executeSplash>(), &executeSplash::firingComplete, host, &backend::abortFiring);
     connect(host, &backend::firingCompleted, this, &stackWidget::firingComplete);
-    connect(host, &backend::firingDataUpdate, executePage, &execute::updateFiringData);
-    connect(host, &backend::firingDataUpdate, executeSplashPage, &executeSplash::updateFiringData);
+    connect(host, &backend::firingDataUpdate, page<execute>(), &execute::updateFiringData);
+    connect(host, &backend::firingDataUpdate, page<executeSplash>(), &executeSplash::updateFiringData);
     connect(host, &backend::remoteFiringStarted, this, &stackWidget::executePushButton_clicked);
-    connect(host, &backend::firingError, executePage, &execute::firingError);
-    connect(host, &backend::firingLogWriteFailed, executePage, &execute::logWriteFailed);
-    connect(host, &backend::setpointReached, executePage, &execute::setpointReached);
-    connect(host, &backend::holdTimeReached, executePage, &execute::holdTimeReached);
-    connect(executePage, &execute::skipStep, host, &backend::skipStep);
-    connect(editSchedulePage, &editSchedule::firingScheduleUpdated, host, &backend::firingScheduleUpdated);
-    connect(this, &stackWidget::restartIdleTimer, executePage, &execute::restartIdleTimer);
-    connect(executePage, &execute::activeProbeChanged, host, &backend::activeProbeChanged);
+    connect(host, &backend::firingError, page<execute>(), &execute::firingError);
+    connect(host, &backend::firingLogWriteFailed, page<execute>(), &execute::logWriteFailed);
+    connect(host, &backend::setpointReached, page<execute>(), &execute::setpointReached);
+    connect(host, &backend::holdTimeReached, page<execute>(), &execute::holdTimeReached);
+    connect(page<execute>(), &execute::skipStep, host, &backend::skipStep);
+    connect(page<editSchedule>(), &editSchedule::firingScheduleUpdated, host, &backend::firingScheduleUpdated);
+    connect(this, &stackWidget::restartIdleTimer, page<execute>(), &execute::restartIdleTimer);
+    connect(page<execute>(), &execute::activeProbeChanged, host, &backend::activeProbeChanged);
     connect(this, &stackWidget::controllerStatusUpdated, host, &backend::controllerStatusUpdated);
-    connect(newSchedulePage, &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
+    connect(page<newSchedule>(), &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
     // Every save is uploaded; only a save for the running firing reaches it.
-    connect(editSchedulePage, &editSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
-    connect(host, &backend::abortFiring, executePage, &execute::abortFiring);
+    connect(page<editSchedule>(), &editSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
+    connect(host, &backend::abortFiring, page<execute>(), &execute::abortFiring);
     connect(host, &backend::diagnosticsMessageBufferUpdated, this, &stackWidget::displayMessage);
 }
