@@ -28,11 +28,6 @@ constexpr int formHeight = PanelGeometry::height;
 constexpr int wifiImageWidth = 33;
 constexpr int wifiImageHeight = 25;
 
-constexpr int standbyMode = 0;
-constexpr int adminMode = 1;
-constexpr int executeMode = 2;
-constexpr int graphFromFiringLog = 1;
-
 const QString abortedTitle = QStringLiteral("Firing is ABORTED");
 const QString inputReadErrorText =
     QStringLiteral("An input read error was detected, please contact Kelvra Industries");
@@ -77,10 +72,7 @@ void stackWidget::initialize()
     qRegisterMetaType<QList<double>>("QList<double>");
 
     standbyCounter = 0;
-    mode = 0;
-    firingActive = false;
-    firingRunning = false;
-    graphSource = 0;
+    navigation = Navigation();
     tempDisplayFormat = ConfigConstants::fahrenheitFormat;
 
     initializeUIs();
@@ -238,13 +230,14 @@ void stackWidget::refreshScheduleLists()
 // came from it, else to the list the user came through.
 void stackWidget::returnFromSchedulePage()
 {
-    if (startPath && firingActive) {
-        showPage(PageStack::executeIndex);
+    const PageStack::Page back = navigation.afterSchedulePage();
+    if (back == PageStack::executeIndex) {
+        showPage(back);
         emit restartIdleTimer();
         return;
     }
     refreshScheduleLists();
-    showPage(startPath ? PageStack::scheduleSelectorIndex : PageStack::schedulesIndex);
+    showPage(back);
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +250,7 @@ void stackWidget::on_menuPushButton_clicked()
 
 void stackWidget::on_startPushButton_clicked()
 {
-    startPath = true;
+    navigation.startPressed();
     if (simpleSetpointOffered()) {
         executePushButton_clicked(QString(), 0);
         emit executeFiring(QString(), 0);
@@ -386,7 +379,7 @@ void stackWidget::on_advancedNetworkPushButton_clicked()
 
 void stackWidget::on_firingLogPushButton_clicked()
 {
-    graphSource = graphFromFiringLog;
+    navigation.firingLogOpened();
     showPage(PageStack::firingLogIndex);
 }
 
@@ -409,9 +402,7 @@ void stackWidget::returnToHome()
     if (headerBar->isHidden())
         headerBar->show();
     showPage(PageStack::homeIndex);
-    mode = standbyMode;
-    startPath = false;
-    firingActive = false;
+    navigation.home();
     standbyCounter = 0;
     updateMode();
 }
@@ -443,19 +434,18 @@ void stackWidget::returnToNetworkSettings()
 
 void stackWidget::returnToEventLogs()
 {
-    graphSource = 0;
+    navigation.eventLogsShown();
     showPage(PageStack::eventLogIndex);
 }
 
 void stackWidget::returnFromNewSchedule()
 {
-    if (startPath) {
+    const PageStack::Page back = navigation.afterNewSchedule();
+    if (back == PageStack::scheduleSelectorIndex)
         page<scheduleSelector>()->updateScheduleList();
-        showPage(PageStack::scheduleSelectorIndex);
-        return;
-    }
-    page<schedules>()->updateScheduleList();
-    showPage(PageStack::schedulesIndex);
+    else
+        page<schedules>()->updateScheduleList();
+    showPage(back);
 }
 
 void stackWidget::returnFromScheduleEditor()
@@ -470,13 +460,10 @@ void stackWidget::returnFromScheduleSummary()
 
 void stackWidget::returnFromGraphicalView()
 {
-    if (mode != standbyMode && firingActive) {
-        showPage(PageStack::executeIndex);
+    const PageStack::Page back = navigation.afterGraph();
+    showPage(back);
+    if (back == PageStack::executeIndex)
         emit restartIdleTimer();
-        return;
-    }
-    const bool fromFiringLog = mode == standbyMode && graphSource == graphFromFiringLog;
-    showPage(fromFiringLog ? PageStack::firingLogIndex : PageStack::scheduleSummaryIndex);
 }
 
 void stackWidget::returnFromExecuteSplash()
@@ -529,17 +516,13 @@ void stackWidget::executePushButton_clicked(const QString&, int)
 {
     // The host refuses a second firing: keep the running one on show rather
     // than a live page cleared for a firing that never comes.
-    if (firingRunning) {
+    if (!navigation.startFiring()) {
         showRunningFiring();
         return;
     }
-    firingRunning = true;
-    mode = executeMode;
     tickCounter = 0;
     lastReadMoveMs = monotonicMs();
-    startPath = true;
     updateMode();
-    firingActive = true;
     if (simpleSetpointOffered()) {
         page<executeSplash>()->initializeGUI();
         headerBar->hide();
@@ -552,9 +535,6 @@ void stackWidget::executePushButton_clicked(const QString&, int)
 
 void stackWidget::showRunningFiring()
 {
-    mode = executeMode;
-    startPath = true;
-    firingActive = true;
     updateMode();
     if (headerBar->isHidden())
         headerBar->show();
@@ -599,19 +579,14 @@ void stackWidget::mousePressEvent(QMouseEvent* event)
 
 void stackWidget::updateMode()
 {
-    QString status = QStringLiteral("Execute");
-    if (mode == standbyMode)
-        status = QStringLiteral("Standby");
-    else if (mode == adminMode)
-        status = QStringLiteral("Admin");
+    const QString status = navigation.status();
     headerBar->updateMode(status);
     emit controllerStatusUpdated(status);
 }
 
 void stackWidget::firingComplete()
 {
-    firingRunning = false;
-    mode = standbyMode;
+    navigation.firingCompleted();
     updateMode();
 }
 
@@ -707,7 +682,7 @@ void stackWidget::updateWifiQuality(int quality)
 
 void stackWidget::pulseReceived()
 {
-    if (!firingActive) {
+    if (!navigation.isFiringActive()) {
         if (++standbyCounter == standbyTicks)
             viewStandbySplash();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Navigation.h"
 #include "app/PageStack.h"
 
 #include <QJsonObject>
@@ -203,18 +204,12 @@ public:
 
     // Window state; initialize() clears it again before the engine starts.
     int standbyCounter = 0;
-    int mode = 0;
-    bool firingActive = false;
-    int graphSource = 0;
     int tempDisplayFormat = 0;
 
 private:
     QJsonObject configuration;
     QJsonObject settings;
-    bool startPath = false;
-    // From a start the window shows until the host reports the firing's end;
-    // unlike the firing path, going home does not end it.
-    bool firingRunning = false;
+    Navigation navigation;
     int tickCounter = 0;
     int lastReadCount = 0;
     // When the check last saw the counter move, or the firing started.
