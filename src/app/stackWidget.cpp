@@ -498,10 +498,11 @@ void stackWidget::editSchedulePushButton_clicked(const QString& title, int step)
 
 void stackWidget::openScheduleEditor(const QString& title, int step, bool firing)
 {
-    page<editSchedule>()->initializeGUI();
-    page<editSchedule>()->updateFiringSchedule(title);
-    page<editSchedule>()->populateSchedule();
-    page<editSchedule>()->setEditable(step, firing);
+    editSchedule* editor = page<editSchedule>();
+    editor->initializeGUI();
+    editor->updateFiringSchedule(title);
+    editor->populateSchedule();
+    editor->setEditable(step, firing);
     showPage(PageStack::editScheduleIndex);
 }
 
