@@ -1,51 +1,19 @@
 #include "app/stackWidget.h"
 
-#include "screens/home/Menu.h"
+#include "app/FirstStartInstaller.h"
 #include "screens/common/ModalBox.h"
 #include "screens/common/PanelFont.h"
 #include "screens/common/PanelGeometry.h"
+#include "host/SettingRelays.h"
 #include "host/backend.h"
-#include "screens/firing/execute.h"
-#include "screens/firing/executeSplash.h"
-#include "screens/firing/graphDisplay.h"
 #include "screens/common/header.h"
-#include "screens/home/home.h"
-#include "screens/home/standbySplash.h"
 #include "constants/ConfigConstants.h"
-#include "screens/logs/errorLog.h"
-#include "screens/logs/eventLog.h"
-#include "screens/logs/firingLog.h"
-#include "screens/logs/scheduleLog.h"
-#include "screens/schedules/advancedFireMode.h"
-#include "screens/schedules/editSchedule.h"
-#include "screens/schedules/fireMode.h"
-#include "screens/schedules/newSchedule.h"
-#include "screens/schedules/scheduleSelector.h"
-#include "screens/schedules/scheduleSummary.h"
-#include "screens/schedules/schedules.h"
-#include "screens/service/advancedNetwork.h"
-#include "screens/service/clearDiagnostics.h"
-#include "screens/service/diagnostics.h"
-#include "screens/service/displayDimmer.h"
-#include "screens/service/network.h"
-#include "screens/service/swUpdate.h"
-#include "screens/settings/Settings.h"
-#include "screens/settings/advancedSettings.h"
-#include "screens/settings/auxiliary.h"
-#include "screens/settings/cost.h"
-#include "screens/settings/currentSettings.h"
-#include "screens/settings/dateTime.h"
-#include "screens/settings/dispMode.h"
-#include "screens/settings/maxTemp.h"
-#include "screens/settings/notifications.h"
-#include "screens/settings/pidSettings.h"
-#include "screens/settings/pmmp.h"
-#include "screens/settings/tcType.h"
-#include "screens/settings/thermocouple.h"
-#include "screens/settings/zoneControl.h"
+#include "storage/CommandRunner.h"
+#include "storage/LogCategories.h"
 #include "storage/fileIO.h"
 #include "storage/utilities.h"
 
+#include <QDebug>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -60,11 +28,6 @@ constexpr int formWidth = PanelGeometry::width;
 constexpr int formHeight = PanelGeometry::height;
 constexpr int wifiImageWidth = 33;
 constexpr int wifiImageHeight = 25;
-
-constexpr int standbyMode = 0;
-constexpr int adminMode = 1;
-constexpr int executeMode = 2;
-constexpr int graphFromFiringLog = 1;
 
 const QString abortedTitle = QStringLiteral("Firing is ABORTED");
 const QString inputReadErrorText =
@@ -103,6 +66,112 @@ stackWidget::~stackWidget()
 }
 
 // ---------------------------------------------------------------------------
+// Start-up
+
+void stackWidget::initialize()
+{
+    qRegisterMetaType<QList<double>>("QList<double>");
+
+    standbyCounter = 0;
+    navigation = Navigation();
+    tempDisplayFormat = ConfigConstants::fahrenheitFormat;
+
+    initializeUIs();
+
+    if (FirstStartInstaller::runAll()) {
+        displayError(QStringLiteral("Software Update Complete"), QStringLiteral("A system reboot is required"));
+        QTimer::singleShot(1000, this, &stackWidget::reboot);
+        return;
+    }
+
+    recoveryCheck(false);
+    initializeThreads();
+    initializePreProcessingConnections();
+    backendThread.start(QThread::InheritPriority);
+    displayError(QStringLiteral("WARNING"),
+                 QStringLiteral("THIS CONTROLLER IS NOT A SAFETY DEVICE. NEVER LEAVE AN OPERATIONAL UNIT "
+                                "UNATTENDED. USE THIS DEVICE AT YOUR OWN RISK."));
+    recoveryCheck(true);
+}
+
+void stackWidget::initializeUIs()
+{
+    updateMode();
+    stackedWidget->initializePages();
+}
+
+bool stackWidget::runOnceControllerSh()
+{
+    return FirstStartInstaller::runOnceControllerSh();
+}
+
+bool stackWidget::sysFileUpdateRunOnce()
+{
+    return FirstStartInstaller::sysFileUpdateRunOnce();
+}
+
+bool stackWidget::r55UpdateRunOnce()
+{
+    return FirstStartInstaller::r55UpdateRunOnce();
+}
+
+bool stackWidget::r61UpdateRunOnce()
+{
+    return FirstStartInstaller::r61UpdateRunOnce();
+}
+
+bool stackWidget::r63UpdateRunOnce()
+{
+    return FirstStartInstaller::r63UpdateRunOnce();
+}
+
+bool stackWidget::r65UpdateRunOnce()
+{
+    return FirstStartInstaller::r65UpdateRunOnce();
+}
+
+bool stackWidget::r70UpdateRunOnce()
+{
+    return FirstStartInstaller::r70UpdateRunOnce();
+}
+
+bool stackWidget::r71UpdateRunOnce()
+{
+    return FirstStartInstaller::r71UpdateRunOnce();
+}
+
+void stackWidget::recoveryCheck(bool acknowledged)
+{
+    const fileIO files;
+    if (acknowledged) {
+        files.resetRecoveryCount();
+        return;
+    }
+    if (files.incrementRecoveryCount() > 2) {
+        qCWarning(windowLog) << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
+        files.deletePointerCal();
+        files.resetRecoveryCount();
+        reboot();
+    }
+}
+
+void stackWidget::initializeThreads()
+{
+    host = new backend();
+    connect(host, &backend::initialized, this, &stackWidget::initializeProcessingConnections);
+    connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
+    host->moveToThread(&backendThread);
+}
+
+void stackWidget::reboot()
+{
+    CommandRunner::execute(QStringLiteral("sync"));
+    const int code = CommandRunner::execute(QStringLiteral("reboot"));
+    if (code != 0)
+        qCWarning(windowLog) << "reboot failed:" << code;
+}
+
+// ---------------------------------------------------------------------------
 // Form and theme
 
 void stackWidget::buildForm()
@@ -112,55 +181,8 @@ void stackWidget::buildForm()
     resize(formWidth, formHeight);
     setWindowTitle(QStringLiteral("Form"));
 
-    stackedWidget = new QStackedWidget(this);
-    stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    stackedWidget = new PageStack(this);
     stackedWidget->setGeometry(0, 0, formWidth, formHeight);
-
-    addPage(homeScreen = new home, QStringLiteral("homeScreen"));
-    addPage(mainMenu = new Menu, QStringLiteral("mainMenu"));
-    addPage(settingsMenu = new Settings, QStringLiteral("settingsMenu"));
-    addPage(tcTypeSetting = new tcType, QStringLiteral("tcTypeSetting"));
-    addPage(maxTempSetting = new maxTemp, QStringLiteral("maxTempSetting"));
-    addPage(dispModeSetting = new dispMode, QStringLiteral("dispModeSetting"));
-    addPage(costSetting = new cost, QStringLiteral("costSetting"));
-    addPage(pmmpSetting = new pmmp, QStringLiteral("pmmpSetting"));
-    addPage(auxiliarySetting = new auxiliary, QStringLiteral("auxiliarySetting"));
-    addPage(notificationsSetting = new notifications, QStringLiteral("notificationsSetting"));
-    addPage(diagnosticsMenu = new diagnostics, QStringLiteral("diagnosticsMenu"));
-    addPage(currentSettingsPage = new currentSettings, QStringLiteral("currentSettingsPage"));
-    addPage(schedulesPage = new schedules, QStringLiteral("schedulesPage"));
-    addPage(scheduleSummaryPage = new scheduleSummary, QStringLiteral("scheduleSummaryPage"));
-    addPage(newSchedulePage = new newSchedule, QStringLiteral("newSchedulePage"));
-    addPage(graphicalDisplayPage = new graphDisplay, QStringLiteral("graphicalDisplayPage"));
-    addPage(editSchedulePage = new editSchedule, QStringLiteral("editSchedulePage"));
-    addPage(firingLogPage = new firingLog, QStringLiteral("firingLogPage"));
-    addPage(scheduleLogPage = new scheduleLog, QStringLiteral("scheduleLogPage"));
-    addPage(errorLogPage = new errorLog, QStringLiteral("errorLogPage"));
-    addPage(swUpdatePage = new swUpdate, QStringLiteral("swUpdatePage"));
-    addPage(executePage = new execute, QStringLiteral("executePage"));
-    addPage(scheduleSelectorPage = new scheduleSelector, QStringLiteral("scheduleSelectorPage"));
-    addPage(eventLogPage = new eventLog, QStringLiteral("eventLogPage"));
-    addPage(networkPage = new network, QStringLiteral("networkPage"));
-    addPage(clearDiagnosticsPage = new clearDiagnostics, QStringLiteral("clearDiagnosticsPage"));
-    addPage(dateTimePage = new dateTime, QStringLiteral("dateTimePage"));
-    addPage(advancedSettingsPage = new advancedSettings, QStringLiteral("advancedSettingsPage"));
-    addPage(fireModePage = new fireMode, QStringLiteral("fireModePage"));
-    addPage(advancedFireModePage = new advancedFireMode, QStringLiteral("advancedFireModePage"));
-    addPage(executeSplashPage = new executeSplash, QStringLiteral("executeSplashPage"));
-    addPage(standbySplashPage = new standbySplash, QStringLiteral("standbySplashPage"));
-    addPage(thermocouplePage = new thermocouple, QStringLiteral("thermocouplePage"));
-    addPage(pidSettingsPage = new pidSettings, QStringLiteral("pidSettingsPage"));
-    addPage(zoneControlPage = new zoneControl, QStringLiteral("zoneControlPage"));
-    addPage(advancedNetworkPage = new advancedNetwork, QStringLiteral("advancedNetworkPage"));
-    addPage(displayBrightnessPage = new displayDimmer, QStringLiteral("displayBrightnessPage"));
-
-    stackedWidget->setCurrentIndex(homeIndex);
-}
-
-void stackWidget::addPage(QWidget* page, const QString& objectName)
-{
-    page->setObjectName(objectName);
-    stackedWidget->addWidget(page);
 }
 
 void stackWidget::applyTheme()
@@ -200,22 +222,23 @@ bool stackWidget::simpleSetpointOffered() const
 
 void stackWidget::refreshScheduleLists()
 {
-    schedulesPage->updateScheduleList();
-    scheduleSelectorPage->updateScheduleList();
-    scheduleSelectorPage->updateFavoriteList();
+    page<schedules>()->updateScheduleList();
+    page<scheduleSelector>()->updateScheduleList();
+    page<scheduleSelector>()->updateFavoriteList();
 }
 
 // Back from the summary or the editor: to the running firing when the user
 // came from it, else to the list the user came through.
 void stackWidget::returnFromSchedulePage()
 {
-    if (startPath && firingActive) {
-        showPage(executeIndex);
+    const PageStack::Page back = navigation.afterSchedulePage();
+    if (back == PageStack::executeIndex) {
+        showPage(back);
         emit restartIdleTimer();
         return;
     }
     refreshScheduleLists();
-    showPage(startPath ? scheduleSelectorIndex : schedulesIndex);
+    showPage(back);
 }
 
 // ---------------------------------------------------------------------------
@@ -223,153 +246,153 @@ void stackWidget::returnFromSchedulePage()
 
 void stackWidget::on_menuPushButton_clicked()
 {
-    showPage(menuIndex);
+    showPage(PageStack::menuIndex);
 }
 
 void stackWidget::on_startPushButton_clicked()
 {
-    startPath = true;
+    navigation.startPressed();
     if (simpleSetpointOffered()) {
         executePushButton_clicked(QString(), 0);
         emit executeFiring(QString(), 0);
         return;
     }
-    scheduleSelectorPage->updateScheduleList();
-    scheduleSelectorPage->updateFavoriteList();
-    showPage(scheduleSelectorIndex);
+    page<scheduleSelector>()->updateScheduleList();
+    page<scheduleSelector>()->updateFavoriteList();
+    showPage(PageStack::scheduleSelectorIndex);
 }
 
 void stackWidget::on_settingsPushButton_clicked()
 {
-    networkPage->scanNetworks();
-    showPage(settingsIndex);
+    page<network>()->scanNetworks();
+    showPage(PageStack::settingsIndex);
 }
 
 void stackWidget::on_schedulesPushButton_clicked()
 {
-    schedulesPage->updateScheduleList();
-    schedulesPage->updateFavoriteList();
-    showPage(schedulesIndex);
+    page<schedules>()->updateScheduleList();
+    page<schedules>()->updateFavoriteList();
+    showPage(PageStack::schedulesIndex);
 }
 
 void stackWidget::on_diagnosticsPushButton_clicked()
 {
-    showPage(diagnosticsIndex);
+    showPage(PageStack::diagnosticsIndex);
 }
 
 void stackWidget::on_eventLogPushButton_clicked()
 {
-    showPage(eventLogIndex);
+    showPage(PageStack::eventLogIndex);
 }
 
 void stackWidget::on_swUpdatePushButton_clicked()
 {
-    swUpdatePage->getSoftwareList();
-    showPage(swUpdateIndex);
+    page<swUpdate>()->getSoftwareList();
+    showPage(PageStack::swUpdateIndex);
 }
 
 void stackWidget::on_dispModePushButton_clicked()
 {
-    showPage(dispModeIndex);
+    showPage(PageStack::dispModeIndex);
 }
 
 void stackWidget::on_pmmpPushButton_clicked()
 {
-    showPage(pmmpIndex);
+    showPage(PageStack::pmmpIndex);
 }
 
 void stackWidget::on_notificationsPushButton_clicked()
 {
-    showPage(notificationsIndex);
+    showPage(PageStack::notificationsIndex);
 }
 
 void stackWidget::on_currentSettingsPushButton_clicked()
 {
-    showPage(currentSettingsIndex);
+    showPage(PageStack::currentSettingsIndex);
 }
 
 void stackWidget::on_auxOutputPushButton_clicked()
 {
-    showPage(auxiliaryIndex);
+    showPage(PageStack::auxiliaryIndex);
 }
 
 void stackWidget::on_costPushButton_clicked()
 {
-    showPage(costIndex);
+    showPage(PageStack::costIndex);
 }
 
 void stackWidget::on_fireModePushButton_clicked()
 {
-    showPage(fireModeIndex);
+    showPage(PageStack::fireModeIndex);
 }
 
 void stackWidget::on_dateTimePushButton_clicked()
 {
-    dateTimePage->setCallFromSettings();
-    dateTimePage->initDateTime();
-    showPage(dateTimeIndex);
+    page<dateTime>()->setCallFromSettings();
+    page<dateTime>()->initDateTime();
+    showPage(PageStack::dateTimeIndex);
 }
 
 void stackWidget::on_thermocouplePushButton_clicked()
 {
-    showPage(thermocoupleIndex);
+    showPage(PageStack::thermocoupleIndex);
 }
 
 void stackWidget::on_displayPushButton_clicked()
 {
-    showPage(displayDimmerIndex);
+    showPage(PageStack::displayDimmerIndex);
 }
 
 void stackWidget::on_networkPushButton_clicked()
 {
-    showPage(networkIndex);
+    showPage(PageStack::networkIndex);
 }
 
 void stackWidget::on_tcTypePushButton_clicked()
 {
-    showPage(tcTypeIndex);
+    showPage(PageStack::tcTypeIndex);
 }
 
 void stackWidget::on_maxTempPushButton_clicked()
 {
-    showPage(maxTempIndex);
+    showPage(PageStack::maxTempIndex);
 }
 
 void stackWidget::on_advancedFiringModePushButton_clicked()
 {
-    showPage(advancedFireModeIndex);
+    showPage(PageStack::advancedFireModeIndex);
 }
 
 void stackWidget::on_PIDsettingsPushButton_clicked()
 {
-    showPage(pidSettingsIndex);
+    showPage(PageStack::pidSettingsIndex);
 }
 
 void stackWidget::on_zoneControlPushButton_clicked()
 {
-    showPage(zoneControlIndex);
+    showPage(PageStack::zoneControlIndex);
 }
 
 void stackWidget::on_advancedNetworkPushButton_clicked()
 {
-    showPage(advancedNetworkIndex);
+    showPage(PageStack::advancedNetworkIndex);
 }
 
 void stackWidget::on_firingLogPushButton_clicked()
 {
-    graphSource = graphFromFiringLog;
-    showPage(firingLogIndex);
+    navigation.firingLogOpened();
+    showPage(PageStack::firingLogIndex);
 }
 
 void stackWidget::on_errorLogPushButton_clicked()
 {
-    showPage(errorLogIndex);
+    showPage(PageStack::errorLogIndex);
 }
 
 void stackWidget::on_clearDiagnosticsPushButton_clicked()
 {
-    showPage(clearDiagnosticsIndex);
-    clearDiagnosticsPage->reinitialize();
+    showPage(PageStack::clearDiagnosticsIndex);
+    page<clearDiagnostics>()->reinitialize();
 }
 
 // ---------------------------------------------------------------------------
@@ -379,54 +402,51 @@ void stackWidget::returnToHome()
 {
     if (headerBar->isHidden())
         headerBar->show();
-    showPage(homeIndex);
-    mode = standbyMode;
-    startPath = false;
-    firingActive = false;
+    showPage(PageStack::homeIndex);
+    navigation.home();
     standbyCounter = 0;
     updateMode();
 }
 
 void stackWidget::returnToMenu()
 {
-    showPage(menuIndex);
+    showPage(PageStack::menuIndex);
 }
 
 void stackWidget::returnToDiagnostics()
 {
-    showPage(diagnosticsIndex);
+    showPage(PageStack::diagnosticsIndex);
 }
 
 void stackWidget::returnToSettings()
 {
-    showPage(settingsIndex);
+    showPage(PageStack::settingsIndex);
 }
 
 void stackWidget::returnToAdvancedSettings()
 {
-    showPage(advancedSettingsIndex);
+    showPage(PageStack::advancedSettingsIndex);
 }
 
 void stackWidget::returnToNetworkSettings()
 {
-    showPage(networkIndex);
+    showPage(PageStack::networkIndex);
 }
 
 void stackWidget::returnToEventLogs()
 {
-    graphSource = 0;
-    showPage(eventLogIndex);
+    navigation.eventLogsShown();
+    showPage(PageStack::eventLogIndex);
 }
 
 void stackWidget::returnFromNewSchedule()
 {
-    if (startPath) {
-        scheduleSelectorPage->updateScheduleList();
-        showPage(scheduleSelectorIndex);
-        return;
-    }
-    schedulesPage->updateScheduleList();
-    showPage(schedulesIndex);
+    const PageStack::Page back = navigation.afterNewSchedule();
+    if (back == PageStack::scheduleSelectorIndex)
+        page<scheduleSelector>()->updateScheduleList();
+    else
+        page<schedules>()->updateScheduleList();
+    showPage(back);
 }
 
 void stackWidget::returnFromScheduleEditor()
@@ -441,32 +461,29 @@ void stackWidget::returnFromScheduleSummary()
 
 void stackWidget::returnFromGraphicalView()
 {
-    if (mode != standbyMode && firingActive) {
-        showPage(executeIndex);
+    const PageStack::Page back = navigation.afterGraph();
+    showPage(back);
+    if (back == PageStack::executeIndex)
         emit restartIdleTimer();
-        return;
-    }
-    const bool fromFiringLog = mode == standbyMode && graphSource == graphFromFiringLog;
-    showPage(fromFiringLog ? firingLogIndex : scheduleSummaryIndex);
 }
 
 void stackWidget::returnFromExecuteSplash()
 {
     headerBar->show();
-    showPage(executeIndex);
+    showPage(PageStack::executeIndex);
     emit returnToExecute();
 }
 
 void stackWidget::summaryPushButton_clicked(const QString& title)
 {
-    scheduleSummaryPage->updateSummary(title);
-    showPage(scheduleSummaryIndex);
+    page<scheduleSummary>()->updateSummary(title);
+    showPage(PageStack::scheduleSummaryIndex);
 }
 
 void stackWidget::newSchedulePushButton_clicked()
 {
-    newSchedulePage->initializeUI();
-    showPage(newScheduleIndex);
+    page<newSchedule>()->initializeUI();
+    showPage(PageStack::newScheduleIndex);
 }
 
 void stackWidget::editSchedulePushButton_clicked(const QString& title)
@@ -482,16 +499,17 @@ void stackWidget::editSchedulePushButton_clicked(const QString& title, int step)
 
 void stackWidget::openScheduleEditor(const QString& title, int step, bool firing)
 {
-    editSchedulePage->initializeGUI();
-    editSchedulePage->updateFiringSchedule(title);
-    editSchedulePage->populateSchedule();
-    editSchedulePage->setEditable(step, firing);
-    showPage(editScheduleIndex);
+    editSchedule* editor = page<editSchedule>();
+    editor->initializeGUI();
+    editor->updateFiringSchedule(title);
+    editor->populateSchedule();
+    editor->setEditable(step, firing);
+    showPage(PageStack::editScheduleIndex);
 }
 
 void stackWidget::viewGraphical()
 {
-    showPage(graphDisplayIndex);
+    showPage(PageStack::graphDisplayIndex);
 }
 
 // The engine host starts the firing itself, from the same selector signal
@@ -500,52 +518,45 @@ void stackWidget::executePushButton_clicked(const QString&, int)
 {
     // The host refuses a second firing: keep the running one on show rather
     // than a live page cleared for a firing that never comes.
-    if (firingRunning) {
+    if (!navigation.startFiring()) {
         showRunningFiring();
         return;
     }
-    firingRunning = true;
-    mode = executeMode;
     tickCounter = 0;
     lastReadMoveMs = monotonicMs();
-    startPath = true;
     updateMode();
-    firingActive = true;
     if (simpleSetpointOffered()) {
-        executeSplashPage->initializeGUI();
+        page<executeSplash>()->initializeGUI();
         headerBar->hide();
-        showPage(executeSplashIndex);
+        showPage(PageStack::executeSplashIndex);
         return;
     }
-    executePage->initializeGUI();
-    showPage(executeIndex);
+    page<execute>()->initializeGUI();
+    showPage(PageStack::executeIndex);
 }
 
 void stackWidget::showRunningFiring()
 {
-    mode = executeMode;
-    startPath = true;
-    firingActive = true;
     updateMode();
     if (headerBar->isHidden())
         headerBar->show();
-    showPage(executeIndex);
+    showPage(PageStack::executeIndex);
 }
 
 void stackWidget::viewExecuteSplash(bool withSetpoint, bool setpointEntry)
 {
     headerBar->hide();
     if (withSetpoint)
-        executeSplashPage->updateGUI(setpointEntry);
+        page<executeSplash>()->updateGUI(setpointEntry);
     else
-        executeSplashPage->updateGUI();
-    showPage(executeSplashIndex);
+        page<executeSplash>()->updateGUI();
+    showPage(PageStack::executeSplashIndex);
 }
 
 void stackWidget::advancedSettings_clicked(bool fullAccess)
 {
-    advancedSettingsPage->configureDisplay(fullAccess);
-    showPage(advancedSettingsIndex);
+    page<advancedSettings>()->configureDisplay(fullAccess);
+    showPage(PageStack::advancedSettingsIndex);
 }
 
 void stackWidget::resetStandbyCounter(int)
@@ -556,7 +567,7 @@ void stackWidget::resetStandbyCounter(int)
 void stackWidget::viewStandbySplash()
 {
     headerBar->hide();
-    showPage(standbySplashIndex);
+    showPage(PageStack::standbySplashIndex);
 }
 
 void stackWidget::mousePressEvent(QMouseEvent* event)
@@ -570,19 +581,14 @@ void stackWidget::mousePressEvent(QMouseEvent* event)
 
 void stackWidget::updateMode()
 {
-    QString status = QStringLiteral("Execute");
-    if (mode == standbyMode)
-        status = QStringLiteral("Standby");
-    else if (mode == adminMode)
-        status = QStringLiteral("Admin");
+    const QString status = navigation.status();
     headerBar->updateMode(status);
     emit controllerStatusUpdated(status);
 }
 
 void stackWidget::firingComplete()
 {
-    firingRunning = false;
-    mode = standbyMode;
+    navigation.firingCompleted();
     updateMode();
 }
 
@@ -599,14 +605,14 @@ void stackWidget::updateDate(const QString& date)
 void stackWidget::updateConfig(const QJsonObject& newConfiguration)
 {
     configuration = newConfiguration;
-    executePage->updateConfig(configuration);
-    scheduleSelectorPage->updateConfig(configuration);
-    editSchedulePage->updateConfig(configuration);
-    newSchedulePage->updateConfig(configuration);
-    currentSettingsPage->updateConfig(configuration);
-    diagnosticsMenu->updateConfig(configuration);
-    clearDiagnosticsPage->updateConfig(configuration);
-    displayBrightnessPage->updateConfig(configuration);
+    page<execute>()->updateConfig(configuration);
+    page<scheduleSelector>()->updateConfig(configuration);
+    page<editSchedule>()->updateConfig(configuration);
+    page<newSchedule>()->updateConfig(configuration);
+    page<currentSettings>()->updateConfig(configuration);
+    page<diagnostics>()->updateConfig(configuration);
+    page<clearDiagnostics>()->updateConfig(configuration);
+    page<displayDimmer>()->updateConfig(configuration);
 }
 
 void stackWidget::updateSettings(const QJsonObject& newSettings)
@@ -616,7 +622,7 @@ void stackWidget::updateSettings(const QJsonObject& newSettings)
 
 void stackWidget::updateDiagnostics(const QJsonObject& diagnosticsObject)
 {
-    diagnosticsMenu->updateDiagnostics(diagnosticsObject);
+    page<diagnostics>()->updateDiagnostics(diagnosticsObject);
 }
 
 void stackWidget::updateTempDisplayFormat(int format)
@@ -640,10 +646,10 @@ QList<QString> stackWidget::kilnTempTexts(const QList<double>& kilnTemps, int te
 void stackWidget::updateKiln(const QList<double>& kilnTemps)
 {
     const QList<QString> texts = kilnTempTexts(kilnTemps, tempDisplayFormat);
-    homeScreen->updateKilnTemp(texts);
-    executePage->updateKilnTemp(texts);
-    standbySplashPage->updateKilnTemp(texts);
-    executeSplashPage->updateKilnTemp(texts);
+    page<home>()->updateKilnTemp(texts);
+    page<execute>()->updateKilnTemp(texts);
+    page<standbySplash>()->updateKilnTemp(texts);
+    page<executeSplash>()->updateKilnTemp(texts);
 }
 
 int stackWidget::wifiImageLevel(int quality)
@@ -678,7 +684,7 @@ void stackWidget::updateWifiQuality(int quality)
 
 void stackWidget::pulseReceived()
 {
-    if (!firingActive) {
+    if (!navigation.isFiringActive()) {
         if (++standbyCounter == standbyTicks)
             viewStandbySplash();
         return;
@@ -781,84 +787,83 @@ void stackWidget::initializePreProcessingConnections()
 {
     connectPageNavigation();
     connectScheduleNavigation();
-    connect(executePage, &execute::gotoExecuteSplash, this, &stackWidget::viewExecuteSplash);
-    connect(settingsMenu, &Settings::gotoAdvancedSettings, this, &stackWidget::advancedSettings_clicked);
+    connect(page<execute>(), &execute::gotoExecuteSplash, this, &stackWidget::viewExecuteSplash);
+    connect(page<Settings>(), &Settings::gotoAdvancedSettings, this, &stackWidget::advancedSettings_clicked);
     connectHostRelays();
     connectLogRelays();
     connectSettingRelays();
-    connectFireModeRelays();
     connect(stackedWidget, &QStackedWidget::currentChanged, this, &stackWidget::resetStandbyCounter);
 }
 
 void stackWidget::connectPageNavigation()
 {
-    connect(mainMenu, &Menu::returnToHome, this, &stackWidget::returnToHome);
-    connect(executePage, &execute::returnToHome, this, &stackWidget::returnToHome);
-    connect(standbySplashPage, &standbySplash::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<Menu>(), &Menu::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<execute>(), &execute::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<standbySplash>(), &standbySplash::returnToHome, this, &stackWidget::returnToHome);
 
-    connect(settingsMenu, &Settings::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(diagnosticsMenu, &diagnostics::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(eventLogPage, &eventLog::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(swUpdatePage, &swUpdate::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<Settings>(), &Settings::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<diagnostics>(), &diagnostics::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<eventLog>(), &eventLog::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<swUpdate>(), &swUpdate::returnToMenu, this, &stackWidget::returnToMenu);
 
-    connect(clearDiagnosticsPage, &clearDiagnostics::returnToDiagnostics, this, &stackWidget::returnToDiagnostics);
+    connect(page<clearDiagnostics>(), &clearDiagnostics::returnToDiagnostics, this, &stackWidget::returnToDiagnostics);
 
-    connect(advancedSettingsPage, &advancedSettings::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(auxiliarySetting, &auxiliary::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(costSetting, &cost::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(currentSettingsPage, &currentSettings::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(dateTimePage, &dateTime::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(dispModeSetting, &dispMode::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(fireModePage, &fireMode::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(networkPage, &network::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(notificationsSetting, &notifications::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(pmmpSetting, &pmmp::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(thermocouplePage, &thermocouple::returnToSettings, this, &stackWidget::returnToSettings);
-    connect(displayBrightnessPage, &displayDimmer::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<advancedSettings>(), &advancedSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<auxiliary>(), &auxiliary::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<cost>(), &cost::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<currentSettings>(), &currentSettings::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<dateTime>(), &dateTime::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<dispMode>(), &dispMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<fireMode>(), &fireMode::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<network>(), &network::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<notifications>(), &notifications::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<pmmp>(), &pmmp::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<thermocouple>(), &thermocouple::returnToSettings, this, &stackWidget::returnToSettings);
+    connect(page<displayDimmer>(), &displayDimmer::returnToSettings, this, &stackWidget::returnToSettings);
 
-    connect(maxTempSetting, &maxTemp::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(tcTypeSetting, &tcType::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(advancedFireModePage, &advancedFireMode::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(pidSettingsPage, &pidSettings::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
-    connect(zoneControlPage, &zoneControl::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<maxTemp>(), &maxTemp::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<tcType>(), &tcType::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<advancedFireMode>(), &advancedFireMode::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<pidSettings>(), &pidSettings::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
+    connect(page<zoneControl>(), &zoneControl::returnToSettings, this, &stackWidget::returnToAdvancedSettings);
 
-    connect(advancedNetworkPage, &advancedNetwork::returnToNetworkSettings, this, &stackWidget::returnToNetworkSettings);
+    connect(page<advancedNetwork>(), &advancedNetwork::returnToNetworkSettings, this, &stackWidget::returnToNetworkSettings);
 
-    connect(firingLogPage, &firingLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
-    connect(errorLogPage, &errorLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
-    connect(scheduleLogPage, &scheduleLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<firingLog>(), &firingLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<errorLog>(), &errorLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
+    connect(page<scheduleLog>(), &scheduleLog::returnToEventLogs, this, &stackWidget::returnToEventLogs);
 
-    connect(graphicalDisplayPage, &graphDisplay::returnFromGraphicalView, this, &stackWidget::returnFromGraphicalView);
-    connect(executeSplashPage, &executeSplash::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
-    connect(executePage, &execute::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
-    connect(this, &stackWidget::returnToExecute, executePage, &execute::returnFromExecuteSplash);
-    connect(executePage, &execute::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
-    connect(executePage, &execute::editFiringSchedule, this,
+    connect(page<graphDisplay>(), &graphDisplay::returnFromGraphicalView, this, &stackWidget::returnFromGraphicalView);
+    connect(page<executeSplash>(), &executeSplash::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(page<execute>(), &execute::returnToExecute, this, &stackWidget::returnFromExecuteSplash);
+    connect(this, &stackWidget::returnToExecute, page<execute>(), &execute::returnFromExecuteSplash);
+    connect(page<execute>(), &execute::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(page<execute>(), &execute::editFiringSchedule, this,
             qOverload<const QString&, int>(&stackWidget::editSchedulePushButton_clicked));
-    connect(executePage, &execute::viewGraphical, this, &stackWidget::viewGraphical);
-    connect(firingLogPage, &firingLog::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<execute>(), &execute::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<firingLog>(), &firingLog::viewGraphical, this, &stackWidget::viewGraphical);
 }
 
 void stackWidget::connectScheduleNavigation()
 {
     const auto editFromList = qOverload<const QString&>(&stackWidget::editSchedulePushButton_clicked);
 
-    connect(scheduleSelectorPage, &scheduleSelector::returnToHome, this, &stackWidget::returnToHome);
-    connect(schedulesPage, &schedules::returnToMenu, this, &stackWidget::returnToMenu);
-    connect(newSchedulePage, &newSchedule::leaveNewSchedule_clicked, this, &stackWidget::returnFromNewSchedule);
-    connect(editSchedulePage, &editSchedule::leaveScheduleEditor, this, &stackWidget::returnFromScheduleEditor);
-    connect(scheduleSummaryPage, &scheduleSummary::returnFromScheduleSummary, this,
+    connect(page<scheduleSelector>(), &scheduleSelector::returnToHome, this, &stackWidget::returnToHome);
+    connect(page<schedules>(), &schedules::returnToMenu, this, &stackWidget::returnToMenu);
+    connect(page<newSchedule>(), &newSchedule::leaveNewSchedule_clicked, this, &stackWidget::returnFromNewSchedule);
+    connect(page<editSchedule>(), &editSchedule::leaveScheduleEditor, this, &stackWidget::returnFromScheduleEditor);
+    connect(page<scheduleSummary>(), &scheduleSummary::returnFromScheduleSummary, this,
             &stackWidget::returnFromScheduleSummary);
-    connect(schedulesPage, &schedules::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
-    connect(scheduleSelectorPage, &scheduleSelector::updateScheduleSummary, this,
+    connect(page<schedules>(), &schedules::updateScheduleSummary, this, &stackWidget::summaryPushButton_clicked);
+    connect(page<scheduleSelector>(), &scheduleSelector::updateScheduleSummary, this,
             &stackWidget::summaryPushButton_clicked);
-    connect(schedulesPage, &schedules::newScheduleCreator, this, &stackWidget::newSchedulePushButton_clicked);
-    connect(scheduleSelectorPage, &scheduleSelector::newScheduleCreator, this,
+    connect(page<schedules>(), &schedules::newScheduleCreator, this, &stackWidget::newSchedulePushButton_clicked);
+    connect(page<scheduleSelector>(), &scheduleSelector::newScheduleCreator, this,
             &stackWidget::newSchedulePushButton_clicked);
-    connect(schedulesPage, &schedules::scheduleEditor, this, editFromList);
-    connect(scheduleSelectorPage, &scheduleSelector::scheduleEditor, this, editFromList);
-    connect(scheduleSummaryPage, &scheduleSummary::viewGraphical, this, &stackWidget::viewGraphical);
-    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, this, &stackWidget::executePushButton_clicked);
+    connect(page<schedules>(), &schedules::scheduleEditor, this, editFromList);
+    connect(page<scheduleSelector>(), &scheduleSelector::scheduleEditor, this, editFromList);
+    connect(page<scheduleSummary>(), &scheduleSummary::viewGraphical, this, &stackWidget::viewGraphical);
+    connect(page<scheduleSelector>(), &scheduleSelector::executeFiring, this, &stackWidget::executePushButton_clicked);
 }
 
 void stackWidget::connectHostRelays()
@@ -875,144 +880,82 @@ void stackWidget::connectHostRelays()
     connect(host, &backend::timeUpdated, this, &stackWidget::updateTime);
     connect(host, &backend::dateUpdated, this, &stackWidget::updateDate);
 
-    connect(host, &backend::settingsUpdated, executePage, &execute::updateSettings);
-    connect(host, &backend::settingsUpdated, editSchedulePage, &editSchedule::updateSettings);
-    connect(host, &backend::settingsUpdated, newSchedulePage, &newSchedule::updateSettings);
-    connect(host, &backend::settingsUpdated, scheduleSummaryPage, &scheduleSummary::updateSettings);
-    connect(host, &backend::settingsUpdated, currentSettingsPage, &currentSettings::updateSettings);
-    connect(host, &backend::settingsUpdated, diagnosticsMenu, &diagnostics::updateSettings);
-    connect(host, &backend::settingsUpdated, clearDiagnosticsPage, &clearDiagnostics::updateSettings);
-    connect(host, &backend::settingsUpdated, maxTempSetting, &maxTemp::updateSettings);
-    connect(host, &backend::settingsUpdated, graphicalDisplayPage, &graphDisplay::updateSettings);
+    connect(host, &backend::settingsUpdated, page<execute>(), &execute::updateSettings);
+    connect(host, &backend::settingsUpdated, page<editSchedule>(), &editSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, page<newSchedule>(), &newSchedule::updateSettings);
+    connect(host, &backend::settingsUpdated, page<scheduleSummary>(), &scheduleSummary::updateSettings);
+    connect(host, &backend::settingsUpdated, page<currentSettings>(), &currentSettings::updateSettings);
+    connect(host, &backend::settingsUpdated, page<diagnostics>(), &diagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, page<clearDiagnostics>(), &clearDiagnostics::updateSettings);
+    connect(host, &backend::settingsUpdated, page<maxTemp>(), &maxTemp::updateSettings);
+    connect(host, &backend::settingsUpdated, page<graphDisplay>(), &graphDisplay::updateSettings);
 
-    connect(host, &backend::tempDisplayFormatUpdated, this, &stackWidget::updateTempDisplayFormat);
-    connect(host, &backend::configUpdated, networkPage, &network::updateUID);
-    connect(host, &backend::updateIP, networkPage, &network::updateIP);
+    connect(host, &backend::configUpdated, page<network>(), &network::updateUID);
+    connect(host, &backend::updateIP, page<network>(), &network::updateIP);
     connect(host, &backend::qualityLinkUpdated, this, &stackWidget::updateWifiQuality);
-    connect(schedulesPage, &schedules::deleteSchedule, host, &backend::deleteSchedule);
-    connect(displayBrightnessPage, &displayDimmer::setBrightness, host, &backend::setBrightness);
+    connect(page<schedules>(), &schedules::deleteSchedule, host, &backend::deleteSchedule);
+    connect(page<displayDimmer>(), &displayDimmer::setBrightness, host, &backend::setBrightness);
 }
 
 void stackWidget::connectLogRelays()
 {
-    connect(host, qOverload<QStringList>(&backend::errorLogUpdated), errorLogPage, &errorLog::updateErrorLog);
-    connect(errorLogPage, &errorLog::clearErrorLog, host, &backend::clearErrorLog);
-    connect(host, &backend::firingLogTitlesUpdated, firingLogPage, &firingLog::updateLogTitles);
-    connect(firingLogPage, &firingLog::clearFiringLog, host, &backend::clearFiringLog);
-    connect(firingLogPage, &firingLog::deleteFiringLog, host, &backend::deleteFiringLog);
-    connect(eventLogPage, &eventLog::clearAllLogs, host, &backend::clearAllLogs);
-    connect(clearDiagnosticsPage, &clearDiagnostics::clearDiags, host, &backend::clearDiags);
+    connect(host, qOverload<QStringList>(&backend::errorLogUpdated), page<errorLog>(), &errorLog::updateErrorLog);
+    connect(page<errorLog>(), &errorLog::clearErrorLog, host, &backend::clearErrorLog);
+    connect(host, &backend::firingLogTitlesUpdated, page<firingLog>(), &firingLog::updateLogTitles);
+    connect(page<firingLog>(), &firingLog::clearFiringLog, host, &backend::clearFiringLog);
+    connect(page<firingLog>(), &firingLog::deleteFiringLog, host, &backend::deleteFiringLog);
+    connect(page<eventLog>(), &eventLog::clearAllLogs, host, &backend::clearAllLogs);
+    connect(page<clearDiagnostics>(), &clearDiagnostics::clearDiags, host, &backend::clearDiags);
 }
 
-// Page request → host request of the same name; host value → page slot.
+// Page request → host request of the same name; host value → page slots.
+#define CONNECT_SETTING_RELAY(Type, request, valueSignal, key, section, members, Page, pageSlots) \
+    connect(page<Page>(), &Page::request, host, &backend::request); \
+    connectSettingValue(&backend::valueSignal, SETTING_UNWRAP pageSlots);
+
 void stackWidget::connectSettingRelays()
 {
-    connect(auxiliarySetting, &auxiliary::setAux1RelayEnable, host, &backend::setAux1RelayEnable);
-    connect(auxiliarySetting, &auxiliary::setAux2RelayEnable, host, &backend::setAux2RelayEnable);
-    connect(host, &backend::aux1RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux1RelayEnable);
-    connect(host, &backend::aux2RelayEnableUpdated, auxiliarySetting, &auxiliary::updateAux2RelayEnable);
-
-    connect(displayBrightnessPage, &displayDimmer::saveBrightnessSetting, host, &backend::saveBrightnessSetting);
-    connect(host, &backend::brightnessUpdated, displayBrightnessPage, &displayDimmer::updateBrightness);
-
-    connect(costSetting, &cost::setCostKwh, host, &backend::setCostKwh);
-    connect(costSetting, &cost::setCostPower, host, &backend::setCostPower);
-    connect(host, &backend::costKwhUpdated, costSetting, &cost::updateCostKwh);
-    connect(host, &backend::costPowerUpdated, costSetting, &cost::updateCostPower);
-
-    connect(dispModeSetting, &dispMode::setTempDisplayFormat, host, &backend::setTempDisplayFormat);
-    connect(dispModeSetting, &dispMode::setDateDisplayFormat, host, &backend::setDateDisplayFormat);
-    connect(dispModeSetting, &dispMode::setTimeDisplayFormat, host, &backend::setTimeDisplayFormat);
-    connect(host, &backend::tempDisplayFormatUpdated, dispModeSetting, &dispMode::updateTempDisplayFormat);
-    connect(host, &backend::dateDisplayFormatUpdated, dispModeSetting, &dispMode::updateDateDisplayFormat);
-    connect(host, &backend::timeDisplayFormatUpdated, dispModeSetting, &dispMode::updateTimeDisplayFormat);
-
-    connect(maxTempSetting, &maxTemp::setMaxTemp, host, &backend::setMaxTemp);
-    connect(maxTempSetting, &maxTemp::setMaxTempManualEntry, host, &backend::setMaxTempManualEntry);
-    connect(host, &backend::maxTempUpdated, maxTempSetting, &maxTemp::updateMaxTemp);
-    connect(host, &backend::maxTempManualEntryUpdated, maxTempSetting, &maxTemp::updateMaxTempManualEntry);
-
-    connect(notificationsSetting, &notifications::setAlertsEnable, host, &backend::setAlertsEnable);
-    connect(notificationsSetting, &notifications::setAlarmsEnable, host, &backend::setAlarmsEnable);
-    connect(host, &backend::alertsEnableUpdated, notificationsSetting, &notifications::updateAlertsEnable);
-    connect(host, &backend::alarmsEnableUpdated, notificationsSetting, &notifications::updateAlarmsEnable);
-
-    connect(pidSettingsPage, &pidSettings::setProportionalConstant, host, &backend::setProportionalConstant);
-    connect(pidSettingsPage, &pidSettings::setIntegralConstant, host, &backend::setIntegralConstant);
-    connect(pidSettingsPage, &pidSettings::setDerivativeConstant, host, &backend::setDerivativeConstant);
-    connect(pidSettingsPage, &pidSettings::setPeriod, host, &backend::setPeriod);
-    connect(host, &backend::proportionalConstantUpdated, pidSettingsPage, &pidSettings::updateProportionalConstant);
-    connect(host, &backend::integralConstantUpdated, pidSettingsPage, &pidSettings::updateIntegralConstant);
-    connect(host, &backend::derivativeConstantUpdated, pidSettingsPage, &pidSettings::updateDerivativeConstant);
-    connect(host, &backend::periodUpdated, pidSettingsPage, &pidSettings::updatePeriod);
-
-    connect(pmmpSetting, &pmmp::setRelayLife, host, &backend::setRelayLife);
-    connect(pmmpSetting, &pmmp::setElementLife, host, &backend::setElementLife);
-    connect(pmmpSetting, &pmmp::setTcLife, host, &backend::setTcLife);
-    connect(host, &backend::relayLifeUpdated, pmmpSetting, &pmmp::updateRelayLife);
-    connect(host, &backend::elementLifeUpdated, pmmpSetting, &pmmp::updateElementLife);
-    connect(host, &backend::tcLifeUpdated, pmmpSetting, &pmmp::updateTcLife);
-
-    connect(tcTypeSetting, &tcType::setTcType, host, &backend::setTcType);
-    connect(host, &backend::tcTypeUpdated, tcTypeSetting, &tcType::updateTcType);
-    connect(host, &backend::readableTcTypesUpdated, tcTypeSetting, &tcType::updateReadableTypes);
-
-    connect(thermocouplePage, &thermocouple::setTcOffset, host, &backend::setTcOffset);
-    connect(host, &backend::tcOffsetUpdated, thermocouplePage, &thermocouple::updateTcOffset);
-
-    connect(zoneControlPage, &zoneControl::setZones, host, &backend::setZones);
-    connect(host, &backend::zonesUpdated, zoneControlPage, &zoneControl::updateZoneControl);
+    SETTING_RELAYS(CONNECT_SETTING_RELAY)
+    connect(host, &backend::readableTcTypesUpdated, page<tcType>(), &tcType::updateReadableTypes);
 }
 
-void stackWidget::connectFireModeRelays()
-{
-    connect(advancedFireModePage, &advancedFireMode::setAdvancedFireMode, host, &backend::setAdvancedFireMode);
-    connect(advancedFireModePage, &advancedFireMode::setDualMode, host, &backend::setDualMode);
-    connect(advancedFireModePage, &advancedFireMode::setSsr, host, &backend::setSsr);
-    connect(host, &backend::advancedFireModeUpdated, advancedFireModePage, &advancedFireMode::updateAdvancedFireMode);
-    connect(host, &backend::advancedFireModeUpdated, fireModePage, &fireMode::updateAdvancedFireMode);
-    connect(host, &backend::dualModeUpdated, advancedFireModePage, &advancedFireMode::updateDualMode);
-    connect(host, &backend::ssrUpdated, advancedFireModePage, &advancedFireMode::updateSsr);
-
-    connect(fireModePage, &fireMode::setFireMode, host, &backend::setFireMode);
-    connect(host, &backend::fireModeUpdated, fireModePage, &fireMode::updateFireMode);
-}
+#undef CONNECT_SETTING_RELAY
 
 void stackWidget::initializeProcessingConnections()
 {
-    connect(host, &backend::onePPS, executePage, &execute::pulseReceived);
-    connect(host, &backend::onePPS, graphicalDisplayPage, &graphDisplay::pulseReceived);
+    connect(host, &backend::onePPS, page<execute>(), &execute::pulseReceived);
+    connect(host, &backend::onePPS, page<graphDisplay>(), &graphDisplay::pulseReceived);
     connect(host, &backend::onePPS, this, &stackWidget::pulseReceived);
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::abortFiring);
     connect(this, &stackWidget::inputReadErrorDetected, host, &backend::disableOutputs);
     connect(host, &backend::kilnTempsUpdated, this, &stackWidget::updateKiln);
     // Direct: the host's signal is emitted here and goes on to the relay
     // thread at once, not behind the readings on the backend thread.
-    connect(executePage, &execute::setAlertEnable, host, &backend::setAlertEnable, Qt::DirectConnection);
-    connect(executePage, &execute::setLoudAlarmEnable, host, &backend::setLoudAlarmEnable, Qt::DirectConnection);
-    connect(firingLogPage, &firingLog::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
-    connect(executePage, &execute::viewLogGraphical, graphicalDisplayPage, &graphDisplay::viewGraph);
+    connect(page<execute>(), &execute::setAlertEnable, host, &backend::setAlertEnable, Qt::DirectConnection);
+    connect(page<execute>(), &execute::setLoudAlarmEnable, host, &backend::setLoudAlarmEnable, Qt::DirectConnection);
+    connect(page<firingLog>(), &firingLog::viewLogGraphical, page<graphDisplay>(), &graphDisplay::viewGraph);
+    connect(page<execute>(), &execute::viewLogGraphical, page<graphDisplay>(), &graphDisplay::viewGraph);
     // In the host's thread: the lambda's context is the host.
-    connect(scheduleSelectorPage, &scheduleSelector::executeFiring, host,
+    connect(page<scheduleSelector>(), &scheduleSelector::executeFiring, host,
             [engineHost = host](const QString& title, int delay) { engineHost->executeFiring(title, delay); });
-    connect(executePage, &execute::firingAborted, host, &backend::abortFiring);
-    connect(executeSplashPage, &executeSplash::firingComplete, host, &backend::abortFiring);
+    connect(page<execute>(), &execute::firingAborted, host, &backend::abortFiring);
+    connect(page<executeSplash>(), &executeSplash::firingComplete, host, &backend::abortFiring);
     connect(host, &backend::firingCompleted, this, &stackWidget::firingComplete);
-    connect(host, &backend::firingDataUpdate, executePage, &execute::updateFiringData);
-    connect(host, &backend::firingDataUpdate, executeSplashPage, &executeSplash::updateFiringData);
+    connect(host, &backend::firingDataUpdate, page<execute>(), &execute::updateFiringData);
+    connect(host, &backend::firingDataUpdate, page<executeSplash>(), &executeSplash::updateFiringData);
     connect(host, &backend::remoteFiringStarted, this, &stackWidget::executePushButton_clicked);
-    connect(host, &backend::firingError, executePage, &execute::firingError);
-    connect(host, &backend::firingLogWriteFailed, executePage, &execute::logWriteFailed);
-    connect(host, &backend::setpointReached, executePage, &execute::setpointReached);
-    connect(host, &backend::holdTimeReached, executePage, &execute::holdTimeReached);
-    connect(executePage, &execute::skipStep, host, &backend::skipStep);
-    connect(editSchedulePage, &editSchedule::firingScheduleUpdated, host, &backend::firingScheduleUpdated);
-    connect(this, &stackWidget::restartIdleTimer, executePage, &execute::restartIdleTimer);
-    connect(executePage, &execute::activeProbeChanged, host, &backend::activeProbeChanged);
+    connect(host, &backend::firingError, page<execute>(), &execute::firingError);
+    connect(host, &backend::firingLogWriteFailed, page<execute>(), &execute::logWriteFailed);
+    connect(host, &backend::setpointReached, page<execute>(), &execute::setpointReached);
+    connect(host, &backend::holdTimeReached, page<execute>(), &execute::holdTimeReached);
+    connect(page<execute>(), &execute::skipStep, host, &backend::skipStep);
+    connect(page<editSchedule>(), &editSchedule::firingScheduleUpdated, host, &backend::firingScheduleUpdated);
+    connect(this, &stackWidget::restartIdleTimer, page<execute>(), &execute::restartIdleTimer);
+    connect(page<execute>(), &execute::activeProbeChanged, host, &backend::activeProbeChanged);
     connect(this, &stackWidget::controllerStatusUpdated, host, &backend::controllerStatusUpdated);
-    connect(newSchedulePage, &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
+    connect(page<newSchedule>(), &newSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
     // Every save is uploaded; only a save for the running firing reaches it.
-    connect(editSchedulePage, &editSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
-    connect(host, &backend::abortFiring, executePage, &execute::abortFiring);
+    connect(page<editSchedule>(), &editSchedule::scheduleUpdated, host, &backend::scheduleUpdated);
+    connect(host, &backend::abortFiring, page<execute>(), &execute::abortFiring);
     connect(host, &backend::diagnosticsMessageBufferUpdated, this, &stackWidget::displayMessage);
 }

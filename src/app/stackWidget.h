@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Navigation.h"
+#include "app/PageStack.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPixmap>
@@ -7,50 +10,13 @@
 #include <QThread>
 #include <QWidget>
 
+#include <type_traits>
+
 class QMouseEvent;
-class QStackedWidget;
 class QTimer;
 
 class backend;
 class header;
-class home;
-class Menu;
-class execute;
-class executeSplash;
-class standbySplash;
-class graphDisplay;
-
-class Settings;
-class tcType;
-class maxTemp;
-class dispMode;
-class cost;
-class pmmp;
-class auxiliary;
-class notifications;
-class diagnostics;
-class currentSettings;
-class schedules;
-class scheduleSummary;
-class newSchedule;
-class editSchedule;
-class firingLog;
-class scheduleLog;
-class errorLog;
-class swUpdate;
-class scheduleSelector;
-class eventLog;
-class network;
-class clearDiagnostics;
-class dateTime;
-class advancedSettings;
-class fireMode;
-class advancedFireMode;
-class thermocouple;
-class pidSettings;
-class zoneControl;
-class advancedNetwork;
-class displayDimmer;
 
 // The program's only top-level window: the page stack under the header bar.
 // It performs every page change, turns the engine host's values into the
@@ -61,48 +27,6 @@ class stackWidget : public QWidget
     Q_OBJECT
 
 public:
-    // Stack indexes of the pages.
-    enum Page {
-        homeIndex = 0,
-        menuIndex = 1,
-        settingsIndex = 2,
-        tcTypeIndex = 3,
-        maxTempIndex = 4,
-        dispModeIndex = 5,
-        costIndex = 6,
-        pmmpIndex = 7,
-        auxiliaryIndex = 8,
-        notificationsIndex = 9,
-        diagnosticsIndex = 10,
-        currentSettingsIndex = 11,
-        schedulesIndex = 12,
-        scheduleSummaryIndex = 13,
-        newScheduleIndex = 14,
-        graphDisplayIndex = 15,
-        editScheduleIndex = 16,
-        firingLogIndex = 17,
-        scheduleLogIndex = 18,
-        errorLogIndex = 19,
-        swUpdateIndex = 20,
-        executeIndex = 21,
-        scheduleSelectorIndex = 22,
-        eventLogIndex = 23,
-        networkIndex = 24,
-        clearDiagnosticsIndex = 25,
-        dateTimeIndex = 26,
-        advancedSettingsIndex = 27,
-        fireModeIndex = 28,
-        advancedFireModeIndex = 29,
-        executeSplashIndex = 30,
-        standbySplashIndex = 31,
-        thermocoupleIndex = 32,
-        pidSettingsIndex = 33,
-        zoneControlIndex = 34,
-        advancedNetworkIndex = 35,
-        displayDimmerIndex = 36,
-        pageCount = 37
-    };
-
     static constexpr int standbyTicks = 300;
     static constexpr int inputReadCheckTicks = 30;
     // The real time over which the input-read check asks the counter to
@@ -113,9 +37,10 @@ public:
     explicit stackWidget(QWidget* parent = nullptr);
     ~stackWidget() override;
 
-    // Start-up (stackWidgetStartup.cpp).
+    // Start-up.
     void initialize();
     void initializeUIs();
+    // The run-once steps of FirstStartInstaller, which initialize() runs.
     bool runOnceControllerSh();
     bool sysFileUpdateRunOnce();
     bool r55UpdateRunOnce();
@@ -231,7 +156,6 @@ private slots:
 
 private:
     void buildForm();
-    void addPage(QWidget* page, const QString& objectName);
     void applyTheme();
     void loadWifiImages();
     void viewStandbySplash();
@@ -247,50 +171,31 @@ private:
     void connectScheduleNavigation();
     void connectHostRelays();
     void connectSettingRelays();
-    void connectFireModeRelays();
+    // The host's value signal to each slot, of a page or of the window.
+    template <typename Signal, typename... Slots>
+    void connectSettingValue(Signal valueSignal, Slots... valueSlots)
+    {
+        (connect(host, valueSignal, receiverOf(valueSlots), valueSlots), ...);
+    }
+    template <typename Receiver, typename Slot>
+    Receiver* receiverOf(Slot Receiver::*)
+    {
+        if constexpr (std::is_same_v<Receiver, stackWidget>)
+            return this;
+        else
+            return page<Receiver>();
+    }
     void connectLogRelays();
 
 public:
-    // The pages, by the names of their objects.
-    QStackedWidget* stackedWidget = nullptr;
-    home* homeScreen = nullptr;
-    Menu* mainMenu = nullptr;
-    Settings* settingsMenu = nullptr;
-    tcType* tcTypeSetting = nullptr;
-    maxTemp* maxTempSetting = nullptr;
-    dispMode* dispModeSetting = nullptr;
-    cost* costSetting = nullptr;
-    pmmp* pmmpSetting = nullptr;
-    auxiliary* auxiliarySetting = nullptr;
-    notifications* notificationsSetting = nullptr;
-    diagnostics* diagnosticsMenu = nullptr;
-    currentSettings* currentSettingsPage = nullptr;
-    schedules* schedulesPage = nullptr;
-    scheduleSummary* scheduleSummaryPage = nullptr;
-    newSchedule* newSchedulePage = nullptr;
-    graphDisplay* graphicalDisplayPage = nullptr;
-    editSchedule* editSchedulePage = nullptr;
-    firingLog* firingLogPage = nullptr;
-    scheduleLog* scheduleLogPage = nullptr;
-    errorLog* errorLogPage = nullptr;
-    swUpdate* swUpdatePage = nullptr;
-    execute* executePage = nullptr;
-    scheduleSelector* scheduleSelectorPage = nullptr;
-    eventLog* eventLogPage = nullptr;
-    network* networkPage = nullptr;
-    clearDiagnostics* clearDiagnosticsPage = nullptr;
-    dateTime* dateTimePage = nullptr;
-    advancedSettings* advancedSettingsPage = nullptr;
-    fireMode* fireModePage = nullptr;
-    advancedFireMode* advancedFireModePage = nullptr;
-    executeSplash* executeSplashPage = nullptr;
-    standbySplash* standbySplashPage = nullptr;
-    thermocouple* thermocouplePage = nullptr;
-    pidSettings* pidSettingsPage = nullptr;
-    zoneControl* zoneControlPage = nullptr;
-    advancedNetwork* advancedNetworkPage = nullptr;
-    displayDimmer* displayBrightnessPage = nullptr;
+    // The page of that class in the stack.
+    template <typename Class>
+    Class* page() const
+    {
+        return stackedWidget->page<Class>();
+    }
 
+    PageStack* stackedWidget = nullptr;
     header* headerBar = nullptr;
 
     // The engine host, made by initializeThreads() and run on backendThread.
@@ -299,18 +204,12 @@ public:
 
     // Window state; initialize() clears it again before the engine starts.
     int standbyCounter = 0;
-    int mode = 0;
-    bool firingActive = false;
-    int graphSource = 0;
     int tempDisplayFormat = 0;
 
 private:
     QJsonObject configuration;
     QJsonObject settings;
-    bool startPath = false;
-    // From a start the window shows until the host reports the firing's end;
-    // unlike the firing path, going home does not end it.
-    bool firingRunning = false;
+    Navigation navigation;
     int tickCounter = 0;
     int lastReadCount = 0;
     // When the check last saw the counter move, or the firing started.

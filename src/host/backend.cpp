@@ -1,5 +1,6 @@
 #include "host/backend.h"
 
+#include "host/SettingRelays.h"
 #include "data/SettingLimits.h"
 #include "data/configMgr.h"
 #include "engine/diagnosticsMonitor.h"
@@ -186,80 +187,28 @@ void backend::initializeConfiguration()
     qCDebug(hostLog) << "Config Thread: " << config->thread();
 }
 
-// One page value that stands for several stored ones calls their setters in
-// member order.
+// A request that a running firing must not see is refused while one runs
+// (a box tells why, and the page gets the value in force back); any other
+// request sets its members in order.
+#define SETTING_DIFFERS(section, Member) || value != section->get##Member()
+#define SETTING_STORE(section, Member) section->set##Member(value);
+#define CONNECT_SETTING_REQUEST(Type, request, valueSignal, key, section, members, ...) \
+    connect(this, &backend::request, this, [this, section = config->section](Type value) { \
+        if (refusedWhileFiring(ConfigConstants::key##Key, false SETTING_EACH(SETTING_DIFFERS, section, members))) { \
+            emit valueSignal(section->SETTING_GETTER(members)()); \
+            return; \
+        } \
+        SETTING_EACH(SETTING_STORE, section, members) \
+    });
+
 void backend::connectSettingRequests()
 {
-    configurationData* configuration = config->configuration;
-    settingsData* settings = config->settings;
-    connect(this, &backend::setAdvancedFireMode, configuration, &configurationData::setAdvancedFireMode);
-    connect(this, &backend::setDualMode, configuration, &configurationData::setDualMode);
-    connect(this, &backend::setSsr, configuration, &configurationData::setSsr);
-    connect(this, &backend::setAux1RelayEnable, settings, &settingsData::setAux1RelayEnable);
-    connect(this, &backend::setAux2RelayEnable, settings, &settingsData::setAux2RelayEnable);
-    connect(this, &backend::saveBrightnessSetting, settings, &settingsData::setBrightness);
-    connect(this, &backend::setCostKwh, settings, &settingsData::setCostKWh);
-    connect(this, &backend::setCostPower, settings, &settingsData::setCostPower);
-    connect(this, &backend::setTempDisplayFormat, settings, &settingsData::setTempDisplayFormat);
-    connect(this, &backend::setDateDisplayFormat, settings, &settingsData::setDateDisplayFormat);
-    connect(this, &backend::setTimeDisplayFormat, settings, &settingsData::setTimeDisplayFormat);
-    connect(this, &backend::setFireMode, settings, &settingsData::setFireMode);
-    connect(this, &backend::setMaxTemp, settings, &settingsData::setMaxTemp);
-    connect(this, &backend::setMaxTempManualEntry, settings, &settingsData::setMaxTempManualEntry);
-    connect(this, &backend::setAlertsEnable, settings, &settingsData::setAlertsEnable);
-    connect(this, &backend::setAlarmsEnable, settings, &settingsData::setAlarmsEnable);
-    connect(this, &backend::setProportionalConstant, settings, &settingsData::setProportionalConstant);
-    connect(this, &backend::setIntegralConstant, settings, &settingsData::setIntegralConstant);
-    connect(this, &backend::setDerivativeConstant, settings, &settingsData::setDerivativeConstant);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay1Life);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay2Life);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay3Life);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay4Life);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay5Life);
-    connect(this, &backend::setRelayLife, settings, &settingsData::setRelay6Life);
-    connect(this, &backend::setElementLife, settings, &settingsData::setElement1Life);
-    connect(this, &backend::setElementLife, settings, &settingsData::setElement2Life);
-    connect(this, &backend::setElementLife, settings, &settingsData::setElement3Life);
-    connect(this, &backend::setTcLife, settings, &settingsData::setTc1Life);
-    connect(this, &backend::setTcLife, settings, &settingsData::setTc2Life);
-    connect(this, &backend::setTcLife, settings, &settingsData::setTc3Life);
-    connect(this, &backend::setTcOffset, settings, &settingsData::setTc1Offset);
-    connect(this, &backend::setTcOffset, settings, &settingsData::setTc2Offset);
-    connect(this, &backend::setTcOffset, settings, &settingsData::setTc3Offset);
-    connectFiringReadSettings();
+    SETTING_RELAYS(CONNECT_SETTING_REQUEST)
 }
 
-// The values a running firing reads every control period: the pages change
-// them only between firings. A refused change is told in a box, and the page
-// gets the value in force back.
-void backend::connectFiringReadSettings()
-{
-    configurationData* configuration = config->configuration;
-    settingsData* settings = config->settings;
-    connect(this, &backend::setPeriod, this, [this, settings](double seconds) {
-        if (refusedWhileFiring(ConfigConstants::periodKey, seconds != settings->getPeriod()))
-            emit periodUpdated(settings->getPeriod());
-        else
-            settings->setPeriod(seconds);
-    });
-    connect(this, &backend::setZones, this, [this, settings](int zones) {
-        if (refusedWhileFiring(ConfigConstants::zonesKey, zones != settings->getZones()))
-            emit zonesUpdated(settings->getZones());
-        else
-            settings->setZones(zones);
-    });
-    connect(this, &backend::setTcType, this, [this, configuration](ConfigConstants::tcType type) {
-        const bool changes = type != configuration->getTc1Type() || type != configuration->getTc2Type()
-            || type != configuration->getTc3Type();
-        if (refusedWhileFiring(ConfigConstants::tc1TypeKey, changes)) {
-            emit tcTypeUpdated(configuration->getTc1Type());
-            return;
-        }
-        configuration->setTc1Type(type);
-        configuration->setTc2Type(type);
-        configuration->setTc3Type(type);
-    });
-}
+#undef CONNECT_SETTING_REQUEST
+#undef SETTING_STORE
+#undef SETTING_DIFFERS
 
 bool backend::refusedWhileFiring(const QString& key, bool changes)
 {
@@ -457,39 +406,16 @@ void backend::initializeGuiData()
     pushSettingValues();
 }
 
-// A value that fans out to several stored ones is sent back as member 1's.
+#define PUSH_SETTING_VALUE(Type, request, valueSignal, key, section, members, ...) \
+    emit valueSignal(config->section->SETTING_GETTER(members)());
+
 void backend::pushSettingValues()
 {
-    configurationData* configuration = config->configuration;
-    settingsData* settings = config->settings;
-    emit advancedFireModeUpdated(configuration->getAdvancedFireMode());
-    emit dualModeUpdated(configuration->getDualMode());
-    emit ssrUpdated(configuration->getSsr());
-    emit aux1RelayEnableUpdated(settings->getAux1RelayEnable());
-    emit aux2RelayEnableUpdated(settings->getAux2RelayEnable());
-    emit brightnessUpdated(settings->getBrightness());
-    emit tempDisplayFormatUpdated(settings->getTempDisplayFormat());
-    emit dateDisplayFormatUpdated(settings->getDateDisplayFormat());
-    emit timeDisplayFormatUpdated(settings->getTimeDisplayFormat());
-    emit costKwhUpdated(settings->getCostKWh());
-    emit costPowerUpdated(settings->getCostPower());
-    emit fireModeUpdated(settings->getFireMode());
-    emit maxTempUpdated(settings->getMaxTemp());
-    emit maxTempManualEntryUpdated(settings->getMaxTempManualEntry());
-    emit alertsEnableUpdated(settings->getAlertsEnable());
-    emit alarmsEnableUpdated(settings->getAlarmsEnable());
-    emit proportionalConstantUpdated(settings->getProportionalConstant());
-    emit integralConstantUpdated(settings->getIntegralConstant());
-    emit derivativeConstantUpdated(settings->getDerivativeConstant());
-    emit periodUpdated(settings->getPeriod());
-    emit relayLifeUpdated(settings->getRelay1Life());
-    emit elementLifeUpdated(settings->getElement1Life());
-    emit tcLifeUpdated(settings->getTc1Life());
-    emit tcTypeUpdated(configuration->getTc1Type());
-    emit readableTcTypesUpdated(ThermocoupleFactory(configuration->getMbConfig()).readableTypesText());
-    emit tcOffsetUpdated(settings->getTc1Offset());
-    emit zonesUpdated(settings->getZones());
+    SETTING_RELAYS(PUSH_SETTING_VALUE)
+    emit readableTcTypesUpdated(ThermocoupleFactory(config->configuration->getMbConfig()).readableTypesText());
 }
+
+#undef PUSH_SETTING_VALUE
 
 // ---------------------------------------------------------------------------
 // Firing start

@@ -104,7 +104,8 @@ signals:
     // start returns).
     void firingManagerChanged(firingMgr* manager);
 
-    // Requests of the pages, forwarded to the data objects' setters.
+    // Requests of the pages, forwarded to the data objects' setters; each
+    // with its value signal below is a row of SettingRelays.h.
     void setAdvancedFireMode(ConfigConstants::advancedFireMode mask);
     void setDualMode(bool on);
     void setSsr(bool on);
@@ -138,7 +139,8 @@ signals:
     void setAlertEnable(bool enable);
     void setLoudAlarmEnable(bool enable);
 
-    // Current values, pushed to the pages by initializeGuiData.
+    // Current values, pushed to the pages by initializeGuiData in the order
+    // of SettingRelays.h.
     void advancedFireModeUpdated(ConfigConstants::advancedFireMode mask);
     void dualModeUpdated(bool on);
     void ssrUpdated(bool on);
@@ -218,7 +220,6 @@ private:
     void initializeDiskMgr();
     void initializeConfiguration();
     void connectSettingRequests();
-    void connectFiringReadSettings();
     // True, telling the pages, when the change of key is one a running
     // firing must not see.
     bool refusedWhileFiring(const QString& key, bool changes);

@@ -246,9 +246,9 @@ protected:
     // Home's Start, then the schedule picked from the selector's list.
     void chooseSchedule(const QString& title = ::title)
     {
-        ASSERT_NO_FATAL_FAILURE(click(window->homeScreen, QStringLiteral("startPushButton")));
-        ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
-        auto* list = window->scheduleSelectorPage->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
+        ASSERT_NO_FATAL_FAILURE(click(window->page<home>(), QStringLiteral("startPushButton")));
+        ASSERT_EQ(window->currentPage(), PageStack::scheduleSelectorIndex);
+        auto* list = window->page<scheduleSelector>()->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
         ASSERT_NE(list, nullptr);
         const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
@@ -271,15 +271,15 @@ protected:
     void editAndSave(const QString& setpoint, const QString& newTitle = {})
     {
         ASSERT_NO_FATAL_FAILURE(edit(setpoint, newTitle));
-        ASSERT_NO_FATAL_FAILURE(click(window->editSchedulePage, QStringLiteral("savePushButton")));
+        ASSERT_NO_FATAL_FAILURE(click(window->page<editSchedule>(), QStringLiteral("savePushButton")));
     }
 
     // A new setpoint for the first step, and a new title when one is given,
     // typed into the schedule editor the window shows.
     void edit(const QString& setpoint, const QString& newTitle = {})
     {
-        ASSERT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
-        StepTableDriver editor(window->editSchedulePage);
+        ASSERT_EQ(window->currentPage(), PageStack::editScheduleIndex);
+        StepTableDriver editor(window->page<editSchedule>());
         editor.press(0, ScheduleEditor::setpointColumn);
         StepTableDriver::enterOnKeypad(editor.shownKeypad(), setpoint);
         ASSERT_EQ(editor.cell(0, ScheduleEditor::setpointColumn), setpoint);
@@ -293,7 +293,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(chooseSchedule(slowTitle));
         ModalDriver::answerNextBox(QStringLiteral("No"));
-        ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
+        ASSERT_NO_FATAL_FAILURE(click(window->page<scheduleSelector>(), QStringLiteral("executePushButton")));
         ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
     }
 
@@ -348,8 +348,8 @@ TEST_F(WholeProgram, StartedAtOnceFromTheSelectorRunsToItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(chooseSchedule());
     ModalDriver::answerNextBox(QStringLiteral("No"));  // no delayed start
-    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    ASSERT_NO_FATAL_FAILURE(click(window->page<scheduleSelector>(), QStringLiteral("executePushButton")));
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
 
     ASSERT_NO_FATAL_FAILURE(waitForTheEnd());
     ASSERT_FALSE(firingData.isEmpty());
@@ -361,15 +361,15 @@ TEST_F(WholeProgram, StartedAfterADelayTypedOnTheKeypadWaitsWithoutHeatingThenRu
 {
     ASSERT_NO_FATAL_FAILURE(chooseSchedule());
     ModalDriver::answerNextBox(QStringLiteral("Yes"));  // delay the start
-    ASSERT_NO_FATAL_FAILURE(click(window->scheduleSelectorPage, QStringLiteral("executePushButton")));
-    auto* delayKeypad = window->scheduleSelectorPage->findChild<keypad*>();
+    ASSERT_NO_FATAL_FAILURE(click(window->page<scheduleSelector>(), QStringLiteral("executePushButton")));
+    auto* delayKeypad = window->page<scheduleSelector>()->findChild<keypad*>();
     ASSERT_NE(delayKeypad, nullptr);
     ASSERT_TRUE(delayKeypad->isVisible());
     // ".01": no hours and one minute.
     for (const QString& key : {QStringLiteral("decimalButton"), QStringLiteral("Button0"), QStringLiteral("Button1"),
                                QStringLiteral("enterButton")})
         ASSERT_NO_FATAL_FAILURE(click(delayKeypad, key));
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
 
     ASSERT_TRUE(eventually([this] { return !firingData.isEmpty(); }, engineStartMs));
     EXPECT_EQ(valueOf(firingData.first(), ConfigConstants::delayStartKey), 60);
@@ -397,7 +397,7 @@ TEST_F(WholeProgram, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
     QObject::connect(window->host, &backend::scheduleUpdated, &uploadWatch,
                      [&uploads](const QString& saved) { uploads << saved; });
 
-    emit window->schedulesPage->scheduleEditor(title);
+    emit window->page<schedules>()->scheduleEditor(title);
     ASSERT_NO_FATAL_FAILURE(editAndSave(QStringLiteral("250")));
     ASSERT_TRUE(eventually([] { return fileIO().readSchedule(title).value(3) == QStringLiteral("250"); }, 5000));
     const int seen = firingData.size();
@@ -406,8 +406,8 @@ TEST_F(WholeProgram, OnlyTheRunningScheduleSavedFromTheLivePageChangesTheFiring)
     EXPECT_EQ(latest(ConfigConstants::scheduleTitleKey), slowTitle.toStdString());
     EXPECT_EQ(latest(ConfigConstants::currentFiringLogTitleKey), logTitle);
 
-    window->showPage(stackWidget::executeIndex);
-    ASSERT_NO_FATAL_FAILURE(click(window->executePage, QStringLiteral("editSchedulePushButton")));
+    window->showPage(PageStack::executeIndex);
+    ASSERT_NO_FATAL_FAILURE(click(window->page<execute>(), QStringLiteral("editSchedulePushButton")));
     const QString renamed = QStringLiteral("Slow Glaze Two");
     ASSERT_NO_FATAL_FAILURE(editAndSave(QStringLiteral("900"), renamed));
     EXPECT_TRUE(eventually([&] { return latest(ConfigConstants::setpointKey) == "900"; }, 10000));
@@ -437,21 +437,21 @@ protected:
         QWidget* page = nullptr;
         QString save;
         if (GetParam() == Editor::SavedSchedule) {
-            window->showPage(stackWidget::executeIndex);
-            click(window->executePage, QStringLiteral("editSchedulePushButton"));
+            window->showPage(PageStack::executeIndex);
+            click(window->page<execute>(), QStringLiteral("editSchedulePushButton"));
             edit(editedSetpoint);
-            page = window->editSchedulePage;
+            page = window->page<editSchedule>();
             save = QStringLiteral("savePushButton");
         } else {
             window->newSchedulePushButton_clicked();
-            StepTableDriver editor(window->newSchedulePage);
+            StepTableDriver editor(window->page<newSchedule>());
             editor.touchTitle();
             editor.enterOnKeyboard(newTitle);
-            click(window->newSchedulePage, QStringLiteral("addStepPushButton"));
+            click(window->page<newSchedule>(), QStringLiteral("addStepPushButton"));
             const BoxRecorder noSwitches(QStringLiteral("No"));
             for (const QString& entry : {QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("0")})
                 StepTableDriver::enterOnKeypad(editor.shownKeypad(), entry);
-            page = window->newSchedulePage;
+            page = window->page<newSchedule>();
             save = QStringLiteral("saveNewSchedulePushButton");
         }
         return page->findChild<QPushButton*>(save);
@@ -554,8 +554,8 @@ TEST_F(WholeProgram, AnOpenThermocoupleAbortsWithItsOwnFaultInOneBoxAndShowsNoTe
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(logLines.size(), 1) << logLines.join('|').toStdString();
     EXPECT_TRUE(logLines.at(0).contains(tcFailure)) << logLines.at(0).toStdString();
-    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(), QStringLiteral("KILN NO TC"));
-    auto* liveTable = window->executePage->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
+    EXPECT_EQ(window->page<home>()->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(), QStringLiteral("KILN NO TC"));
+    auto* liveTable = window->page<execute>()->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
     ASSERT_NE(liveTable, nullptr);
     QStringList kilnRow;
     for (int row = 0; row < liveTable->rowCount(); ++row) {
@@ -575,10 +575,10 @@ TEST_F(WholeProgram, AFiringCountsTheElementRelaysClosingsAndOnTimeAsTheBoardSaw
     // Some control periods, in which the relays pulse.
     ASSERT_TRUE(eventually([this] { return valueOf(firingData.last(), ConfigConstants::elapsedTimeKey) >= 30; },
                            firingLimitMs));
-    window->showPage(stackWidget::executeIndex);
+    window->showPage(PageStack::executeIndex);
     const int announced = diagnostics.size();
     ModalDriver::answerNextBox(QStringLiteral("Yes"));
-    ASSERT_NO_FATAL_FAILURE(click(window->executePage, QStringLiteral("abortPushButton")));
+    ASSERT_NO_FATAL_FAILURE(click(window->page<execute>(), QStringLiteral("abortPushButton")));
     ASSERT_TRUE(eventually([this] { return completions == 1; }, engineStartMs));
     // The end writes the nine counters, the element relays' closings last.
     ASSERT_TRUE(eventually([&] { return diagnostics.size() >= announced + 9; }, engineStartMs));
@@ -616,7 +616,7 @@ TEST_F(WholeProgram, AFiringCountsTheElementRelaysClosingsAndOnTimeAsTheBoardSaw
         EXPECT_NEAR(counted.value(QStringLiteral("element%1OnTime").arg(relay)).toDouble(), onSeconds, tolerance);
     }
 
-    auto* summary = window->diagnosticsMenu->findChild<QTextEdit*>(QStringLiteral("diagnosticsSummary"));
+    auto* summary = window->page<::diagnostics>()->findChild<QTextEdit*>(QStringLiteral("diagnosticsSummary"));
     ASSERT_NE(summary, nullptr);
     const QString relay1Line = QStringLiteral("Relay 1 Actuations: %1").arg(counted.value(QStringLiteral("relay1Actuations")).toInt());
     EXPECT_TRUE(summary->toPlainText().contains(relay1Line)) << summary->toPlainText().toStdString();
@@ -627,12 +627,12 @@ TEST_F(WholeProgram, AFiringCountsTheElementRelaysClosingsAndOnTimeAsTheBoardSaw
 // host has sent the stored value back.
 TEST_F(WholeProgram, ASettingTypedOnItsPageReachesTheFileAndComesBackToThePage)
 {
-    window->showPage(stackWidget::costIndex);
-    auto* current = window->costSetting->findChild<QLineEdit*>(QStringLiteral("currentKwhCost"));
-    auto* entry = window->costSetting->findChild<QLineEdit*>(QStringLiteral("newKwhCost"));
+    window->showPage(PageStack::costIndex);
+    auto* current = window->page<cost>()->findChild<QLineEdit*>(QStringLiteral("currentKwhCost"));
+    auto* entry = window->page<cost>()->findChild<QLineEdit*>(QStringLiteral("newKwhCost"));
     ASSERT_NE(current, nullptr);
     ASSERT_NE(entry, nullptr);
-    StepTableDriver page(window->costSetting);
+    StepTableDriver page(window->page<cost>());
     emit entry->selectionChanged();
     StepTableDriver::enterOnKeypad(page.shownKeypad(), QStringLiteral("5."));
 
@@ -649,10 +649,10 @@ TEST_F(WholeProgram, ASettingTypedOnItsPageReachesTheFileAndComesBackToThePage)
 // goes with its chart page, and the host sends the list again without it.
 TEST_F(WholeProgram, AFiringLogErasedFromItsListGoesWithItsChartPage)
 {
-    window->showPage(stackWidget::eventLogIndex);
-    ASSERT_NO_FATAL_FAILURE(click(window->eventLogPage, QStringLiteral("firingLogPushButton")));
-    ASSERT_EQ(window->currentPage(), stackWidget::firingLogIndex);
-    auto* list = window->firingLogPage->findChild<QListWidget*>(QStringLiteral("firingLogSummary"));
+    window->showPage(PageStack::eventLogIndex);
+    ASSERT_NO_FATAL_FAILURE(click(window->page<eventLog>(), QStringLiteral("firingLogPushButton")));
+    ASSERT_EQ(window->currentPage(), PageStack::firingLogIndex);
+    auto* list = window->page<firingLog>()->findChild<QListWidget*>(QStringLiteral("firingLogSummary"));
     ASSERT_NE(list, nullptr);
     // Rows may carry invisible line-break points.
     const auto rows = [list] {
@@ -665,7 +665,7 @@ TEST_F(WholeProgram, AFiringLogErasedFromItsListGoesWithItsChartPage)
 
     list->setCurrentRow(1);
     ModalDriver::answerNextBox(QStringLiteral("Yes"));
-    ASSERT_NO_FATAL_FAILURE(click(window->firingLogPage, QStringLiteral("clearLogPushButton")));
+    ASSERT_NO_FATAL_FAILURE(click(window->page<firingLog>(), QStringLiteral("clearLogPushButton")));
     EXPECT_TRUE(eventually([&] { return rows() == QStringList{storedLogs[1]}; }, 10000)) << rows().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/firingLogs/") + storedLogs[0] + QStringLiteral(".txt"))));
     EXPECT_FALSE(QFile::exists(rooted(QStringLiteral("/usr/html/") + storedLogs[0] + QStringLiteral(".html"))));

@@ -218,10 +218,10 @@ protected:
         window->updateWifiQuality(100);
         window->updateConfig(PanelSamples::config());
         window->updateSettings(PanelSamples::settings());
-        window->executePage->updateSettings(PanelSamples::settings());
-        window->executePage->initializeGUI();
-        window->graphicalDisplayPage->updateSettings(PanelSamples::settings());
-        window->graphicalDisplayPage->viewGraph(logTitle, true);
+        window->page<execute>()->updateSettings(PanelSamples::settings());
+        window->page<execute>()->initializeGUI();
+        window->page<graphDisplay>()->updateSettings(PanelSamples::settings());
+        window->page<graphDisplay>()->viewGraph(logTitle, true);
         window->updateKiln(PanelSamples::kilnTemps());
         window->show();
     }
@@ -237,16 +237,16 @@ protected:
     void showSplashLayout(bool setpointEntry)
     {
         if (setpointEntry)
-            window->executeSplashPage->initializeGUI();
+            window->page<executeSplash>()->initializeGUI();
         else
-            window->executeSplashPage->updateGUI();
+            window->page<executeSplash>()->updateGUI();
     }
 
     void showFiring(bool complete)
     {
         const QJsonObject firing = PanelSamples::firingData(logTitle, PanelSamples::Phase::Hold, complete);
-        window->executePage->updateFiringData(firing);
-        window->executeSplashPage->updateFiringData(firing);
+        window->page<execute>()->updateFiringData(firing);
+        window->page<executeSplash>()->updateFiringData(firing);
     }
 
     // Shows every page as the window shows it (the splashes without the
@@ -256,7 +256,7 @@ protected:
         QStringList misfits;
         QStackedWidget* stack = window->stackedWidget;
         for (int index = 0; index < stack->count(); ++index) {
-            const bool splash = index == stackWidget::executeSplashIndex || index == stackWidget::standbySplashIndex;
+            const bool splash = index == PageStack::executeSplashIndex || index == PageStack::standbySplashIndex;
             window->headerBar->setVisible(!splash);
             window->showPage(index);
             QApplication::processEvents();
@@ -299,7 +299,7 @@ TEST_P(PanelTextFitInState, EveryTextOfEveryPageFitsItsField)
     window->headerBar->updateMode(QString::fromLatin1(GetParam().status));
     QStringList walked;
     const QStringList misfits = walkPages(walked);
-    EXPECT_EQ(walked.size(), int(stackWidget::pageCount));
+    EXPECT_EQ(walked.size(), int(PageStack::pageCount));
     EXPECT_TRUE(misfits.isEmpty()) << "at " << QGuiApplication::primaryScreen()->logicalDotsPerInch()
                                    << " dpi, texts wider than their fields:\n  "
                                    << misfits.join(QStringLiteral("\n  ")).toStdString()
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Firing, PanelTextFitInState,
 // field, its title and its details fit the keypad's wrapped labels.
 TEST_F(PanelTextFit, ThePidKeypadsStatementOfTheLimitsFitsIt)
 {
-    pidSettings* page = window->pidSettingsPage;
+    pidSettings* page = window->page<pidSettings>();
     window->showPage(window->stackedWidget->indexOf(page));
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

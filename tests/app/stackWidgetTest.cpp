@@ -153,7 +153,7 @@ protected:
     }
 
     // The selector's start; the host is not yet wired to receive it.
-    virtual void startFiring() { emit window->scheduleSelectorPage->executeFiring(QStringLiteral("Slump"), 0); }
+    virtual void startFiring() { emit window->page<scheduleSelector>()->executeFiring(QStringLiteral("Slump"), 0); }
 
     void offerSimpleSetpoint()
     {
@@ -192,7 +192,7 @@ TEST_F(StackWidgetTest, PagesSitAtTheirIndexesUnderTheirNames)
         "advancedSettingsPage", "fireModePage", "advancedFireModePage", "executeSplashPage", "standbySplashPage",
         "thermocouplePage", "pidSettingsPage", "zoneControlPage", "advancedNetworkPage", "displayBrightnessPage",
     };
-    ASSERT_EQ(window->stackedWidget->count(), stackWidget::pageCount);
+    ASSERT_EQ(window->stackedWidget->count(), PageStack::pageCount);
     for (int index = 0; index < names.size(); ++index)
         EXPECT_EQ(window->stackedWidget->widget(index)->objectName(), names[index]) << "index " << index;
     EXPECT_EQ(window->stackedWidget->objectName(), QStringLiteral("stackedWidget"));
@@ -202,7 +202,7 @@ TEST_F(StackWidgetTest, PagesSitAtTheirIndexesUnderTheirNames)
 TEST_F(StackWidgetTest, HomeIsShownFirstUnderTheHeaderAndTheThemeIsApplied)
 {
     TestWindow fresh;
-    EXPECT_EQ(fresh.currentPage(), stackWidget::homeIndex);
+    EXPECT_EQ(fresh.currentPage(), PageStack::homeIndex);
     EXPECT_EQ(fresh.size(), QSize(480, 272));
     EXPECT_EQ(fresh.headerBar->parentWidget(), &fresh);
     EXPECT_FALSE(fresh.headerBar->isHidden());
@@ -222,33 +222,33 @@ struct ButtonRow
 TEST_F(StackWidgetTest, EveryButtonShowsItsPage)
 {
     const ButtonRow rows[] = {
-        {stackWidget::homeIndex, "menuPushButton", stackWidget::menuIndex},
-        {stackWidget::homeIndex, "startPushButton", stackWidget::scheduleSelectorIndex},
-        {stackWidget::menuIndex, "settingsPushButton", stackWidget::settingsIndex},
-        {stackWidget::menuIndex, "schedulesPushButton", stackWidget::schedulesIndex},
-        {stackWidget::menuIndex, "diagnosticsPushButton", stackWidget::diagnosticsIndex},
-        {stackWidget::menuIndex, "eventLogPushButton", stackWidget::eventLogIndex},
-        {stackWidget::menuIndex, "swUpdatePushButton", stackWidget::swUpdateIndex},
-        {stackWidget::settingsIndex, "dispModePushButton", stackWidget::dispModeIndex},
-        {stackWidget::settingsIndex, "pmmpPushButton", stackWidget::pmmpIndex},
-        {stackWidget::settingsIndex, "notificationsPushButton", stackWidget::notificationsIndex},
-        {stackWidget::settingsIndex, "currentSettingsPushButton", stackWidget::currentSettingsIndex},
-        {stackWidget::settingsIndex, "auxOutputPushButton", stackWidget::auxiliaryIndex},
-        {stackWidget::settingsIndex, "costPushButton", stackWidget::costIndex},
-        {stackWidget::settingsIndex, "fireModePushButton", stackWidget::fireModeIndex},
-        {stackWidget::settingsIndex, "dateTimePushButton", stackWidget::dateTimeIndex},
-        {stackWidget::settingsIndex, "thermocouplePushButton", stackWidget::thermocoupleIndex},
-        {stackWidget::settingsIndex, "displayPushButton", stackWidget::displayDimmerIndex},
-        {stackWidget::settingsIndex, "networkPushButton", stackWidget::networkIndex},
-        {stackWidget::advancedSettingsIndex, "tcTypePushButton", stackWidget::tcTypeIndex},
-        {stackWidget::advancedSettingsIndex, "maxTempPushButton", stackWidget::maxTempIndex},
-        {stackWidget::advancedSettingsIndex, "advancedFiringModePushButton", stackWidget::advancedFireModeIndex},
-        {stackWidget::advancedSettingsIndex, "PIDsettingsPushButton", stackWidget::pidSettingsIndex},
-        {stackWidget::advancedSettingsIndex, "zoneControlPushButton", stackWidget::zoneControlIndex},
-        {stackWidget::networkIndex, "advancedNetworkPushButton", stackWidget::advancedNetworkIndex},
-        {stackWidget::eventLogIndex, "firingLogPushButton", stackWidget::firingLogIndex},
-        {stackWidget::eventLogIndex, "errorLogPushButton", stackWidget::errorLogIndex},
-        {stackWidget::diagnosticsIndex, "clearDiagnosticsPushButton", stackWidget::clearDiagnosticsIndex},
+        {PageStack::homeIndex, "menuPushButton", PageStack::menuIndex},
+        {PageStack::homeIndex, "startPushButton", PageStack::scheduleSelectorIndex},
+        {PageStack::menuIndex, "settingsPushButton", PageStack::settingsIndex},
+        {PageStack::menuIndex, "schedulesPushButton", PageStack::schedulesIndex},
+        {PageStack::menuIndex, "diagnosticsPushButton", PageStack::diagnosticsIndex},
+        {PageStack::menuIndex, "eventLogPushButton", PageStack::eventLogIndex},
+        {PageStack::menuIndex, "swUpdatePushButton", PageStack::swUpdateIndex},
+        {PageStack::settingsIndex, "dispModePushButton", PageStack::dispModeIndex},
+        {PageStack::settingsIndex, "pmmpPushButton", PageStack::pmmpIndex},
+        {PageStack::settingsIndex, "notificationsPushButton", PageStack::notificationsIndex},
+        {PageStack::settingsIndex, "currentSettingsPushButton", PageStack::currentSettingsIndex},
+        {PageStack::settingsIndex, "auxOutputPushButton", PageStack::auxiliaryIndex},
+        {PageStack::settingsIndex, "costPushButton", PageStack::costIndex},
+        {PageStack::settingsIndex, "fireModePushButton", PageStack::fireModeIndex},
+        {PageStack::settingsIndex, "dateTimePushButton", PageStack::dateTimeIndex},
+        {PageStack::settingsIndex, "thermocouplePushButton", PageStack::thermocoupleIndex},
+        {PageStack::settingsIndex, "displayPushButton", PageStack::displayDimmerIndex},
+        {PageStack::settingsIndex, "networkPushButton", PageStack::networkIndex},
+        {PageStack::advancedSettingsIndex, "tcTypePushButton", PageStack::tcTypeIndex},
+        {PageStack::advancedSettingsIndex, "maxTempPushButton", PageStack::maxTempIndex},
+        {PageStack::advancedSettingsIndex, "advancedFiringModePushButton", PageStack::advancedFireModeIndex},
+        {PageStack::advancedSettingsIndex, "PIDsettingsPushButton", PageStack::pidSettingsIndex},
+        {PageStack::advancedSettingsIndex, "zoneControlPushButton", PageStack::zoneControlIndex},
+        {PageStack::networkIndex, "advancedNetworkPushButton", PageStack::advancedNetworkIndex},
+        {PageStack::eventLogIndex, "firingLogPushButton", PageStack::firingLogIndex},
+        {PageStack::eventLogIndex, "errorLogPushButton", PageStack::errorLogIndex},
+        {PageStack::diagnosticsIndex, "clearDiagnosticsPushButton", PageStack::clearDiagnosticsIndex},
     };
     for (const ButtonRow& row : rows) {
         SCOPED_TRACE(row.button);
@@ -267,68 +267,68 @@ struct SignalRow
 TEST_F(StackWidgetTest, EveryReturnSignalShowsItsPage)
 {
     const SignalRow rows[] = {
-        {"Menu", [](stackWidget& w) { emit w.mainMenu->returnToHome(); }, stackWidget::homeIndex},
-        {"standbySplash", [](stackWidget& w) { emit w.standbySplashPage->returnToHome(); }, stackWidget::homeIndex},
-        {"scheduleSelector", [](stackWidget& w) { emit w.scheduleSelectorPage->returnToHome(); },
-         stackWidget::homeIndex},
-        {"Settings", [](stackWidget& w) { emit w.settingsMenu->returnToMenu(); }, stackWidget::menuIndex},
-        {"schedules", [](stackWidget& w) { emit w.schedulesPage->returnToMenu(); }, stackWidget::menuIndex},
-        {"diagnostics", [](stackWidget& w) { emit w.diagnosticsMenu->returnToMenu(); }, stackWidget::menuIndex},
-        {"eventLog", [](stackWidget& w) { emit w.eventLogPage->returnToMenu(); }, stackWidget::menuIndex},
-        {"swUpdate", [](stackWidget& w) { emit w.swUpdatePage->returnToMenu(); }, stackWidget::menuIndex},
-        {"clearDiagnostics", [](stackWidget& w) { emit w.clearDiagnosticsPage->returnToDiagnostics(); },
-         stackWidget::diagnosticsIndex},
-        {"advancedSettings", [](stackWidget& w) { emit w.advancedSettingsPage->returnToSettings(); },
-         stackWidget::settingsIndex},
-        {"auxiliary", [](stackWidget& w) { emit w.auxiliarySetting->returnToSettings(); }, stackWidget::settingsIndex},
-        {"cost", [](stackWidget& w) { emit w.costSetting->returnToSettings(); }, stackWidget::settingsIndex},
-        {"currentSettings", [](stackWidget& w) { emit w.currentSettingsPage->returnToSettings(); },
-         stackWidget::settingsIndex},
-        {"dateTime", [](stackWidget& w) { emit w.dateTimePage->returnToSettings(); }, stackWidget::settingsIndex},
-        {"dispMode", [](stackWidget& w) { emit w.dispModeSetting->returnToSettings(); }, stackWidget::settingsIndex},
-        {"fireMode", [](stackWidget& w) { emit w.fireModePage->returnToSettings(); }, stackWidget::settingsIndex},
-        {"network", [](stackWidget& w) { emit w.networkPage->returnToSettings(); }, stackWidget::settingsIndex},
-        {"notifications", [](stackWidget& w) { emit w.notificationsSetting->returnToSettings(); },
-         stackWidget::settingsIndex},
-        {"pmmp", [](stackWidget& w) { emit w.pmmpSetting->returnToSettings(); }, stackWidget::settingsIndex},
-        {"thermocouple", [](stackWidget& w) { emit w.thermocouplePage->returnToSettings(); },
-         stackWidget::settingsIndex},
-        {"displayDimmer", [](stackWidget& w) { emit w.displayBrightnessPage->returnToSettings(); },
-         stackWidget::settingsIndex},
-        {"maxTemp", [](stackWidget& w) { emit w.maxTempSetting->returnToSettings(); },
-         stackWidget::advancedSettingsIndex},
-        {"tcType", [](stackWidget& w) { emit w.tcTypeSetting->returnToSettings(); },
-         stackWidget::advancedSettingsIndex},
-        {"advancedFireMode", [](stackWidget& w) { emit w.advancedFireModePage->returnToSettings(); },
-         stackWidget::advancedSettingsIndex},
-        {"pidSettings", [](stackWidget& w) { emit w.pidSettingsPage->returnToSettings(); },
-         stackWidget::advancedSettingsIndex},
-        {"zoneControl", [](stackWidget& w) { emit w.zoneControlPage->returnToSettings(); },
-         stackWidget::advancedSettingsIndex},
-        {"advancedNetwork", [](stackWidget& w) { emit w.advancedNetworkPage->returnToNetworkSettings(); },
-         stackWidget::networkIndex},
-        {"firingLog", [](stackWidget& w) { emit w.firingLogPage->returnToEventLogs(); }, stackWidget::eventLogIndex},
-        {"errorLog", [](stackWidget& w) { emit w.errorLogPage->returnToEventLogs(); }, stackWidget::eventLogIndex},
-        {"scheduleLog", [](stackWidget& w) { emit w.scheduleLogPage->returnToEventLogs(); },
-         stackWidget::eventLogIndex},
-        {"Settings gotoAdvancedSettings", [](stackWidget& w) { emit w.settingsMenu->gotoAdvancedSettings(true); },
-         stackWidget::advancedSettingsIndex},
+        {"Menu", [](stackWidget& w) { emit w.page<Menu>()->returnToHome(); }, PageStack::homeIndex},
+        {"standbySplash", [](stackWidget& w) { emit w.page<standbySplash>()->returnToHome(); }, PageStack::homeIndex},
+        {"scheduleSelector", [](stackWidget& w) { emit w.page<scheduleSelector>()->returnToHome(); },
+         PageStack::homeIndex},
+        {"Settings", [](stackWidget& w) { emit w.page<Settings>()->returnToMenu(); }, PageStack::menuIndex},
+        {"schedules", [](stackWidget& w) { emit w.page<schedules>()->returnToMenu(); }, PageStack::menuIndex},
+        {"diagnostics", [](stackWidget& w) { emit w.page<diagnostics>()->returnToMenu(); }, PageStack::menuIndex},
+        {"eventLog", [](stackWidget& w) { emit w.page<eventLog>()->returnToMenu(); }, PageStack::menuIndex},
+        {"swUpdate", [](stackWidget& w) { emit w.page<swUpdate>()->returnToMenu(); }, PageStack::menuIndex},
+        {"clearDiagnostics", [](stackWidget& w) { emit w.page<clearDiagnostics>()->returnToDiagnostics(); },
+         PageStack::diagnosticsIndex},
+        {"advancedSettings", [](stackWidget& w) { emit w.page<advancedSettings>()->returnToSettings(); },
+         PageStack::settingsIndex},
+        {"auxiliary", [](stackWidget& w) { emit w.page<auxiliary>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"cost", [](stackWidget& w) { emit w.page<cost>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"currentSettings", [](stackWidget& w) { emit w.page<currentSettings>()->returnToSettings(); },
+         PageStack::settingsIndex},
+        {"dateTime", [](stackWidget& w) { emit w.page<dateTime>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"dispMode", [](stackWidget& w) { emit w.page<dispMode>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"fireMode", [](stackWidget& w) { emit w.page<fireMode>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"network", [](stackWidget& w) { emit w.page<network>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"notifications", [](stackWidget& w) { emit w.page<notifications>()->returnToSettings(); },
+         PageStack::settingsIndex},
+        {"pmmp", [](stackWidget& w) { emit w.page<pmmp>()->returnToSettings(); }, PageStack::settingsIndex},
+        {"thermocouple", [](stackWidget& w) { emit w.page<thermocouple>()->returnToSettings(); },
+         PageStack::settingsIndex},
+        {"displayDimmer", [](stackWidget& w) { emit w.page<displayDimmer>()->returnToSettings(); },
+         PageStack::settingsIndex},
+        {"maxTemp", [](stackWidget& w) { emit w.page<maxTemp>()->returnToSettings(); },
+         PageStack::advancedSettingsIndex},
+        {"tcType", [](stackWidget& w) { emit w.page<tcType>()->returnToSettings(); },
+         PageStack::advancedSettingsIndex},
+        {"advancedFireMode", [](stackWidget& w) { emit w.page<advancedFireMode>()->returnToSettings(); },
+         PageStack::advancedSettingsIndex},
+        {"pidSettings", [](stackWidget& w) { emit w.page<pidSettings>()->returnToSettings(); },
+         PageStack::advancedSettingsIndex},
+        {"zoneControl", [](stackWidget& w) { emit w.page<zoneControl>()->returnToSettings(); },
+         PageStack::advancedSettingsIndex},
+        {"advancedNetwork", [](stackWidget& w) { emit w.page<advancedNetwork>()->returnToNetworkSettings(); },
+         PageStack::networkIndex},
+        {"firingLog", [](stackWidget& w) { emit w.page<firingLog>()->returnToEventLogs(); }, PageStack::eventLogIndex},
+        {"errorLog", [](stackWidget& w) { emit w.page<errorLog>()->returnToEventLogs(); }, PageStack::eventLogIndex},
+        {"scheduleLog", [](stackWidget& w) { emit w.page<scheduleLog>()->returnToEventLogs(); },
+         PageStack::eventLogIndex},
+        {"Settings gotoAdvancedSettings", [](stackWidget& w) { emit w.page<Settings>()->gotoAdvancedSettings(true); },
+         PageStack::advancedSettingsIndex},
         {"schedules updateScheduleSummary",
-         [](stackWidget& w) { emit w.schedulesPage->updateScheduleSummary(QStringLiteral("Slump")); },
-         stackWidget::scheduleSummaryIndex},
-        {"scheduleSelector newScheduleCreator", [](stackWidget& w) { emit w.scheduleSelectorPage->newScheduleCreator(); },
-         stackWidget::newScheduleIndex},
+         [](stackWidget& w) { emit w.page<schedules>()->updateScheduleSummary(QStringLiteral("Slump")); },
+         PageStack::scheduleSummaryIndex},
+        {"scheduleSelector newScheduleCreator", [](stackWidget& w) { emit w.page<scheduleSelector>()->newScheduleCreator(); },
+         PageStack::newScheduleIndex},
         {"schedules scheduleEditor",
-         [](stackWidget& w) { emit w.schedulesPage->scheduleEditor(QStringLiteral("Slump")); },
-         stackWidget::editScheduleIndex},
-        {"scheduleSummary viewGraphical", [](stackWidget& w) { emit w.scheduleSummaryPage->viewGraphical(); },
-         stackWidget::graphDisplayIndex},
-        {"newSchedule leave", [](stackWidget& w) { emit w.newSchedulePage->leaveNewSchedule_clicked(); },
-         stackWidget::schedulesIndex},
+         [](stackWidget& w) { emit w.page<schedules>()->scheduleEditor(QStringLiteral("Slump")); },
+         PageStack::editScheduleIndex},
+        {"scheduleSummary viewGraphical", [](stackWidget& w) { emit w.page<scheduleSummary>()->viewGraphical(); },
+         PageStack::graphDisplayIndex},
+        {"newSchedule leave", [](stackWidget& w) { emit w.page<newSchedule>()->leaveNewSchedule_clicked(); },
+         PageStack::schedulesIndex},
     };
     for (const SignalRow& row : rows) {
         SCOPED_TRACE(row.sender);
-        window->showPage(stackWidget::thermocoupleIndex);
+        window->showPage(PageStack::thermocoupleIndex);
         row.emitIt(*window);
         EXPECT_EQ(window->currentPage(), row.shown);
     }
@@ -337,17 +337,17 @@ TEST_F(StackWidgetTest, EveryReturnSignalShowsItsPage)
 TEST_F(StackWidgetTest, StartPathRunsThroughTheSelectorToTheLiveFiringPageAndHome)
 {
     QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
-    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
-    ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+    click(PageStack::homeIndex, QStringLiteral("startPushButton"));
+    ASSERT_EQ(window->currentPage(), PageStack::scheduleSelectorIndex);
 
     startFiring();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_FALSE(window->headerBar->isHidden());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
 
-    emit window->executePage->returnToHome();
-    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+    emit window->page<execute>()->returnToHome();
+    EXPECT_EQ(window->currentPage(), PageStack::homeIndex);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Standby"));
 }
 
@@ -356,20 +356,20 @@ TEST_F(StackWidgetTest, StartPathRunsThroughTheSelectorToTheLiveFiringPageAndHom
 // host refuses it, so the live page keeps showing the running firing.
 TEST_F(StackWidgetTest, StartWhileAFiringRunsShowsTheRunningFiringUntilItsEnd)
 {
-    auto* table = window->executePage->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
+    auto* table = window->page<execute>()->findChild<QTableWidget*>(QStringLiteral("executionStatus"));
     ASSERT_NE(table, nullptr);
     const auto startFromTheSelector = [this] {
-        emit window->executePage->returnToHome();
-        click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
-        ASSERT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
-        emit window->scheduleSelectorPage->executeFiring(QStringLiteral("Glaze"), 0);
+        emit window->page<execute>()->returnToHome();
+        click(PageStack::homeIndex, QStringLiteral("startPushButton"));
+        ASSERT_EQ(window->currentPage(), PageStack::scheduleSelectorIndex);
+        emit window->page<scheduleSelector>()->executeFiring(QStringLiteral("Glaze"), 0);
     };
     startFiring();
     table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Ramp")));
     QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
 
     startFromTheSelector();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     ASSERT_NE(table->item(0, 0), nullptr);
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Ramp"));
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
@@ -377,7 +377,7 @@ TEST_F(StackWidgetTest, StartWhileAFiringRunsShowsTheRunningFiringUntilItsEnd)
     // Once the host reports the end, a start is a new firing again.
     window->firingComplete();
     startFromTheSelector();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_TRUE(!table->item(0, 0) || table->item(0, 0)->text() != QStringLiteral("Ramp"));
 }
 
@@ -388,15 +388,15 @@ TEST_F(StackWidgetTest, SimpleSetpointStartShowsTheSplashWithoutHeaderAndComesBa
     QSignalSpy executeFiring(window.get(), &stackWidget::executeFiring);
     QSignalSpy returnToExecute(window.get(), &stackWidget::returnToExecute);
 
-    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
-    EXPECT_EQ(window->currentPage(), stackWidget::executeSplashIndex);
+    click(PageStack::homeIndex, QStringLiteral("startPushButton"));
+    EXPECT_EQ(window->currentPage(), PageStack::executeSplashIndex);
     EXPECT_TRUE(window->headerBar->isHidden());
     ASSERT_EQ(executeFiring.count(), 1);
     EXPECT_EQ(executeFiring.at(0), (QList<QVariant>{QString(), 0}));
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
 
-    emit window->executeSplashPage->returnToExecute();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    emit window->page<executeSplash>()->returnToExecute();
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_FALSE(window->headerBar->isHidden());
     EXPECT_EQ(returnToExecute.count(), 1);
 }
@@ -404,22 +404,22 @@ TEST_F(StackWidgetTest, SimpleSetpointStartShowsTheSplashWithoutHeaderAndComesBa
 TEST_F(StackWidgetTest, LivePageSplashHidesTheHeaderUntilTheReturn)
 {
     startFiring();
-    emit window->executePage->gotoExecuteSplash(false, false);
-    EXPECT_EQ(window->currentPage(), stackWidget::executeSplashIndex);
+    emit window->page<execute>()->gotoExecuteSplash(false, false);
+    EXPECT_EQ(window->currentPage(), PageStack::executeSplashIndex);
     EXPECT_TRUE(window->headerBar->isHidden());
 
-    emit window->executePage->returnToExecute();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    emit window->page<execute>()->returnToExecute();
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_FALSE(window->headerBar->isHidden());
 }
 
 TEST_F(ProcessingTest, RemoteStartWhileBrowsingSettingsShowsTheLiveFiringPage)
 {
     QSignalSpy status(window.get(), &stackWidget::controllerStatusUpdated);
-    click(stackWidget::menuIndex, QStringLiteral("settingsPushButton"));
+    click(PageStack::menuIndex, QStringLiteral("settingsPushButton"));
 
     emit window->host->remoteFiringStarted(QStringLiteral("Slump"), 0);
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Execute"));
 }
 
@@ -431,9 +431,9 @@ TEST_F(ProcessingTest, CompletedFiringReportsStandbyButKeepsTheFiringPath)
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Standby"));
 
     // Still on the firing path: the summary leads back to the live page.
-    emit window->executePage->updateScheduleSummary(QStringLiteral("Slump"));
-    emit window->scheduleSummaryPage->returnFromScheduleSummary();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    emit window->page<execute>()->updateScheduleSummary(QStringLiteral("Slump"));
+    emit window->page<scheduleSummary>()->returnFromScheduleSummary();
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
 }
 
 // Leaving the summary or the editor: back to where the user came from.
@@ -441,33 +441,33 @@ TEST_F(StackWidgetTest, SchedulePagesReturnAlongThePathTaken)
 {
     QSignalSpy restartIdle(window.get(), &stackWidget::restartIdleTimer);
 
-    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
-    emit window->schedulesPage->updateScheduleSummary(QStringLiteral("Slump"));
-    emit window->scheduleSummaryPage->returnFromScheduleSummary();
-    EXPECT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+    click(PageStack::menuIndex, QStringLiteral("schedulesPushButton"));
+    emit window->page<schedules>()->updateScheduleSummary(QStringLiteral("Slump"));
+    emit window->page<scheduleSummary>()->returnFromScheduleSummary();
+    EXPECT_EQ(window->currentPage(), PageStack::schedulesIndex);
 
-    click(stackWidget::homeIndex, QStringLiteral("startPushButton"));
-    emit window->scheduleSelectorPage->scheduleEditor(QStringLiteral("Slump"));
-    EXPECT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
-    emit window->editSchedulePage->leaveScheduleEditor();
-    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
-    emit window->scheduleSelectorPage->newScheduleCreator();
-    emit window->newSchedulePage->leaveNewSchedule_clicked();
-    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSelectorIndex);
+    click(PageStack::homeIndex, QStringLiteral("startPushButton"));
+    emit window->page<scheduleSelector>()->scheduleEditor(QStringLiteral("Slump"));
+    EXPECT_EQ(window->currentPage(), PageStack::editScheduleIndex);
+    emit window->page<editSchedule>()->leaveScheduleEditor();
+    EXPECT_EQ(window->currentPage(), PageStack::scheduleSelectorIndex);
+    emit window->page<scheduleSelector>()->newScheduleCreator();
+    emit window->page<newSchedule>()->leaveNewSchedule_clicked();
+    EXPECT_EQ(window->currentPage(), PageStack::scheduleSelectorIndex);
     EXPECT_EQ(restartIdle.count(), 0);
 
     startFiring();
-    emit window->executePage->editFiringSchedule(QStringLiteral("Slump"), 2);
-    EXPECT_EQ(window->currentPage(), stackWidget::editScheduleIndex);
-    emit window->editSchedulePage->leaveScheduleEditor();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    emit window->page<execute>()->editFiringSchedule(QStringLiteral("Slump"), 2);
+    EXPECT_EQ(window->currentPage(), PageStack::editScheduleIndex);
+    emit window->page<editSchedule>()->leaveScheduleEditor();
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_EQ(restartIdle.count(), 1);
 
-    emit window->executePage->returnToHome();
-    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
-    emit window->schedulesPage->newScheduleCreator();
-    emit window->newSchedulePage->leaveNewSchedule_clicked();
-    EXPECT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+    emit window->page<execute>()->returnToHome();
+    click(PageStack::menuIndex, QStringLiteral("schedulesPushButton"));
+    emit window->page<schedules>()->newScheduleCreator();
+    emit window->page<newSchedule>()->leaveNewSchedule_clicked();
+    EXPECT_EQ(window->currentPage(), PageStack::schedulesIndex);
 }
 
 // Back from a schedule's summary, the schedule list gets the focus again,
@@ -482,23 +482,23 @@ TEST_F(StackWidgetTest, BackFromTheSummaryDeleteRemindsAndDeletesNothing)
     }
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    click(stackWidget::menuIndex, QStringLiteral("schedulesPushButton"));
-    auto* list = window->schedulesPage->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
+    click(PageStack::menuIndex, QStringLiteral("schedulesPushButton"));
+    auto* list = window->page<schedules>()->findChild<QListWidget*>(QStringLiteral("scheduleListView"));
     ASSERT_NE(list, nullptr);
     PageVisit::touchRow(list, 1);
-    click(stackWidget::schedulesIndex, QStringLiteral("summaryPushButton"));
-    ASSERT_EQ(window->currentPage(), stackWidget::scheduleSummaryIndex);
-    click(stackWidget::scheduleSummaryIndex, QStringLiteral("scheduleSummaryGoBackPushButton"));
-    ASSERT_EQ(window->currentPage(), stackWidget::schedulesIndex);
+    click(PageStack::schedulesIndex, QStringLiteral("summaryPushButton"));
+    ASSERT_EQ(window->currentPage(), PageStack::scheduleSummaryIndex);
+    click(PageStack::scheduleSummaryIndex, QStringLiteral("scheduleSummaryGoBackPushButton"));
+    ASSERT_EQ(window->currentPage(), PageStack::schedulesIndex);
     ASSERT_TRUE(list->hasFocus());
 
-    QSignalSpy deleted(window->schedulesPage, &schedules::deleteSchedule);
+    QSignalSpy deleted(window->page<schedules>(), &schedules::deleteSchedule);
     QString shown;
     ModalDriver::onNextBox([&shown](QMessageBox* box) {
         shown = box->text();
         box->done(QMessageBox::No);
     });
-    click(stackWidget::schedulesIndex, QStringLiteral("deletePushButton"));
+    click(PageStack::schedulesIndex, QStringLiteral("deletePushButton"));
     EXPECT_EQ(shown, QStringLiteral("<p align='center'><b>Select a Schedule</b>"
                                     "<br><br>Please select a schedule to get started!<br>"));
     EXPECT_EQ(deleted.count(), 0);
@@ -509,23 +509,23 @@ TEST_F(StackWidgetTest, GraphPageReturnsToItsSource)
 {
     QSignalSpy restartIdle(window.get(), &stackWidget::restartIdleTimer);
 
-    click(stackWidget::eventLogIndex, QStringLiteral("firingLogPushButton"));
-    emit window->firingLogPage->viewGraphical();
-    ASSERT_EQ(window->currentPage(), stackWidget::graphDisplayIndex);
-    emit window->graphicalDisplayPage->returnFromGraphicalView();
-    EXPECT_EQ(window->currentPage(), stackWidget::firingLogIndex);
+    click(PageStack::eventLogIndex, QStringLiteral("firingLogPushButton"));
+    emit window->page<firingLog>()->viewGraphical();
+    ASSERT_EQ(window->currentPage(), PageStack::graphDisplayIndex);
+    emit window->page<graphDisplay>()->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), PageStack::firingLogIndex);
 
     // Back out to the event logs: the graph now belongs to the summary.
-    emit window->firingLogPage->returnToEventLogs();
-    emit window->scheduleSummaryPage->viewGraphical();
-    emit window->graphicalDisplayPage->returnFromGraphicalView();
-    EXPECT_EQ(window->currentPage(), stackWidget::scheduleSummaryIndex);
+    emit window->page<firingLog>()->returnToEventLogs();
+    emit window->page<scheduleSummary>()->viewGraphical();
+    emit window->page<graphDisplay>()->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), PageStack::scheduleSummaryIndex);
     EXPECT_EQ(restartIdle.count(), 0);
 
     startFiring();
-    emit window->executePage->viewGraphical();
-    emit window->graphicalDisplayPage->returnFromGraphicalView();
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    emit window->page<execute>()->viewGraphical();
+    emit window->page<graphDisplay>()->returnFromGraphicalView();
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
     EXPECT_EQ(restartIdle.count(), 1);
 }
 
@@ -542,19 +542,19 @@ void pressBack(const stackWidget& window)
         const QString name = button->objectName();
         if (name == QStringLiteral("backPushButton") || name == QStringLiteral("goBackPushButton")
             || name.endsWith(QStringLiteral("GoBackPushButton")) || name == QStringLiteral("cancelNewSchedulePushButton")
-            || (page == window.dateTimePage && name == QStringLiteral("pushButton")))
+            || (page == window.page<dateTime>() && name == QStringLiteral("pushButton")))
             back = button;
     }
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(back->isVisible());
-    if (page == window.editSchedulePage || page == window.newSchedulePage)
+    if (page == window.page<editSchedule>() || page == window.page<newSchedule>())
         ModalDriver::answerNextBox(QStringLiteral("Yes"));
     QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
 }
 
 TEST_F(StackWidgetTest, EveryPageLeadsBackToThePageItWasOpenedFrom)
 {
-    using W = stackWidget;
+    using W = PageStack;
     const auto press = [this](const char* button) {
         return [this, button] { click(window->currentPage(), QString::fromLatin1(button)); };
     };
@@ -583,7 +583,7 @@ TEST_F(StackWidgetTest, EveryPageLeadsBackToThePageItWasOpenedFrom)
         {"thermocouple offset", W::settingsIndex, press("thermocouplePushButton"), W::thermocoupleIndex},
         {"display brightness", W::settingsIndex, press("displayPushButton"), W::displayDimmerIndex},
         {"network", W::settingsIndex, press("networkPushButton"), W::networkIndex},
-        {"advanced settings", W::settingsIndex, [this] { emit window->settingsMenu->gotoAdvancedSettings(true); },
+        {"advanced settings", W::settingsIndex, [this] { emit window->page<Settings>()->gotoAdvancedSettings(true); },
          W::advancedSettingsIndex},
         {"thermocouple type", W::advancedSettingsIndex, press("tcTypePushButton"), W::tcTypeIndex},
         {"maximum temperature", W::advancedSettingsIndex, press("maxTempPushButton"), W::maxTempIndex},
@@ -597,17 +597,17 @@ TEST_F(StackWidgetTest, EveryPageLeadsBackToThePageItWasOpenedFrom)
         {"schedule log", W::eventLogIndex, [this] { window->showPage(W::scheduleLogIndex); }, W::scheduleLogIndex},
         {"clear diagnostics", W::diagnosticsIndex, press("clearDiagnosticsPushButton"), W::clearDiagnosticsIndex},
         {"summary from the list", W::schedulesIndex,
-         [&] { emit window->schedulesPage->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
-        {"editor from the list", W::schedulesIndex, [&] { emit window->schedulesPage->scheduleEditor(title); },
+         [&] { emit window->page<schedules>()->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
+        {"editor from the list", W::schedulesIndex, [&] { emit window->page<schedules>()->scheduleEditor(title); },
          W::editScheduleIndex},
-        {"new from the list", W::schedulesIndex, [this] { emit window->schedulesPage->newScheduleCreator(); },
+        {"new from the list", W::schedulesIndex, [this] { emit window->page<schedules>()->newScheduleCreator(); },
          W::newScheduleIndex},
         {"summary from the selector", W::scheduleSelectorIndex,
-         [&] { emit window->scheduleSelectorPage->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
+         [&] { emit window->page<scheduleSelector>()->updateScheduleSummary(title); }, W::scheduleSummaryIndex},
         {"editor from the selector", W::scheduleSelectorIndex,
-         [&] { emit window->scheduleSelectorPage->scheduleEditor(title); }, W::editScheduleIndex},
+         [&] { emit window->page<scheduleSelector>()->scheduleEditor(title); }, W::editScheduleIndex},
         {"new from the selector", W::scheduleSelectorIndex,
-         [this] { emit window->scheduleSelectorPage->newScheduleCreator(); }, W::newScheduleIndex},
+         [this] { emit window->page<scheduleSelector>()->newScheduleCreator(); }, W::newScheduleIndex},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -627,20 +627,20 @@ TEST_F(StackWidgetTest, EveryPageLeadsBackToThePageItWasOpenedFrom)
 TEST_F(StackWidgetTest, SummaryAndEditDuringAFiringLeadBackToTheLivePageAndItsAbort)
 {
     startFiring();
-    auto* abort = window->executePage->findChild<QPushButton*>(QStringLiteral("abortPushButton"));
-    for (const auto& [button, standIn] : {std::pair{"viewSchedulePushButton", stackWidget::scheduleSummaryIndex},
-                                          std::pair{"editSchedulePushButton", stackWidget::editScheduleIndex}}) {
+    auto* abort = window->page<execute>()->findChild<QPushButton*>(QStringLiteral("abortPushButton"));
+    for (const auto& [button, standIn] : {std::pair{"viewSchedulePushButton", PageStack::scheduleSummaryIndex},
+                                          std::pair{"editSchedulePushButton", PageStack::editScheduleIndex}}) {
         SCOPED_TRACE(button);
-        click(stackWidget::executeIndex, QString::fromLatin1(button));
+        click(PageStack::executeIndex, QString::fromLatin1(button));
         ASSERT_EQ(window->currentPage(), standIn);
         pressBack(*window);
-        ASSERT_EQ(window->currentPage(), stackWidget::executeIndex);
+        ASSERT_EQ(window->currentPage(), PageStack::executeIndex);
         EXPECT_TRUE(abort->isVisible());
         EXPECT_TRUE(abort->isEnabled());
     }
     ModalDriver::answerNextBox(QStringLiteral("Yes"));
     QTest::mouseClick(abort, Qt::LeftButton, Qt::NoModifier, abort->rect().center());
-    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::homeIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -660,12 +660,12 @@ TEST_F(ProcessingTest, KilnReadingsReachThePagesInTheStoredUnit)
 {
     emit window->host->tempDisplayFormatUpdated(1);
     emit window->host->kilnTempsUpdated({815.6, -9999, -9999});
-    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
+    EXPECT_EQ(window->page<home>()->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
               QStringLiteral("KILN 815") + degreeC);
 
     emit window->host->tempDisplayFormatUpdated(0);
     emit window->host->kilnTempsUpdated({-9999, 1500, 1500});
-    EXPECT_EQ(window->homeScreen->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
+    EXPECT_EQ(window->page<home>()->findChild<QLabel*>(QStringLiteral("kilnLabel"))->text(),
               QStringLiteral("KILN NO TC"));
 }
 
@@ -683,29 +683,29 @@ TEST(WifiImageLevel, QualityThresholds)
 
 TEST_F(StackWidgetTest, StandbyAfterThreeHundredIdleTicksUnlessAPressIntervenes)
 {
-    click(stackWidget::menuIndex, QStringLiteral("settingsPushButton"));
+    click(PageStack::menuIndex, QStringLiteral("settingsPushButton"));
     ticks(299);
-    QTest::mousePress(window->settingsMenu, Qt::LeftButton, Qt::NoModifier, QPoint(470, 262));
+    QTest::mousePress(window->page<Settings>(), Qt::LeftButton, Qt::NoModifier, QPoint(470, 262));
     ticks(299);
-    EXPECT_EQ(window->currentPage(), stackWidget::settingsIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::settingsIndex);
 
     ticks(1);
-    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::standbySplashIndex);
     EXPECT_TRUE(window->headerBar->isHidden());
 
-    emit window->standbySplashPage->returnToHome();
-    EXPECT_EQ(window->currentPage(), stackWidget::homeIndex);
+    emit window->page<standbySplash>()->returnToHome();
+    EXPECT_EQ(window->currentPage(), PageStack::homeIndex);
     EXPECT_FALSE(window->headerBar->isHidden());
 }
 
 TEST_F(StackWidgetTest, PageChangeStartsANewStandbyCount)
 {
     ticks(299);
-    click(stackWidget::homeIndex, QStringLiteral("menuPushButton"));
+    click(PageStack::homeIndex, QStringLiteral("menuPushButton"));
     ticks(299);
-    EXPECT_EQ(window->currentPage(), stackWidget::menuIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::menuIndex);
     ticks(1);
-    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::standbySplashIndex);
 }
 
 TEST_F(ProcessingTest, TheHostsTickCountsTowardStandby)
@@ -723,11 +723,11 @@ TEST_F(ProcessingTest, NoStandbyWhileOnTheFiringPathEvenAfterCompletion)
         window->readCount = tick;
         ticks(1);
     }
-    EXPECT_EQ(window->currentPage(), stackWidget::executeIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::executeIndex);
 
-    emit window->executePage->returnToHome();
+    emit window->page<execute>()->returnToHome();
     ticks(300);
-    EXPECT_EQ(window->currentPage(), stackWidget::standbySplashIndex);
+    EXPECT_EQ(window->currentPage(), PageStack::standbySplashIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -778,7 +778,7 @@ TEST_F(InputReadCheckTest, EachFiringStartsItsOwnTickCount)
     BoxRecorder boxes;
     ticks(20);
     window->firingComplete();
-    emit window->executePage->returnToHome();
+    emit window->page<execute>()->returnToHome();
     startFiring();
     ticks(20);
     EXPECT_EQ(detected->count(), 0);
@@ -938,14 +938,14 @@ TEST_F(StackWidgetTest, EveryBoxOfTheWindowSitsOnThePanelInTheTheme)
                  {{QStringLiteral("relay1Message"), QStringLiteral("Relay 1 is near the end of its life")}});
          },
          "OK"},
-        {"setpoint", [this] { window->executePage->setpointReached(QStringLiteral("1"), QStringLiteral("900")); },
+        {"setpoint", [this] { window->page<execute>()->setpointReached(QStringLiteral("1"), QStringLiteral("900")); },
          "OK"},
-        {"hold", [this] { window->executePage->holdTimeReached(QStringLiteral("1")); }, "OK"},
-        {"abort confirmation", [this] { click(stackWidget::executeIndex, QStringLiteral("abortPushButton")); }, "No"},
+        {"hold", [this] { window->page<execute>()->holdTimeReached(QStringLiteral("1")); }, "OK"},
+        {"abort confirmation", [this] { click(PageStack::executeIndex, QStringLiteral("abortPushButton")); }, "No"},
         {"probe chooser",
-         [this] { window->executePage->findChild<QPushButton*>(QStringLiteral("probePushButton"))->click(); },
+         [this] { window->page<execute>()->findChild<QPushButton*>(QStringLiteral("probePushButton"))->click(); },
          "Chamber"},
-        {"device information", [this] { click(stackWidget::menuIndex, QStringLiteral("devInfoPushButton")); },
+        {"device information", [this] { click(PageStack::menuIndex, QStringLiteral("devInfoPushButton")); },
          "Close"},
     };
     for (const Opening& opening : openings) {
@@ -961,7 +961,7 @@ TEST_F(StackWidgetTest, EveryBoxOfTheWindowSitsOnThePanelInTheTheme)
     }
 
     // The firing's error box does not block: it stays up until OK.
-    window->executePage->firingError(QStringLiteral("Zone 1 is not heating"), false);
+    window->page<execute>()->firingError(QStringLiteral("Zone 1 is not heating"), false);
     const QList<QMessageBox*> boxes = ModalDriver::visibleBoxes();
     ASSERT_EQ(boxes.size(), 1);
     expectOnThePanelInTheTheme(boxes.first(), *window);

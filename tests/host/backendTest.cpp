@@ -16,6 +16,7 @@
 #include "ThreadCall.h"
 
 #include "BoardTree.h"
+#include "host/SettingRelays.h"
 #include "host/backend.h"
 #include "constants/ConfigConstants.h"
 #include "engine/firingMgr.h"
@@ -216,22 +217,10 @@ protected:
 
 TEST_F(BackendOnSimulator, SettingChangeFromAPageReachesTheFileAndPushesEveryValueInOrder)
 {
-    const QStringList valueSignals = {
-        QStringLiteral("advancedFireModeUpdated(ConfigConstants::advancedFireMode)"),
-        QStringLiteral("dualModeUpdated(bool)"), QStringLiteral("ssrUpdated(bool)"),
-        QStringLiteral("aux1RelayEnableUpdated(bool)"), QStringLiteral("aux2RelayEnableUpdated(bool)"),
-        QStringLiteral("brightnessUpdated(int)"), QStringLiteral("tempDisplayFormatUpdated(int)"),
-        QStringLiteral("dateDisplayFormatUpdated(int)"), QStringLiteral("timeDisplayFormatUpdated(int)"),
-        QStringLiteral("costKwhUpdated(double)"), QStringLiteral("costPowerUpdated(double)"),
-        QStringLiteral("fireModeUpdated(ConfigConstants::fireMode)"), QStringLiteral("maxTempUpdated(int)"),
-        QStringLiteral("maxTempManualEntryUpdated(bool)"), QStringLiteral("alertsEnableUpdated(bool)"),
-        QStringLiteral("alarmsEnableUpdated(bool)"), QStringLiteral("proportionalConstantUpdated(double)"),
-        QStringLiteral("integralConstantUpdated(double)"), QStringLiteral("derivativeConstantUpdated(double)"),
-        QStringLiteral("periodUpdated(double)"), QStringLiteral("relayLifeUpdated(int)"),
-        QStringLiteral("elementLifeUpdated(int)"), QStringLiteral("tcLifeUpdated(int)"),
-        QStringLiteral("tcTypeUpdated(ConfigConstants::tcType)"), QStringLiteral("tcOffsetUpdated(double)"),
-        QStringLiteral("zonesUpdated(int)"),
-    };
+#define VALUE_SIGNATURE(Type, request, valueSignal, ...) \
+    QString::fromLatin1(QMetaMethod::fromSignal(&backend::valueSignal).methodSignature()),
+    const QStringList valueSignals = {SETTING_RELAYS(VALUE_SIGNATURE)};
+#undef VALUE_SIGNATURE
     QStringList expected;
     for (const QString& signature : valueSignals)
         expected << signature.left(signature.indexOf(QLatin1Char('(')));

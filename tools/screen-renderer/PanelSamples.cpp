@@ -136,49 +136,49 @@ bool PanelSamples::writeSchedule()
 
 void PanelSamples::showSchedulePages(stackWidget& window)
 {
-    window.schedulesPage->updateScheduleList();
-    window.schedulesPage->updateFavoriteList();
-    window.scheduleSelectorPage->updateScheduleList();
-    window.scheduleSelectorPage->updateFavoriteList();
+    window.page<schedules>()->updateScheduleList();
+    window.page<schedules>()->updateFavoriteList();
+    window.page<scheduleSelector>()->updateScheduleList();
+    window.page<scheduleSelector>()->updateFavoriteList();
     // The engine host hands the settings to these pages itself.
-    window.scheduleSummaryPage->updateSettings(settings());
-    window.newSchedulePage->updateSettings(settings());
-    window.editSchedulePage->updateSettings(settings());
-    window.scheduleSummaryPage->updateSummary(scheduleTitle());
-    window.newSchedulePage->initializeUI();
-    window.editSchedulePage->initializeGUI();
-    window.editSchedulePage->updateFiringSchedule(scheduleTitle());
-    window.editSchedulePage->populateSchedule();
-    window.editSchedulePage->setEditable(0, false);
+    window.page<scheduleSummary>()->updateSettings(settings());
+    window.page<newSchedule>()->updateSettings(settings());
+    window.page<editSchedule>()->updateSettings(settings());
+    window.page<scheduleSummary>()->updateSummary(scheduleTitle());
+    window.page<newSchedule>()->initializeUI();
+    window.page<editSchedule>()->initializeGUI();
+    window.page<editSchedule>()->updateFiringSchedule(scheduleTitle());
+    window.page<editSchedule>()->populateSchedule();
+    window.page<editSchedule>()->setEditable(0, false);
 }
 
 void PanelSamples::showSettingPages(stackWidget& window)
 {
-    window.tcTypeSetting->updateTcType(ConfigConstants::typeS);
-    window.tcTypeSetting->updateReadableTypes(QStringLiteral("K, N, R and S"));
-    window.notificationsSetting->updateAlertsEnable(true);
-    window.notificationsSetting->updateAlarmsEnable(false);
-    window.auxiliarySetting->updateAux1RelayEnable(true);
-    window.auxiliarySetting->updateAux2RelayEnable(false);
-    window.zoneControlPage->updateZoneControl(3);
-    window.dispModeSetting->updateTempDisplayFormat(ConfigConstants::fahrenheitFormat);
-    window.dispModeSetting->updateDateDisplayFormat(1);
-    window.dispModeSetting->updateTimeDisplayFormat(0);
-    window.maxTempSetting->updateSettings(settings());
-    window.maxTempSetting->updateMaxTemp(2400);
-    window.maxTempSetting->updateMaxTempManualEntry(true);
-    window.costSetting->updateCostKwh(9.99);
-    window.costSetting->updateCostPower(100000);
-    window.thermocouplePage->updateTcOffset(-50);
-    window.pmmpSetting->updateRelayLife(10000000);
-    window.pmmpSetting->updateElementLife(7500);
-    window.pmmpSetting->updateTcLife(7500);
+    window.page<tcType>()->updateTcType(ConfigConstants::typeS);
+    window.page<tcType>()->updateReadableTypes(QStringLiteral("K, N, R and S"));
+    window.page<notifications>()->updateAlertsEnable(true);
+    window.page<notifications>()->updateAlarmsEnable(false);
+    window.page<auxiliary>()->updateAux1RelayEnable(true);
+    window.page<auxiliary>()->updateAux2RelayEnable(false);
+    window.page<zoneControl>()->updateZoneControl(3);
+    window.page<dispMode>()->updateTempDisplayFormat(ConfigConstants::fahrenheitFormat);
+    window.page<dispMode>()->updateDateDisplayFormat(1);
+    window.page<dispMode>()->updateTimeDisplayFormat(0);
+    window.page<maxTemp>()->updateSettings(settings());
+    window.page<maxTemp>()->updateMaxTemp(2400);
+    window.page<maxTemp>()->updateMaxTempManualEntry(true);
+    window.page<cost>()->updateCostKwh(9.99);
+    window.page<cost>()->updateCostPower(100000);
+    window.page<thermocouple>()->updateTcOffset(-50);
+    window.page<pmmp>()->updateRelayLife(10000000);
+    window.page<pmmp>()->updateElementLife(7500);
+    window.page<pmmp>()->updateTcLife(7500);
     // Within the page's limits (Kp + Kd below the period), at the most
     // digits a field shows.
-    window.pidSettingsPage->updateProportionalConstant(0.00123457);
-    window.pidSettingsPage->updateIntegralConstant(0.05);
-    window.pidSettingsPage->updateDerivativeConstant(12.3456);
-    window.pidSettingsPage->updatePeriod(60);
+    window.page<pidSettings>()->updateProportionalConstant(0.00123457);
+    window.page<pidSettings>()->updateIntegralConstant(0.05);
+    window.page<pidSettings>()->updateDerivativeConstant(12.3456);
+    window.page<pidSettings>()->updatePeriod(60);
 }
 
 void PanelSamples::showServicePages(stackWidget& window)
@@ -192,27 +192,27 @@ void PanelSamples::showServicePages(stackWidget& window)
         counters.insert(QStringLiteral("tc%1OnTime").arg(part), 99 * 86400 + 86399);
         counters.insert(QStringLiteral("tc%1TimeOverTemp").arg(part), 99 * 86400 + 86399);
     }
-    window.currentSettingsPage->updateConfig(config());
-    window.currentSettingsPage->updateSettings(settings());
-    window.diagnosticsMenu->updateConfig(config());
-    window.diagnosticsMenu->updateSettings(settings());
-    window.diagnosticsMenu->updateDiagnostics(counters);
-    window.clearDiagnosticsPage->updateConfig(config());
-    window.clearDiagnosticsPage->updateSettings(settings());
-    window.clearDiagnosticsPage->reinitialize();
-    window.errorLogPage->updateErrorLog(
+    window.page<currentSettings>()->updateConfig(config());
+    window.page<currentSettings>()->updateSettings(settings());
+    window.page<diagnostics>()->updateConfig(config());
+    window.page<diagnostics>()->updateSettings(settings());
+    window.page<diagnostics>()->updateDiagnostics(counters);
+    window.page<clearDiagnostics>()->updateConfig(config());
+    window.page<clearDiagnostics>()->updateSettings(settings());
+    window.page<clearDiagnostics>()->reinitialize();
+    window.page<errorLog>()->updateErrorLog(
         {QStringLiteral("[2026-September-28 23:59] Thermocouple 1 reading failed during ") + scheduleTitle(),
          QStringLiteral("[2026-December-28 12:48] Firing aborted: kiln temperature above the maximum")});
-    window.firingLogPage->updateLogTitles({QStringLiteral("20261201_090000_Bisque.txt"),
+    window.page<firingLog>()->updateLogTitles({QStringLiteral("20261201_090000_Bisque.txt"),
                                            QStringLiteral("20261212_101500_") + scheduleTitle() + QStringLiteral(".txt"),
                                            QStringLiteral("20261213_070000_Cone 6.5.txt")});
     QJsonObject identity = config();
     identity.insert(ConfigConstants::controllerUidKey, QStringLiteral("3f2a9c1e-7b44-4d0e-9a61-5c8e2b7d0f13"));
-    window.networkPage->updateUID(identity);
-    window.networkPage->updateIP(QStringLiteral("192.168.100.123"));
+    window.page<network>()->updateUID(identity);
+    window.page<network>()->updateIP(QStringLiteral("192.168.100.123"));
     const QString updates = SystemRoot::map(QStringLiteral("/usr/swUpdate/"));
     QDir().mkpath(updates);
     for (const QString& update : {QStringLiteral("20261201_Tovik_controller_R72"), QStringLiteral("20261212_Tovik_controller_R73")})
         AtomicFile::write(updates + update, QByteArray("update"));
-    window.swUpdatePage->getSoftwareList();
+    window.page<swUpdate>()->getSoftwareList();
 }

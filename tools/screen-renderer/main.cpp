@@ -86,14 +86,14 @@ void feedSampleData(stackWidget& window, const QString& logTitle)
     window.updateWifiQuality(75);
     window.updateConfig(PanelSamples::config());
     window.updateSettings(PanelSamples::settings());
-    window.executePage->updateSettings(PanelSamples::settings());
+    window.page<execute>()->updateSettings(PanelSamples::settings());
     // The window's own start of a firing: its mode, header status and page.
     window.executePushButton_clicked(PanelSamples::scheduleTitle(), 0);
-    window.executePage->updateFiringData(firing);
-    window.executeSplashPage->updateGUI();
-    window.executeSplashPage->updateFiringData(firing);
-    window.graphicalDisplayPage->updateSettings(PanelSamples::settings());
-    window.graphicalDisplayPage->viewGraph(logTitle, true);
+    window.page<execute>()->updateFiringData(firing);
+    window.page<executeSplash>()->updateGUI();
+    window.page<executeSplash>()->updateFiringData(firing);
+    window.page<graphDisplay>()->updateSettings(PanelSamples::settings());
+    window.page<graphDisplay>()->viewGraph(logTitle, true);
     window.updateKiln(PanelSamples::kilnTemps());
 }
 
@@ -110,7 +110,7 @@ bool renderWindow(const QDir& folder, const QString& logTitle)
     QStackedWidget* stack = window.stackedWidget;
     for (int index = 0; index < stack->count(); ++index) {
         window.showPage(index);
-        const bool splash = index == stackWidget::executeSplashIndex || index == stackWidget::standbySplashIndex;
+        const bool splash = index == PageStack::executeSplashIndex || index == PageStack::standbySplashIndex;
         window.headerBar->setVisible(!splash);
         settle();
         allSaved = save(window.grab(), folder.filePath(windowFileName(index, stack->widget(index)))) && allSaved;

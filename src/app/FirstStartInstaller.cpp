@@ -1,47 +1,16 @@
-#include "app/stackWidget.h"
+#include "app/FirstStartInstaller.h"
 
-#include "constants/ConfigConstants.h"
-#include "screens/home/Menu.h"
-#include "host/backend.h"
-#include "screens/firing/execute.h"
-#include "screens/firing/graphDisplay.h"
-#include "screens/home/home.h"
-#include "screens/logs/errorLog.h"
-#include "screens/logs/eventLog.h"
-#include "screens/logs/firingLog.h"
-#include "screens/logs/scheduleLog.h"
-#include "screens/schedules/editSchedule.h"
-#include "screens/schedules/newSchedule.h"
-#include "screens/schedules/scheduleSelector.h"
-#include "screens/schedules/scheduleSummary.h"
-#include "screens/schedules/schedules.h"
-#include "screens/service/clearDiagnostics.h"
-#include "screens/service/diagnostics.h"
-#include "screens/service/network.h"
-#include "screens/service/swUpdate.h"
-#include "screens/settings/Settings.h"
-#include "screens/settings/advancedSettings.h"
-#include "screens/settings/auxiliary.h"
-#include "screens/settings/cost.h"
-#include "screens/settings/currentSettings.h"
-#include "screens/settings/maxTemp.h"
-#include "screens/settings/pidSettings.h"
-#include "screens/settings/pmmp.h"
-#include "screens/settings/thermocouple.h"
+#include "data/DataConverter.h"
 #include "storage/AtomicFile.h"
 #include "storage/CommandRunner.h"
-#include "data/DataConverter.h"
 #include "storage/LogCategories.h"
 #include "storage/PathUtils.h"
 #include "storage/SystemRoot.h"
-#include "storage/fileIO.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaType>
-#include <QTimer>
 
 #include <functional>
 
@@ -163,74 +132,16 @@ bool runOnce(const char* marker, bool needsReboot, const std::function<bool()>& 
 
 }  // namespace
 
-void stackWidget::initialize()
+bool FirstStartInstaller::runAll()
 {
-    qRegisterMetaType<QList<double>>("QList<double>");
-
-    standbyCounter = 0;
-    mode = 0;
-    firingActive = false;
-    firingRunning = false;
-    graphSource = 0;
-    tempDisplayFormat = ConfigConstants::fahrenheitFormat;
-
-    initializeUIs();
-
     bool rebootNeeded = false;
-    for (bool (stackWidget::*step)() :
-         {&stackWidget::runOnceControllerSh, &stackWidget::sysFileUpdateRunOnce, &stackWidget::r55UpdateRunOnce,
-          &stackWidget::r61UpdateRunOnce, &stackWidget::r63UpdateRunOnce, &stackWidget::r65UpdateRunOnce,
-          &stackWidget::r70UpdateRunOnce, &stackWidget::r71UpdateRunOnce})
-        rebootNeeded = (this->*step)() || rebootNeeded;
-
-    if (rebootNeeded) {
-        displayError(QStringLiteral("Software Update Complete"), QStringLiteral("A system reboot is required"));
-        QTimer::singleShot(1000, this, &stackWidget::reboot);
-        return;
-    }
-
-    recoveryCheck(false);
-    initializeThreads();
-    initializePreProcessingConnections();
-    backendThread.start(QThread::InheritPriority);
-    displayError(QStringLiteral("WARNING"),
-                 QStringLiteral("THIS CONTROLLER IS NOT A SAFETY DEVICE. NEVER LEAVE AN OPERATIONAL UNIT "
-                                "UNATTENDED. USE THIS DEVICE AT YOUR OWN RISK."));
-    recoveryCheck(true);
+    for (bool (*step)() : {&runOnceControllerSh, &sysFileUpdateRunOnce, &r55UpdateRunOnce, &r61UpdateRunOnce,
+                           &r63UpdateRunOnce, &r65UpdateRunOnce, &r70UpdateRunOnce, &r71UpdateRunOnce})
+        rebootNeeded = step() || rebootNeeded;
+    return rebootNeeded;
 }
 
-void stackWidget::initializeUIs()
-{
-    updateMode();
-    advancedSettingsPage->initialize();
-    auxiliarySetting->initialize();
-    clearDiagnosticsPage->initialize();
-    costSetting->initialize();
-    currentSettingsPage->initialize();
-    diagnosticsMenu->initialize();
-    editSchedulePage->initialize();
-    errorLogPage->initialize();
-    eventLogPage->initialize();
-    executePage->initialize();
-    firingLogPage->initialize();
-    graphicalDisplayPage->initialize();
-    homeScreen->initialize();
-    maxTempSetting->initialize();
-    mainMenu->initialize();
-    networkPage->initialize();
-    newSchedulePage->initialize();
-    pidSettingsPage->initialize();
-    pmmpSetting->initialize();
-    scheduleLogPage->initialize();
-    schedulesPage->initialize();
-    scheduleSelectorPage->initialize();
-    scheduleSummaryPage->initialize();
-    settingsMenu->initialize();
-    swUpdatePage->initialize();
-    thermocouplePage->initialize();
-}
-
-bool stackWidget::runOnceControllerSh()
+bool FirstStartInstaller::runOnceControllerSh()
 {
     return runOnce("controllerShRunOnce.txt", true, [] {
         const bool script = writeLaunchScript();
@@ -239,7 +150,7 @@ bool stackWidget::runOnceControllerSh()
     });
 }
 
-bool stackWidget::sysFileUpdateRunOnce()
+bool FirstStartInstaller::sysFileUpdateRunOnce()
 {
     return runOnce("rev5RunOnce.txt", true, [] {
         bool ok = installResource(QStringLiteral("defaultSettings.txt"),
@@ -254,14 +165,14 @@ bool stackWidget::sysFileUpdateRunOnce()
     });
 }
 
-bool stackWidget::r55UpdateRunOnce()
+bool FirstStartInstaller::r55UpdateRunOnce()
 {
     return runOnce("rev55RunOnce.txt", true, [] {
         return installResource(QStringLiteral("jsChart.html"), QStringLiteral("/usr/html/jsChart.html"));
     });
 }
 
-bool stackWidget::r61UpdateRunOnce()
+bool FirstStartInstaller::r61UpdateRunOnce()
 {
     return runOnce("rev61RunOnce.txt", true, [] {
         bool ok = makeFolder(SystemRoot::map(QStringLiteral("/usr/scripts")));
@@ -275,7 +186,7 @@ bool stackWidget::r61UpdateRunOnce()
     });
 }
 
-bool stackWidget::r63UpdateRunOnce()
+bool FirstStartInstaller::r63UpdateRunOnce()
 {
     return runOnce("rev63RunOnce.txt", true, [] {
         bool ok = installResource(QStringLiteral("ipAddress"), QStringLiteral("/opt/controller/ipAddress"));
@@ -286,7 +197,7 @@ bool stackWidget::r63UpdateRunOnce()
     });
 }
 
-bool stackWidget::r65UpdateRunOnce()
+bool FirstStartInstaller::r65UpdateRunOnce()
 {
     return runOnce("rev65RunOnce.txt", true, [] {
         const bool installed =
@@ -299,7 +210,7 @@ bool stackWidget::r65UpdateRunOnce()
 // takes its marker away. The next step's marker shows that it ran before and
 // cleared the legacy error log then: the error log is this program's own,
 // and tells of the rebuild and what came before it, so it stays.
-bool stackWidget::r70UpdateRunOnce()
+bool FirstStartInstaller::r70UpdateRunOnce()
 {
     return runOnce(PathUtils::rev70RunOnceMarker, false, [] {
         const bool ranBefore = hasRun(rev71RunOnceMarker);
@@ -314,41 +225,10 @@ bool stackWidget::r70UpdateRunOnce()
     });
 }
 
-bool stackWidget::r71UpdateRunOnce()
+bool FirstStartInstaller::r71UpdateRunOnce()
 {
     return runOnce(rev71RunOnceMarker, false, [] {
         DataConverter().updateKilnMfg();
         return true;
     });
-}
-
-void stackWidget::recoveryCheck(bool acknowledged)
-{
-    const fileIO files;
-    if (acknowledged) {
-        files.resetRecoveryCount();
-        return;
-    }
-    if (files.incrementRecoveryCount() > 2) {
-        qCWarning(windowLog) << "Third start without the safety warning acknowledged: touch calibration deleted, rebooting";
-        files.deletePointerCal();
-        files.resetRecoveryCount();
-        reboot();
-    }
-}
-
-void stackWidget::initializeThreads()
-{
-    host = new backend();
-    connect(host, &backend::initialized, this, &stackWidget::initializeProcessingConnections);
-    connect(&backendThread, &QThread::started, host, &backend::initializeBackend);
-    host->moveToThread(&backendThread);
-}
-
-void stackWidget::reboot()
-{
-    CommandRunner::execute(QStringLiteral("sync"));
-    const int code = CommandRunner::execute(QStringLiteral("reboot"));
-    if (code != 0)
-        qCWarning(windowLog) << "reboot failed:" << code;
 }
