@@ -67,6 +67,7 @@ protected:
 
     void TearDown() override
     {
+        endStall();
         link.reset();
         logs.reset();
         config.reset();

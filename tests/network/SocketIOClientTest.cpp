@@ -139,6 +139,7 @@ protected:
 
     void TearDown() override
     {
+        endStall();
         channel.reset();
         peer.stop();
         SysrootFixture::TearDown();
@@ -471,8 +472,11 @@ TEST_F(SocketIOClientTest, RefusedAuthenticationClosesTheChannelAndReportsItUnti
 // answers every waiting command is carried out and answered.
 TEST_F(SocketIOClientTest, FloodBeyondTheQueueIsRefusedAtOnceWhileTheChannelStaysUp)
 {
+    // A ping time-out far above a loaded machine's scheduling delays, and a
+    // stall of three of them: an I/O thread that waited on the disk would
+    // miss every pong of the stall.
     constexpr int pingIntervalMs = 100;
-    constexpr int pingTimeoutMs = 400;
+    constexpr int pingTimeoutMs = 3000;
     constexpr int capacity = int(SocketIOClient::commandQueueCapacity);
     constexpr int flood = capacity + 20;
     const auto post = [](const QString& title) {

@@ -15,6 +15,10 @@
 
 namespace {
 
+// While this file exists under the root, the program's flush waits
+// (utilities::fsSync) and so does the stalling "sync" command.
+const QString diskStallGate = QStringLiteral("/tmp/disk-stalls");
+
 bool setImmutable(const QString& folder, bool immutable)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -143,14 +147,19 @@ QByteArray SysrootFixture::fileContent(const QStringList& lines)
 
 QString SysrootFixture::stallSync() const
 {
-    const QString gate = rooted(QStringLiteral("/tmp/disk-stalls"));
-    writeFile(QStringLiteral("/tmp/disk-stalls"), "");
+    const QString gate = rooted(diskStallGate);
+    writeFile(diskStallGate, "");
     writeFile(QStringLiteral("/tmp/stalling/sync"),
               "#!/bin/sh\nwhile [ -e '" + QFile::encodeName(gate) + "' ] && kill -0 $PPID 2>/dev/null; do\n"
               "  sleep 0.05\ndone\n");
     QFile::setPermissions(rooted(QStringLiteral("/tmp/stalling/sync")), QFile::ReadOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(rooted(QStringLiteral("/tmp/stalling"))) + ':' + qgetenv("PATH"));
     return gate;
+}
+
+void SysrootFixture::endStall() const
+{
+    QFile::remove(rooted(diskStallGate));
 }
 
 bool SysrootFixture::makeReadOnly(const QString& boardPath)

@@ -48,6 +48,10 @@ protected:
     // one also ends when the process that ran it has gone, so a test that
     // dies mid-stall leaves nothing running (nor holding its output open).
     QString stallSync() const;
+    // Lets a stalled disk answer again. A fixture whose threads may still
+    // wait on the disk calls it before it stops them, so that a test that
+    // fails mid-stall fails rather than hangs in its tear-down.
+    void endStall() const;
 
     // Makes a folder (created if missing) refuse every change: no file in it
     // can be created, replaced, renamed or removed, even by root, whom
