@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <climits>
@@ -165,6 +166,11 @@ QString preSharedKey(const QString& passphrase, const QString& ssid)
         secret.constData(), secret.size(),
         reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), 4096,
         key.size(), reinterpret_cast<unsigned char*>(key.data()));
+    // The key is derived on the writer thread, which Qt ends at exit
+    // without joining it: left to the thread's end, the state OpenSSL keeps
+    // for this thread can outlive OpenSSL's own clean-up at exit and be
+    // lost. Freed here, it is made again by the next derivation.
+    OPENSSL_thread_stop();
     return derived == 1 ? QString::fromLatin1(key.toHex()) : QString();
 }
 
