@@ -37,7 +37,7 @@ function(controller_add_test name)
     set(support controller_gui_test_support)
     # The offscreen platform plugin leaks its screen at exit; see lsan.supp.
     list(APPEND ARG_ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:fast_unwind_on_malloc=0")
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   if(NOT ARG_MOC)
