@@ -19,7 +19,7 @@ if(EXISTS /dev/shm)
   set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
 endif()
 
-# controller_add_test(<name> [GUI] [MOC] [LONG] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# controller_add_test(<name> [GUI] [MOC] [LONG] [NO_QT_KEYWORDS] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform. GUI links the widget test support, whose main creates a
 # QApplication. MOC runs moc on the test's sources, for a test that declares
@@ -29,9 +29,12 @@ endif()
 # ThreadSanitizer, and the target threaded_tests builds just those. LONG
 # marks a test of half a minute or more: CTest starts it first where it has
 # no times of its own yet (a fresh clone), so that it does not start last
-# and leave the other cores idle while it runs.
+# and leave the other cores idle while it runs. NO_QT_KEYWORDS builds a test
+# that calls the socket.io socket's emit(), which Qt's emit keyword would
+# hide; the headers precompiled for the tests have the keywords, so such a
+# test parses its headers itself.
 function(controller_add_test name)
-  cmake_parse_arguments(ARG "GUI;MOC;LONG" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;MOC;LONG;NO_QT_KEYWORDS" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
   if(ARG_GUI)
     set(support controller_gui_test_support)
@@ -44,6 +47,11 @@ function(controller_add_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${support} GTest::gtest GTest::gmock)
+  if(ARG_NO_QT_KEYWORDS)
+    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+  else()
+    target_precompile_headers(${name} REUSE_FROM ${support})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
