@@ -19,7 +19,7 @@ if(EXISTS /dev/shm)
   set(CONTROLLER_TEST_TMPDIR "TMPDIR=/dev/shm")
 endif()
 
-# controller_add_test(<name> [GUI] [MOC] [LONG] [NO_QT_KEYWORDS] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
+# controller_add_test(<name> [GUI] [MOC] [LONG] [ALONE] [NO_QT_KEYWORDS] SOURCES ... DEPS ... [LABELS ...] [ENVIRONMENT ...])
 # One test binary, registered with CTest as one test, run with the offscreen
 # platform. GUI links the widget test support, whose main creates a
 # QApplication. MOC runs moc on the test's sources, for a test that declares
@@ -29,12 +29,15 @@ endif()
 # ThreadSanitizer, and the target threaded_tests builds just those. LONG
 # marks a test of half a minute or more: CTest starts it first where it has
 # no times of its own yet (a fresh clone), so that it does not start last
-# and leave the other cores idle while it runs. NO_QT_KEYWORDS builds a test
+# and leave the other cores idle while it runs. ALONE marks a test that
+# measures real timing (relay periods, readings against the simulator's
+# clock): CTest runs it with no other test beside it, and the label "alone"
+# lets tools/run-tests.sh run such tests after the others. NO_QT_KEYWORDS builds a test
 # that calls the socket.io socket's emit(), which Qt's emit keyword would
 # hide; the headers precompiled for the tests have the keywords, so such a
 # test parses its headers itself.
 function(controller_add_test name)
-  cmake_parse_arguments(ARG "GUI;MOC;LONG;NO_QT_KEYWORDS" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;MOC;LONG;ALONE;NO_QT_KEYWORDS" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   set(support controller_test_support)
   if(ARG_GUI)
     set(support controller_gui_test_support)
@@ -58,6 +61,10 @@ function(controller_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CONTROLLER_TEST_TMPDIR};${ARG_ENVIRONMENT}")
   if(ARG_LONG)
     set_tests_properties(${name} PROPERTIES COST 1000)
+  endif()
+  if(ARG_ALONE)
+    set_property(TEST ${name} APPEND PROPERTY LABELS alone)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
   add_dependencies(all_tests ${name})
   if("threaded" IN_LIST ARG_LABELS)
