@@ -195,10 +195,10 @@ protected:
         return peer.records(QStringLiteral("authentication")).last().value(QStringLiteral("argument")).toObject();
     }
 
-    QJsonObject command(const QString& id, const QString& event, const QJsonArray& args)
+    QJsonObject command(const QString& id, const QString& event, const QJsonArray& args, int waitMs = kWaitMs)
     {
         EXPECT_TRUE(peer.emitEvent(id, event, args)) << event.toStdString();
-        return firstAckArgument(peer.waitForAck(id, kWaitMs));
+        return firstAckArgument(peer.waitForAck(id, waitMs));
     }
 
     CloudPeer peer;
@@ -537,8 +537,10 @@ TEST_F(SocketIOClientTest, LogArchiveIsAttachedAndItsBuildCostsNoConnectionUnder
 
     QElapsedTimer took;
     took.start();
+    // Waited for as long as the bound below allows: on a loaded machine the
+    // archive alone can take longer than the other commands' wait.
     const QJsonObject ack = command(QStringLiteral("offload"), QStringLiteral("get.offloadLogs"),
-                                    {QJsonObject{{QStringLiteral("uid"), kUid}}});
+                                    {QJsonObject{{QStringLiteral("uid"), kUid}}}, pingTimeoutMs);
     const qint64 elapsed = took.elapsed();
     std::cout << "get.offloadLogs acknowledged after " << elapsed << " ms (peer's ping time-out " << pingTimeoutMs << " ms)\n";
     EXPECT_LT(elapsed, pingTimeoutMs);
