@@ -12,8 +12,6 @@ top=$PWD
 # Compiler cache hits also for another checkout of the same sources (CI
 # clones afresh each time).
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
-# The test programs reuse precompiled headers, which the cache takes only so.
-export CCACHE_SLOPPINESS=pch_defines,time_macros
 
 tools/install-dependencies.sh
 
