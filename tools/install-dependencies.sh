@@ -34,8 +34,9 @@ packages=(
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 if $tests; then
-  # The sanitizer builds' runtimes.
-  packages+=(libasan8 libubsan1 libtsan2)
+  # The sanitizer builds' runtimes, and the linker that links their test
+  # programs fastest.
+  packages+=(libasan8 libubsan1 libtsan2 lld)
 fi
 
 missing=()
