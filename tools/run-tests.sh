@@ -42,13 +42,12 @@ tsan_tests() {
 }
 
 # Most tests wait on timers, peers and the simulated kiln rather than
-# compute, so one run of as many tests as cores leaves the cores mostly
-# idle: the two runs go side by side, each with twice as many tests as
-# cores, and each is printed once it ends.
+# compute, so one run alone leaves the cores mostly idle: the two runs go
+# side by side, each printed once it ends.
 echo "== Tests under both sanitizers, side by side"
 failed=0
-asan_tests -LE '^alone$' -j "$((2 * jobs))" > build/asan/side-by-side.log 2>&1 & asan_run=$!
-tsan_tests -LE '^alone$' -j "$((2 * jobs))" > build/tsan/side-by-side.log 2>&1 & tsan_run=$!
+asan_tests -LE '^alone$' -j "$jobs" > build/asan/side-by-side.log 2>&1 & asan_run=$!
+tsan_tests -LE '^alone$' -j "$jobs" > build/tsan/side-by-side.log 2>&1 & tsan_run=$!
 wait "$asan_run" || failed=1
 echo "-- AddressSanitizer and UndefinedBehaviorSanitizer"
 cat build/asan/side-by-side.log
