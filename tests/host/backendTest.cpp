@@ -464,9 +464,14 @@ TEST_F(BackendOnSimulator, OpenThermocoupleAbortsWithEveryOutputOffWithinOnePeri
     EXPECT_LE(sinceError.elapsed(), periodMs);
     ASSERT_TRUE(eventually([&] { return completions == 1; }, replyMs));
     EXPECT_TRUE(pushes.contains(text));
-    EXPECT_TRUE(readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
-                    .contains("Kiln Thermocouple Failure. The controller could not detect thermocouple 1. "
-                              "Firing is aborted...This error occurred "));
+    // The line is appended on the writer thread, after the firing has ended.
+    EXPECT_TRUE(eventually(
+        [&] {
+            return readFile(QStringLiteral("/usr/errorLog/errorLog.txt"))
+                .contains("Kiln Thermocouple Failure. The controller could not detect thermocouple 1. "
+                          "Firing is aborted...This error occurred ");
+        },
+        replyMs));
     EXPECT_EQ(firingErrors.size(), 1);
 }
 
