@@ -47,8 +47,8 @@ void HostOnBoard::startBoard(const QString& root)
 void HostOnBoard::startHost(const std::function<void(backend*)>& prepare, int watchdogMs)
 {
     hostThread.start(watchdogMs, prepare);
-    ASSERT_TRUE(eventually([&] { return hostThread.initialized(); }, BoardSimulatorProcess::startMs));
-    ASSERT_TRUE(eventually([&] { return hostThread.readings() > 0; }, BoardSimulatorProcess::startMs));
+    ASSERT_TRUE(eventually([&] { return hostThread.initialized(); }, startMs));
+    ASSERT_TRUE(eventually([&] { return hostThread.readings() > 0; }, startMs));
 }
 
 void HostOnBoard::stopHost(int limitMs)

@@ -26,6 +26,11 @@ public:
     HostOnBoard();
     ~HostOnBoard();
 
+    // How long a start is waited for. It is not timed: the host's first
+    // start in a test program takes about 0.7 s under ThreadSanitizer on a
+    // quiet core (most of it the first build of the cloud link), and went past
+    // 5 s on a loaded machine.
+    static constexpr int startMs = 15000;
     // The host's stop limit unless the test sets its own.
     static constexpr int stopMs = 15000;
 
