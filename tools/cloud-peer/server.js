@@ -1,10 +1,10 @@
 // Stand-in for the cloud on 127.0.0.1 over HTTPS: the REST interface that the
 // controller posts its state to, and on the same server the socket.io channel
-// that sends it commands. Every request, connection, authentication and
-// acknowledgement is appended to the record file as one JSON line; a test
-// drives the peer with JSON control lines on standard input, each answered
-// by a "control" record. Prints "LISTENING <port>" once it accepts
-// connections, and ends when its standard input closes.
+// that sends it commands. Every request, connection, authentication,
+// acknowledgement and answered ping is appended to the record file as one
+// JSON line; a test drives the peer with JSON control lines on standard
+// input, each answered by a "control" record. Prints "LISTENING <port>" once
+// it accepts connections, and ends when its standard input closes.
 //
 // The REST interface lives under "/api", as the installation's address gives
 // it. The token endpoint checks "x-api-key"; the data endpoints accept every
@@ -363,6 +363,20 @@ function authenticate(socket, connection, argument) {
   if (answerAuthentication) socket.emit(accepted ? 'authentication_success' : 'authentication_failed');
 }
 
+// Each pong as {"kind": "pong", "waitedMs": n}: how long the ping waited for
+// it on the peer's own clock, the wait its ping time-out is measured against.
+function recordPongWaits(engineSocket, connection) {
+  let pingSentAt = null;
+  engineSocket.on('packetCreate', (packet) => {
+    if (packet.type === 'ping') pingSentAt = performance.now();
+  });
+  engineSocket.on('packet', (packet) => {
+    if (packet.type !== 'pong' || pingSentAt === null) return;
+    record({ kind: 'pong', connection, waitedMs: Math.round(performance.now() - pingSentAt) });
+    pingSentAt = null;
+  });
+}
+
 io.on('connection', (socket) => {
   connections += 1;
   const connection = connections;
@@ -373,6 +387,7 @@ io.on('connection', (socket) => {
   socket.onAny((event, ...args) => {
     if (event !== 'authentication') record({ kind: 'event', connection, event, args: withAttachmentsSaved(args) });
   });
+  recordPongWaits(socket.conn, connection);
   socket.on('disconnect', (reason) => {
     record({ kind: 'disconnect', connection, reason });
     if (latest === socket) latest = null;
