@@ -95,7 +95,11 @@ QList<QStringList> SysrootFixture::recordedCommands() const
     QFile log(commandLogPath(root->path()));
     if (!log.open(QIODevice::ReadOnly))
         return commands;
-    for (const QByteArray& line : log.readAll().split('\n')) {
+    // A stand-in writes its line in several pieces; the last line is only
+    // taken once its line end has landed.
+    QList<QByteArray> lines = log.readAll().split('\n');
+    lines.removeLast();
+    for (const QByteArray& line : lines) {
         if (!line.isEmpty())
             commands << QString::fromUtf8(line).split(QLatin1Char('\t'));
     }
