@@ -11,7 +11,10 @@
 class BoardSimulatorProcess
 {
 public:
-    static constexpr int startMs = 5000;
+    // How long a start is waited for; it is not timed. Under
+    // ThreadSanitizer the program greets after 0.8-1.2 s on one core of a
+    // loaded machine, and took more than 5 s in a loaded test run.
+    static constexpr int startMs = 15000;
     static constexpr int replyMs = 3000;
 
     ~BoardSimulatorProcess();
